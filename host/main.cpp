@@ -1,0 +1,27 @@
+#include "main.h"
+#include "native_sqlite_service.h"
+#include "platform_registry.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TavolunePlus"));
+    QApplication::setOrganizationName(QStringLiteral("Tavolune"));
+
+    auto &registry = tavolune::PlatformRegistry::instance();
+    registry.registerSqlite(std::make_shared<tavolune::host::NativeSqliteService>(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+
+    QMainWindow window;
+    window.setMinimumSize(1100, 700);
+    window.setWindowTitle(QStringLiteral("Tavolune+"));
+    tavolune::runApp(window);
+    window.show();
+    const int status = QApplication::exec();
+    registry.clear();
+    return status;
+}

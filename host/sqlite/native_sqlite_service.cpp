@@ -1,0 +1,172 @@
+#include "native_sqlite_service.h"
+
+#include "sqlite_connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcSqlite, "tavolune.sqlite")
+
+namespace tavolune::host {
+
+namespace {
+
+using Job = std::function<void(SqlExecutor *)>;
+
+// What the worker thread and the handle share; the thread keeps it alive until it ends.
+struct WorkerState
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    SqliteConnection connection;
+
+    void post(Job job)
+    {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+    static void loop(std::shared_ptr<WorkerState> state)
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
+                if (state->jobs.empty())
+                    break; // stopping, and every submitted job has run
+                job = std::move(state->jobs.front());
+                state->jobs.pop_front();
+            }
+            job(state->connection.isOpen() ? &state->connection : nullptr);
+        }
+        state->connection.close();
+    }
+};
+
+class NativeSqlDatabase final : public SqlDatabase
+{
+public:
+    explicit NativeSqlDatabase(QString path)
+        : m_path(std::move(path))
+        , m_state(std::make_shared<WorkerState>())
+        , m_thread(&WorkerState::loop, m_state)
+    {}
+
+    ~NativeSqlDatabase() override
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopping = true;
+        }
+        m_state->wake.notify_one();
+        // The last reference may go away inside a job on the worker itself: it cannot wait for
+        // its own end there, and the loop needs nothing from this object.
+        if (std::this_thread::get_id() == m_thread.get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+
+    QString path() const override { return m_path; }
+
+    QFuture<void> close() override
+    {
+        return run([state = m_state.get()](SqlExecutor &) { state->connection.close(); });
+    }
+
+    // Runs on the worker thread: the connection itself, for the opener.
+    SqliteConnection &connection() { return m_state->connection; }
+    void post(Job job) { m_state->post(std::move(job)); }
+
+protected:
+    void submit(Job job) override { m_state->post(std::move(job)); }
+
+private:
+    QString m_path;
+    std::shared_ptr<WorkerState> m_state;
+    std::thread m_thread;
+};
+
+int userVersion(SqlExecutor &executor)
+{
+    const QList<RowMap> rows = executor.query(QStringLiteral("PRAGMA user_version"));
+    return rows.isEmpty() ? 0 : rows.first().values().value(0).toInt();
+}
+
+void openOnWorker(NativeSqlDatabase &database, int version, const SqlOpenCallbacks &callbacks)
+{
+    SqliteConnection &connection = database.connection();
+    connection.open(database.path());
+    try {
+        if (callbacks.onConfigure)
+            callbacks.onConfigure(connection);
+        // The first read of the file: a file that is not a database fails here, unwritten.
+        const int current = userVersion(connection);
+        if (current == version)
+            return;
+        SqlTransaction transaction(connection);
+        if (current == 0) {
+            if (callbacks.onCreate)
+                callbacks.onCreate(connection, version);
+        } else if (current < version) {
+            if (callbacks.onUpgrade)
+                callbacks.onUpgrade(connection, current, version);
+        } else {
+            return; // a newer file: left as it is, at its own version
+        }
+        // PRAGMA takes no bound argument; the version is the program's own integer.
+        connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        transaction.commit();
+    } catch (...) {
+        connection.close();
+        throw;
+    }
+}
+
+} // namespace
+
+NativeSqliteService::NativeSqliteService(QString databasesPath)
+    : m_databasesPath(std::move(databasesPath))
+{}
+
+QFuture<std::shared_ptr<SqlDatabase>> NativeSqliteService::openDatabase(const QString &path,
+                                                                        int version,
+                                                                        SqlOpenCallbacks callbacks)
+{
+    auto promise = std::make_shared<QPromise<std::shared_ptr<SqlDatabase>>>();
+    QFuture<std::shared_ptr<SqlDatabase>> future = promise->future();
+    promise->start();
+
+    auto database = std::make_shared<NativeSqlDatabase>(path);
+    NativeSqlDatabase *raw = database.get();
+    raw->post([promise, database = std::move(database), version,
+               callbacks = std::move(callbacks)](SqlExecutor *) mutable {
+        try {
+            const QString folder = QFileInfo(database->path()).absolutePath();
+            if (!QDir().mkpath(folder))
+                throw SqlError(QStringLiteral("cannot create the folder %1").arg(folder));
+            openOnWorker(*database, version, callbacks);
+            promise->addResult(std::shared_ptr<SqlDatabase>(database));
+        } catch (...) {
+            qCWarning(lcSqlite) << "open failed:" << database->path();
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+        database.reset(); // may end the worker; nothing below touches it
+    });
+    return future;
+}
+
+} // namespace tavolune::host

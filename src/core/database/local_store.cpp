@@ -1,0 +1,200 @@
+#include "local_store.h"
+
+#include "errors.h"
+#include "record_id.h"
+#include "sql_database.h"
+#include "store_rows.h"
+
+#include <QSet>
+
+namespace tavolune {
+
+const QString LocalStore::kDatabaseFileName = QStringLiteral("tavolune_plus.db");
+
+LocalStore::LocalStore(std::shared_ptr<SqlDatabase> database)
+    : m_database(std::move(database))
+{}
+
+template<typename Record>
+static QList<Record> readAll(const QList<RowMap> &rows)
+{
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const RowMap &row : rows)
+        records.append(Record::fromMap(row));
+    return records;
+}
+
+QFuture<QList<Project>> LocalStore::projects() const
+{
+    return m_database->run([](SqlExecutor &executor) {
+        return readAll<Project>(
+            executor.query(QStringLiteral("SELECT * FROM projects ORDER BY updated_at DESC")));
+    });
+}
+
+QFuture<std::optional<Project>> LocalStore::project(const QString &id) const
+{
+    return m_database->run([id](SqlExecutor &executor) -> std::optional<Project> {
+        const QList<RowMap> rows = executor.query(
+            QStringLiteral("SELECT * FROM projects WHERE id = ?"), {id});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return Project::fromMap(rows.first());
+    });
+}
+
+QFuture<void> LocalStore::createProjectWithRoom(const Project &project, const Room &room) const
+{
+    return m_database->transaction([project, room](SqlExecutor &executor) {
+        storeRows::insertProject(executor, project, isoTimestampNow());
+        storeRows::insertRoom(executor, room);
+    });
+}
+
+QFuture<qint64> LocalStore::deleteProject(const QString &id) const
+{
+    // The rooms and their supports go with it through the cascading links.
+    return m_database->execute(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
+}
+
+QFuture<QList<Room>> LocalStore::rooms(const QString &projectId) const
+{
+    return m_database->run([projectId](SqlExecutor &executor) {
+        return readAll<Room>(executor.query(
+            QStringLiteral("SELECT * FROM rooms WHERE project_id = ?"), {projectId}));
+    });
+}
+
+QFuture<QList<SupportPlacement>> LocalStore::supports(const QString &roomId) const
+{
+    return m_database->run([roomId](SqlExecutor &executor) {
+        return readAll<SupportPlacement>(executor.query(
+            QStringLiteral("SELECT * FROM supports WHERE room_id = ? ORDER BY label COLLATE NOCASE"),
+            {roomId}));
+    });
+}
+
+QFuture<void> LocalStore::saveSupport(const SupportPlacement &support) const
+{
+    return m_database->run(
+        [support](SqlExecutor &executor) { storeRows::saveSupport(executor, support); });
+}
+
+QFuture<void> LocalStore::deleteSupport(const QString &id) const
+{
+    return m_database->run([id](SqlExecutor &executor) {
+        executor.execute(QStringLiteral("DELETE FROM supports WHERE id = ?"), {id});
+    });
+}
+
+QFuture<void> LocalStore::replaceSupports(const QString &roomId,
+                                          const QList<SupportPlacement> &supports) const
+{
+    return m_database->transaction([roomId, supports](SqlExecutor &executor) {
+        QSet<QString> kept;
+        kept.reserve(supports.size());
+        for (const SupportPlacement &support : supports)
+            kept.insert(support.id);
+        const QList<RowMap> stored = executor.query(
+            QStringLiteral("SELECT id FROM supports WHERE room_id = ?"), {roomId});
+        for (const RowMap &row : stored) {
+            const QVariant id = row.values().value(0);
+            if (!kept.contains(id.toString()))
+                executor.execute(QStringLiteral("DELETE FROM supports WHERE id = ?"), {id});
+        }
+        for (const SupportPlacement &support : supports)
+            storeRows::saveSupport(executor, support);
+    });
+}
+
+QFuture<QList<SupportTemplate>> LocalStore::supportTemplates() const
+{
+    return m_database->run([](SqlExecutor &executor) {
+        return readAll<SupportTemplate>(executor.query(
+            QStringLiteral("SELECT * FROM support_templates ORDER BY name COLLATE NOCASE")));
+    });
+}
+
+QFuture<void> LocalStore::saveSupportTemplate(const SupportTemplate &supportTemplate) const
+{
+    return m_database->run([supportTemplate](SqlExecutor &executor) {
+        storeRows::saveSupportTemplate(executor, supportTemplate);
+    });
+}
+
+QFuture<void> LocalStore::deleteSupportTemplate(const QString &id) const
+{
+    return m_database->run([id](SqlExecutor &executor) {
+        executor.execute(QStringLiteral("DELETE FROM support_templates WHERE id = ?"), {id});
+    });
+}
+
+static std::optional<QString> readSetting(SqlExecutor &executor, const QString &key)
+{
+    const QList<RowMap> rows = executor.query(
+        QStringLiteral("SELECT value FROM settings WHERE key = ? LIMIT 1"), {key});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariant value = rows.first().values().value(0);
+    if (!value.isValid() || isSqlNull(value))
+        return std::nullopt;
+    return value.toString();
+}
+
+static void writeSetting(SqlExecutor &executor, const QString &key, const QString &value)
+{
+    executor.execute(QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)"),
+                     {key, value});
+}
+
+QFuture<std::optional<QString>> LocalStore::setting(const QString &key) const
+{
+    return m_database->run([key](SqlExecutor &executor) { return readSetting(executor, key); });
+}
+
+QFuture<void> LocalStore::setSetting(const QString &key, const QString &value) const
+{
+    return m_database->run(
+        [key, value](SqlExecutor &executor) { writeSetting(executor, key, value); });
+}
+
+QFuture<QString> LocalStore::language() const
+{
+    return m_database->run([](SqlExecutor &executor) {
+        return readSetting(executor, QStringLiteral("language")).value_or(QStringLiteral("fr"));
+    });
+}
+
+QFuture<void> LocalStore::setLanguage(const QString &language) const
+{
+    if (language != u"fr" && language != u"en") {
+        QPromise<void> refused;
+        refused.start();
+        refused.setException(std::make_exception_ptr(
+            InvalidArgumentError(QStringLiteral("Unsupported language: %1").arg(language))));
+        refused.finish();
+        return refused.future();
+    }
+    return setSetting(QStringLiteral("language"), language);
+}
+
+QFuture<MeasureUnit> LocalStore::measureUnit() const
+{
+    return m_database->run([](SqlExecutor &executor) {
+        const auto value = readSetting(executor, QStringLiteral("measure_unit"));
+        return value && *value == QLatin1String("inch") ? MeasureUnit::inch : MeasureUnit::mm;
+    });
+}
+
+QFuture<void> LocalStore::setMeasureUnit(MeasureUnit unit) const
+{
+    return setSetting(QStringLiteral("measure_unit"), storedName(unit));
+}
+
+QFuture<void> LocalStore::close() const
+{
+    return m_database->close();
+}
+
+} // namespace tavolune

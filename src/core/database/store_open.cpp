@@ -1,0 +1,392 @@
+// LocalStore::open: the schema steps that every start runs, and the one-time seed data.
+
+#include "local_store.h"
+
+#include "errors.h"
+#include "platform_registry.h"
+#include "record_id.h"
+#include "sql_database.h"
+#include "sqlite_service.h"
+#include "store_rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcStore, "tavolune.store")
+
+namespace tavolune {
+
+namespace {
+
+QString loadAsset(const QString &name)
+{
+    QFile file(QStringLiteral(":/assets/database/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StateError(QStringLiteral("Cannot read the asset database/%1").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+void runScript(SqlExecutor &executor, const QString &script)
+{
+    const QStringList pieces = script.split(QLatin1Char(';'));
+    for (const QString &piece : pieces) {
+        const QString statement = piece.trimmed();
+        if (!statement.isEmpty())
+            executor.execute(statement);
+    }
+}
+
+QSet<QString> columnNames(SqlExecutor &executor, const QString &table)
+{
+    QSet<QString> names;
+    // PRAGMA takes no bound argument; the table names are the program's own.
+    for (const RowMap &row : executor.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        names.insert(row.value(u"name").toString());
+    return names;
+}
+
+struct ColumnDefinition
+{
+    const char *name;
+    const char *definition;
+};
+
+void migrate(SqlExecutor &executor)
+{
+    executor.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS support_templates ("
+                                    "id TEXT PRIMARY KEY, "
+                                    "name TEXT NOT NULL COLLATE NOCASE UNIQUE, "
+                                    "length_mm REAL NOT NULL, "
+                                    "width_mm REAL NOT NULL, "
+                                    "thickness_mm REAL NOT NULL, "
+                                    "hole_count INTEGER NOT NULL, "
+                                    "hole_diameter_mm REAL NOT NULL, "
+                                    "spacing_x_mm REAL NOT NULL, "
+                                    "spacing_y_mm REAL NOT NULL)"));
+
+    const QSet<QString> roomColumns = columnNames(executor, QStringLiteral("rooms"));
+    if (!roomColumns.contains(QStringLiteral("origin_corner")))
+        executor.execute(QStringLiteral(
+            "ALTER TABLE rooms ADD COLUMN origin_corner TEXT NOT NULL DEFAULT 'bottomLeft'"));
+    if (!roomColumns.contains(QStringLiteral("swap_xy")))
+        executor.execute(
+            QStringLiteral("ALTER TABLE rooms ADD COLUMN swap_xy INTEGER NOT NULL DEFAULT 0"));
+
+    const QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
+    if (!supportColumns.contains(QStringLiteral("rotation_deg")))
+        executor.execute(QStringLiteral(
+            "ALTER TABLE supports ADD COLUMN rotation_deg REAL NOT NULL DEFAULT 0"));
+    static const ColumnDefinition supportAdditions[] = {
+        {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
+        {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
+        {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
+        {"route_order", "INTEGER NOT NULL DEFAULT 0"},
+    };
+    for (const ColumnDefinition &column : supportAdditions) {
+        if (!supportColumns.contains(QLatin1String(column.name)))
+            executor.execute(QStringLiteral("ALTER TABLE supports ADD COLUMN %1 %2")
+                                 .arg(QLatin1String(column.name), QLatin1String(column.definition)));
+    }
+
+    QSet<QString> templateColumns = columnNames(executor, QStringLiteral("support_templates"));
+    static const ColumnDefinition templateAdditions[] = {
+        {"length_mm", "REAL NOT NULL DEFAULT 200"},
+        {"width_mm", "REAL NOT NULL DEFAULT 120"},
+        {"thickness_mm", "REAL NOT NULL DEFAULT 10"},
+        {"hole_count", "INTEGER NOT NULL DEFAULT 4"},
+        {"hole_diameter_mm", "REAL NOT NULL DEFAULT 12"},
+        {"spacing_x_mm", "REAL NOT NULL DEFAULT 140"},
+        {"spacing_y_mm", "REAL NOT NULL DEFAULT 70"},
+        {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
+        {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
+        {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
+    };
+    for (const ColumnDefinition &column : templateAdditions) {
+        const QString name = QLatin1String(column.name);
+        if (!templateColumns.contains(name)) {
+            executor.execute(QStringLiteral("ALTER TABLE support_templates ADD COLUMN %1 %2")
+                                 .arg(name, QLatin1String(column.definition)));
+            templateColumns.insert(name);
+        }
+    }
+
+    const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
+    const bool legacyWidth = templateColumns.contains(QStringLiteral("plate_width_mm"));
+    if (legacyLength)
+        executor.execute(QStringLiteral("UPDATE support_templates SET length_mm = plate_length_mm"));
+    if (legacyWidth)
+        executor.execute(QStringLiteral("UPDATE support_templates SET width_mm = plate_width_mm"));
+    if (legacyLength || legacyWidth) {
+        SqlTransaction transaction(executor);
+        executor.execute(
+            QStringLiteral("ALTER TABLE support_templates RENAME TO support_templates_legacy"));
+        executor.execute(QStringLiteral("CREATE TABLE support_templates ("
+                                        "id TEXT PRIMARY KEY, "
+                                        "name TEXT NOT NULL COLLATE NOCASE, "
+                                        "length_mm REAL NOT NULL, "
+                                        "width_mm REAL NOT NULL, "
+                                        "thickness_mm REAL NOT NULL, "
+                                        "hole_count INTEGER NOT NULL, "
+                                        "hole_diameter_mm REAL NOT NULL, "
+                                        "spacing_x_mm REAL NOT NULL, "
+                                        "spacing_y_mm REAL NOT NULL, "
+                                        "support_kind TEXT NOT NULL DEFAULT 'plate', "
+                                        "support_height_mm REAL NOT NULL DEFAULT 0, "
+                                        "pipe_diameter_mm REAL NOT NULL DEFAULT 0)"));
+        executor.execute(QStringLiteral(
+            "INSERT INTO support_templates (id, name, length_mm, width_mm, thickness_mm, "
+            "hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind, "
+            "support_height_mm, pipe_diameter_mm) "
+            "SELECT id, name, length_mm, width_mm, thickness_mm, hole_count, hole_diameter_mm, "
+            "spacing_x_mm, spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm "
+            "FROM support_templates_legacy"));
+        executor.execute(QStringLiteral("DROP TABLE support_templates_legacy"));
+        transaction.commit();
+    }
+}
+
+bool hasFlag(SqlExecutor &executor, const QString &flag)
+{
+    return !executor.query(QStringLiteral("SELECT key FROM settings WHERE key = ?"), {flag})
+                .isEmpty();
+}
+
+void insertFlag(SqlExecutor &executor, const QString &flag)
+{
+    executor.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '1')"), {flag});
+}
+
+// Runs one seed step in a transaction of its own, unless its flag is already stored.
+template<typename Fn>
+void seedStep(SqlExecutor &executor, const QString &flag, Fn insertRows)
+{
+    SqlTransaction transaction(executor);
+    if (!hasFlag(executor, flag)) {
+        insertRows();
+        transaction.commit();
+    }
+}
+
+void seedDemoProject(SqlExecutor &executor)
+{
+    const QString flag = QStringLiteral("demo_seeded");
+    seedStep(executor, flag, [&] {
+        Project demo;
+        demo.id = QStringLiteral("demo-project");
+        demo.name = QStringLiteral("Atelier A");
+        demo.reference = QStringLiteral("DEMO-001");
+        demo.site = QStringLiteral("Zone 04");
+        demo.author = QStringLiteral("Camille Martin");
+        demo.revision = QStringLiteral("A");
+        demo.status = QStringLiteral("draft");
+        demo.unit = MeasureUnit::mm;
+        demo.isDemo = true;
+        storeRows::insertProject(executor, demo, isoTimestampNow());
+        // origin_corner and swap_xy take their column defaults.
+        executor.execute(QStringLiteral("INSERT INTO rooms (id, project_id, name, length_mm, "
+                                        "width_mm, height_mm) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("demo-room"), QStringLiteral("demo-project"),
+                          QStringLiteral("Local 01"), 8000.0, 6000.0, 3500.0});
+        insertFlag(executor, flag);
+    });
+}
+
+void seedDemoSupports(SqlExecutor &executor)
+{
+    const QString flag = QStringLiteral("demo_supports_seeded");
+    seedStep(executor, flag, [&] {
+        const bool roomExists = !executor
+                                     .query(QStringLiteral("SELECT id FROM rooms WHERE id = ?"),
+                                            {QStringLiteral("demo-room")})
+                                     .isEmpty();
+        if (roomExists) {
+            struct Demo
+            {
+                const char *id;
+                QString label;
+                const char *surface;
+                double x, y, z, length, width, thickness;
+                int holes;
+                double holeDiameter, spacingX, spacingY;
+                QString model;
+                QString notes;
+            };
+            const Demo demos[] = {
+                {"demo-support-1", QStringLiteral("Console pompe"), "floor", 1800, 1300, 0, 240,
+                 160, 12, 4, 14, 180, 100, QStringLiteral("Platine standard"),
+                 QStringLiteral("Contrôler le dégagement avant perçage.")},
+                {"demo-support-2", QStringLiteral("Support chemin de câbles"), "y_max", 4200,
+                 6000, 2100, 300, 180, 10, 4, 12, 220, 110, QStringLiteral("Support sur mesure"),
+                 QString()},
+                {"demo-support-3", QStringLiteral("Suspente instrumentation"), "ceiling", 6400,
+                 3900, 3500, 180, 120, 8, 4, 10, 120, 70, QStringLiteral("Platine standard"),
+                 QString()},
+            };
+            for (const Demo &d : demos) {
+                // Rotation, kind, height, diameter and route order take their column defaults.
+                executor.execute(
+                    QStringLiteral("INSERT INTO supports (id, room_id, label, surface, x_mm, "
+                                   "y_mm, z_mm, plate_length_mm, plate_width_mm, "
+                                   "plate_thickness_mm, hole_count, hole_diameter_mm, "
+                                   "spacing_x_mm, spacing_y_mm, model, notes) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {QString::fromLatin1(d.id), QStringLiteral("demo-room"), d.label,
+                     QString::fromLatin1(d.surface), d.x, d.y, d.z, d.length, d.width,
+                     d.thickness, qint64(d.holes), d.holeDiameter, d.spacingX, d.spacingY,
+                     d.model, d.notes});
+            }
+        }
+        insertFlag(executor, flag);
+    });
+}
+
+SupportTemplate plateTemplate(const char *id, const QString &name, double length, double width,
+                              double thickness, int holes, double holeDiameter, double spacingX,
+                              double spacingY)
+{
+    SupportTemplate t;
+    t.id = QString::fromLatin1(id);
+    t.name = name;
+    t.lengthMm = length;
+    t.widthMm = width;
+    t.thicknessMm = thickness;
+    t.holeCount = holes;
+    t.holeDiameterMm = holeDiameter;
+    t.spacingXmm = spacingX;
+    t.spacingYmm = spacingY;
+    return t;
+}
+
+void insertTemplateFixedColumns(SqlExecutor &executor, const SupportTemplate &t,
+                                const QString &verb)
+{
+    // The nine columns every template table has; kind and pipe columns take their defaults.
+    executor.execute(verb + QStringLiteral(" INTO support_templates (id, name, length_mm, "
+                                           "width_mm, thickness_mm, hole_count, "
+                                           "hole_diameter_mm, spacing_x_mm, spacing_y_mm) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {t.id, t.name, t.lengthMm, t.widthMm, t.thicknessMm, qint64(t.holeCount),
+                      t.holeDiameterMm, t.spacingXmm, t.spacingYmm});
+}
+
+void seedStandardTemplates(SqlExecutor &executor)
+{
+    const QString flag = QStringLiteral("support_templates_seeded");
+    seedStep(executor, flag, [&] {
+        insertTemplateFixedColumns(
+            executor,
+            plateTemplate("template-standard-200x120",
+                          QStringLiteral("Platine standard 200 \u00d7 120"), 200, 120, 10, 4, 12,
+                          140, 70),
+            QStringLiteral("INSERT"));
+        insertTemplateFixedColumns(
+            executor,
+            plateTemplate("template-standard-300x180",
+                          QStringLiteral("Platine standard 300 \u00d7 180"), 300, 180, 12, 4, 14,
+                          220, 110),
+            QStringLiteral("INSERT"));
+        insertFlag(executor, flag);
+    });
+}
+
+void seedPipeSaddleTemplate(SqlExecutor &executor)
+{
+    const QString flag = QStringLiteral("pipe_support_template_seeded");
+    seedStep(executor, flag, [&] {
+        // An existing row with the same id or name is kept as it is.
+        executor.execute(
+            QStringLiteral("INSERT OR IGNORE INTO support_templates (id, name, length_mm, "
+                           "width_mm, thickness_mm, hole_count, hole_diameter_mm, spacing_x_mm, "
+                           "spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("template-pipe-saddle-dn100"),
+             QStringLiteral("Support tuyauterie DN100 \u00b7 berceau"), 260.0, 200.0, 12.0,
+             qint64(4), 14.0, 190.0, 130.0, QStringLiteral("pipe_saddle"), 900.0, 114.3});
+        executor.execute(
+            QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, '1')"), {flag});
+    });
+}
+
+} // namespace
+
+QFuture<std::shared_ptr<LocalStore>> LocalStore::open()
+{
+    const std::shared_ptr<SqliteService> sqlite = PlatformRegistry::instance().sqlite();
+    if (!sqlite) {
+        QPromise<std::shared_ptr<LocalStore>> refused;
+        refused.start();
+        refused.setException(
+            std::make_exception_ptr(StateError(QStringLiteral("No SQLite service registered"))));
+        refused.finish();
+        return refused.future();
+    }
+    return open(*sqlite);
+}
+
+QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
+{
+    auto promise = std::make_shared<QPromise<std::shared_ptr<LocalStore>>>();
+    QFuture<std::shared_ptr<LocalStore>> result = promise->future();
+    promise->start();
+    auto fail = [promise](std::exception_ptr error) {
+        promise->setException(error);
+        promise->finish();
+    };
+
+    const QString path = QDir(sqlite.databasesPath()).filePath(kDatabaseFileName);
+    SqlOpenCallbacks callbacks;
+    try {
+        const QString initialScript = loadAsset(QStringLiteral("001_initial.sql"));
+        callbacks.onConfigure = [](SqlExecutor &executor) {
+            executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        };
+        callbacks.onCreate = [initialScript](SqlExecutor &executor, int) {
+            runScript(executor, initialScript);
+        };
+        callbacks.onUpgrade = [](SqlExecutor &executor, int oldVersion, int) {
+            if (oldVersion <= 1)
+                runScript(executor, loadAsset(QStringLiteral("002_workspace.sql")));
+        };
+    } catch (...) {
+        fail(std::current_exception());
+        return result;
+    }
+
+    sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
+        .then(QtFuture::Launch::Sync, [promise, fail](QFuture<std::shared_ptr<SqlDatabase>> opened) {
+            std::shared_ptr<SqlDatabase> database;
+            try {
+                database = opened.result();
+            } catch (...) {
+                fail(std::current_exception());
+                return;
+            }
+            // The schema steps and the seeds run as one job on the database's own worker.
+            database->run([database, promise, fail](SqlExecutor &executor) {
+                try {
+                    migrate(executor);
+                } catch (...) {
+                    fail(std::current_exception());
+                    return;
+                }
+                try {
+                    seedDemoProject(executor);
+                    seedDemoSupports(executor);
+                    seedStandardTemplates(executor);
+                    seedPipeSaddleTemplate(executor);
+                } catch (...) {
+                    qCWarning(lcStore) << "seeding failed; closing the database";
+                    database->close();
+                    fail(std::current_exception());
+                    return;
+                }
+                promise->addResult(std::make_shared<LocalStore>(database));
+                promise->finish();
+            });
+        });
+    return result;
+}
+
+} // namespace tavolune

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "project.h"
+#include "room.h"
+#include "support_placement.h"
+#include "support_template.h"
+
+#include <QString>
+
+namespace tavolune {
+
+class SqlExecutor;
+
+// The row writes of the store, for use inside a transaction that a caller runs itself (the room
+// editor's save, the import of a project file). They run on the database's worker thread.
+namespace storeRows {
+
+// Plain insert of the 11-key project row, created_at and updated_at set to timestamp.
+void insertProject(SqlExecutor &executor, const Project &project, const QString &timestamp);
+// Sets name and updated_at of the project row with the project's id.
+void updateProjectName(SqlExecutor &executor, const QString &projectId, const QString &name,
+                       const QString &timestamp);
+void insertRoom(SqlExecutor &executor, const Room &room);
+// Updates every column of the room row with the room's id.
+void updateRoom(SqlExecutor &executor, const Room &room);
+void insertSupport(SqlExecutor &executor, const SupportPlacement &support);
+// Update of all 21 columns by id; a plain insert when no row changed.
+void saveSupport(SqlExecutor &executor, const SupportPlacement &support);
+void insertSupportTemplate(SqlExecutor &executor, const SupportTemplate &supportTemplate);
+void saveSupportTemplate(SqlExecutor &executor, const SupportTemplate &supportTemplate);
+
+} // namespace storeRows
+} // namespace tavolune

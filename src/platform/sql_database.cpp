@@ -1,0 +1,43 @@
+#include "sql_database.h"
+
+namespace tavolune {
+
+SqlError::SqlError(const QString &message, int code)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+{}
+
+SqlTransaction::SqlTransaction(SqlExecutor &executor)
+    : m_executor(executor)
+{
+    m_executor.execute(QStringLiteral("BEGIN"));
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_executor.execute(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // SQLite may already have rolled back on its own (after a full disk, for instance).
+    }
+}
+
+void SqlTransaction::commit()
+{
+    m_executor.execute(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+QFuture<qint64> SqlDatabase::execute(const QString &sql, const QVariantList &args)
+{
+    return run([sql, args](SqlExecutor &executor) { return executor.execute(sql, args); });
+}
+
+QFuture<QList<RowMap>> SqlDatabase::query(const QString &sql, const QVariantList &args)
+{
+    return run([sql, args](SqlExecutor &executor) { return executor.query(sql, args); });
+}
+
+} // namespace tavolune

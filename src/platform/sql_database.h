@@ -1,0 +1,134 @@
+#pragma once
+
+#include "row_map.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+namespace tavolune {
+
+// A failure reported by SQLite (a constraint, a closed database, a file that is no database).
+class SqlError : public std::runtime_error
+{
+public:
+    explicit SqlError(const QString &message, int code = 0);
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// Synchronous access to an open connection. Only handed to jobs running on the connection's own
+// worker thread: never keep it beyond the job.
+class SqlExecutor
+{
+public:
+    virtual ~SqlExecutor() = default;
+
+    // Runs one statement with bound arguments; returns the number of rows it changed.
+    virtual qint64 execute(const QString &sql, const QVariantList &args = {}) = 0;
+    virtual QList<RowMap> query(const QString &sql, const QVariantList &args = {}) = 0;
+};
+
+// Begins a transaction and rolls it back unless commit() was reached.
+class SqlTransaction final
+{
+public:
+    explicit SqlTransaction(SqlExecutor &executor);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction &) = delete;
+    SqlTransaction &operator=(const SqlTransaction &) = delete;
+
+    void commit();
+
+private:
+    SqlExecutor &m_executor;
+    bool m_done = false;
+};
+
+// One open database. Every job runs on the connection's single worker thread, one at a time, in
+// the order of submission; the returned future carries the job's value or its exception.
+class SqlDatabase
+{
+public:
+    virtual ~SqlDatabase() = default;
+
+    virtual QString path() const = 0;
+
+    template<typename Fn>
+    auto run(Fn fn) -> QFuture<std::invoke_result_t<Fn &, SqlExecutor &>>;
+
+    template<typename Fn>
+    auto transaction(Fn fn) -> QFuture<std::invoke_result_t<Fn &, SqlExecutor &>>;
+
+    QFuture<qint64> execute(const QString &sql, const QVariantList &args = {});
+    QFuture<QList<RowMap>> query(const QString &sql, const QVariantList &args = {});
+
+    // Closes the connection after the jobs already submitted; later jobs fail with SqlError.
+    virtual QFuture<void> close() = 0;
+
+protected:
+    // Runs job on the worker thread with the connection, or with nullptr once it is closed.
+    virtual void submit(std::function<void(SqlExecutor *)> job) = 0;
+};
+
+// What the opener runs on the worker thread, in the manner of SQLite helpers that track the
+// schema version in PRAGMA user_version.
+struct SqlOpenCallbacks
+{
+    // Every open, before anything else.
+    std::function<void(SqlExecutor &)> onConfigure;
+    // New file: build the schema. Runs in the same transaction that records the version.
+    std::function<void(SqlExecutor &, int version)> onCreate;
+    // Existing file with a lower version. Same transaction as the version change.
+    std::function<void(SqlExecutor &, int oldVersion, int newVersion)> onUpgrade;
+};
+
+template<typename Fn>
+auto SqlDatabase::run(Fn fn) -> QFuture<std::invoke_result_t<Fn &, SqlExecutor &>>
+{
+    using T = std::invoke_result_t<Fn &, SqlExecutor &>;
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    submit([promise, fn = std::move(fn)](SqlExecutor *executor) mutable {
+        try {
+            if (!executor)
+                throw SqlError(QStringLiteral("database is closed"));
+            if constexpr (std::is_void_v<T>)
+                fn(*executor);
+            else
+                promise->addResult(fn(*executor));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+template<typename Fn>
+auto SqlDatabase::transaction(Fn fn) -> QFuture<std::invoke_result_t<Fn &, SqlExecutor &>>
+{
+    using T = std::invoke_result_t<Fn &, SqlExecutor &>;
+    return run([fn = std::move(fn)](SqlExecutor &executor) mutable -> T {
+        SqlTransaction transaction(executor);
+        if constexpr (std::is_void_v<T>) {
+            fn(executor);
+            transaction.commit();
+        } else {
+            T result = fn(executor);
+            transaction.commit();
+            return result;
+        }
+    });
+}
+
+} // namespace tavolune

@@ -1,0 +1,44 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tavolune::testing {
+
+TempDatabases::TempDatabases()
+    : m_service(m_dir.path())
+{}
+
+QString TempDatabases::databasePath() const
+{
+    return QDir(m_dir.path()).filePath(LocalStore::kDatabaseFileName);
+}
+
+std::shared_ptr<LocalStore> TempDatabases::openStore()
+{
+    return await(LocalStore::open(m_service));
+}
+
+QString fixturePath(const QString &name)
+{
+    return QDir(QStringLiteral(TAVOLUNE_FIXTURES_DIR)).filePath(name);
+}
+
+void installFixture(const QString &fixtureName, const QString &folder)
+{
+    const QString target = QDir(folder).filePath(LocalStore::kDatabaseFileName);
+    QFile::remove(target);
+    if (!QFile::copy(fixturePath(fixtureName), target))
+        throw std::runtime_error("cannot copy fixture");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace tavolune::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "errors.h"
+#include "local_store.h"
+#include "native_sqlite_service.h"
+
+#include <QFuture>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavolune::testing {
+
+// Waits for a future off the interface path and gives its value (or rethrows its error).
+template<typename T>
+T await(QFuture<T> future)
+{
+    future.waitForFinished();
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+// The message of the error a future ended with, or an empty text when it succeeded.
+template<typename T>
+QString failureOf(QFuture<T> future)
+{
+    try {
+        future.waitForFinished();
+        if constexpr (!std::is_void_v<T>)
+            (void)future.result();
+    } catch (...) {
+        QString message = errorMessage(std::current_exception());
+        return message.isEmpty() ? QStringLiteral("(error)") : message;
+    }
+    return QString();
+}
+
+// A temporary databases folder with the real SQLite layer.
+class TempDatabases
+{
+public:
+    TempDatabases();
+    QString folder() const { return m_dir.path(); }
+    QString databasePath() const;
+    host::NativeSqliteService &service() { return m_service; }
+
+    // Opens the store (migrations and seeds) and waits for it.
+    std::shared_ptr<LocalStore> openStore();
+
+private:
+    QTemporaryDir m_dir;
+    host::NativeSqliteService m_service;
+};
+
+// Copies a fixture file into folder under the database's file name.
+void installFixture(const QString &fixtureName, const QString &folder);
+QString fixturePath(const QString &name);
+QByteArray readFile(const QString &path);
+
+} // namespace tavolune::testing
