@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+namespace tavolune {
+
+class LocalStore;
+
+namespace tool {
+
+// What every command of tavolune-tool receives.
+struct ToolContext
+{
+    // The --database file when given, else empty (the application's own database).
+    QString databaseOption;
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// Opens the database like the application does (migrated and seeded): the --database file, or
+// the application's own. Throws on failure.
+std::shared_ptr<LocalStore> openToolStore(const ToolContext &context);
+
+struct ToolCommand
+{
+    QString name;
+    QString usage; // one line: "report PROJECT_ID ROOM_ID OUT.pdf"
+    bool usesDatabase = true;
+    // Returns the exit status; a wrong number of arguments returns 2 after printing the usage.
+    std::function<int(ToolContext &context, const QStringList &arguments)> run;
+};
+
+// Each command file registers its command at static initialisation:
+//   static const bool registered = tool::registerCommand({...});
+bool registerCommand(ToolCommand command);
+const QList<ToolCommand> &commands();
+
+} // namespace tool
+} // namespace tavolune
