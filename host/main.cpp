@@ -1,20 +1,19 @@
 #include "main.h"
+#include "app_paths.h"
 #include "native_sqlite_service.h"
 #include "platform_registry.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TavolunePlus"));
-    QApplication::setOrganizationName(QStringLiteral("Tavolune"));
+    tavolune::setApplicationIdentity();
 
     auto &registry = tavolune::PlatformRegistry::instance();
     registry.registerSqlite(std::make_shared<tavolune::host::NativeSqliteService>(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        tavolune::applicationDatabasesPath()));
 
     QMainWindow window;
     window.setMinimumSize(1100, 700);

@@ -141,9 +141,8 @@ NativeSqliteService::NativeSqliteService(QString databasesPath)
     : m_databasesPath(std::move(databasesPath))
 {}
 
-QFuture<std::shared_ptr<SqlDatabase>> NativeSqliteService::openDatabase(const QString &path,
-                                                                        int version,
-                                                                        SqlOpenCallbacks callbacks)
+QFuture<std::shared_ptr<SqlDatabase>>
+NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallbacks callbacks)
 {
     auto promise = std::make_shared<QPromise<std::shared_ptr<SqlDatabase>>>();
     QFuture<std::shared_ptr<SqlDatabase>> future = promise->future();

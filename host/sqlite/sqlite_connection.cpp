@@ -34,8 +34,8 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::fail(const QString &what, int code)
 {
-    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                                 : QString::fromUtf8(sqlite3_errstr(code));
+    const QString message
+        = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
     throw SqlError(QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code), code);
 }
 
@@ -193,7 +193,8 @@ QList<RowMap> SqliteConnection::query(const QString &sql, const QVariantList &ar
                 values.append(sqlite3_column_double(statement, c));
                 break;
             case SQLITE_TEXT: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                const auto *text
+                    = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
                 values.append(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
                 break;
             }

@@ -118,7 +118,8 @@ QString storedName(MountSurface surface)
 
 QString storedName(SupportKind kind)
 {
-    return kind == SupportKind::pipeSaddle ? QStringLiteral("pipe_saddle") : QStringLiteral("plate");
+    return kind == SupportKind::pipeSaddle ? QStringLiteral("pipe_saddle")
+                                           : QStringLiteral("plate");
 }
 
 QString valueName(SupportKind kind)
@@ -128,7 +129,8 @@ QString valueName(SupportKind kind)
 
 QString storedName(PipeRouteMode mode)
 {
-    return mode == PipeRouteMode::fortyFive ? QStringLiteral("fortyFive") : QStringLiteral("ninety");
+    return mode == PipeRouteMode::fortyFive ? QStringLiteral("fortyFive")
+                                            : QStringLiteral("ninety");
 }
 
 QString valueName(TechnicalViewMode mode)
@@ -145,8 +147,7 @@ QString valueName(TechnicalViewMode mode)
 }
 
 template<typename E>
-static std::optional<E> matchName(const QList<E> &values, QStringView name,
-                                  QString (*nameOf)(E))
+static std::optional<E> matchName(const QList<E> &values, QStringView name, QString (*nameOf)(E))
 {
     for (const E value : values) {
         if (nameOf(value) == name)

@@ -24,14 +24,14 @@ const QList<PipeRouteMode> &allPipeRouteModes();
 const QList<TechnicalViewMode> &allTechnicalViewModes();
 
 // Stored names, as written to the database, the settings and the project files.
-QString storedName(MeasureUnit unit);         // "mm", "cm", "m", "inch"
-QString storedName(OriginCorner corner);      // "bottomLeft" …
-QString storedName(MountSurface surface);     // "floor", "ceiling", "x_min" …
-QString storedName(SupportKind kind);         // "plate", "pipe_saddle"
-QString storedName(PipeRouteMode mode);       // "fortyFive", "ninety"
-QString valueName(MountSurface surface);      // "floor", "ceiling", "xMin" …
-QString valueName(SupportKind kind);          // "plate", "pipeSaddle"
-QString valueName(TechnicalViewMode mode);    // "top", "side", "perspective"
+QString storedName(MeasureUnit unit);      // "mm", "cm", "m", "inch"
+QString storedName(OriginCorner corner);   // "bottomLeft" …
+QString storedName(MountSurface surface);  // "floor", "ceiling", "x_min" …
+QString storedName(SupportKind kind);      // "plate", "pipe_saddle"
+QString storedName(PipeRouteMode mode);    // "fortyFive", "ninety"
+QString valueName(MountSurface surface);   // "floor", "ceiling", "xMin" …
+QString valueName(SupportKind kind);       // "plate", "pipeSaddle"
+QString valueName(TechnicalViewMode mode); // "top", "side", "perspective"
 
 // Exact matches of the stored names; nothing for anything else.
 std::optional<MeasureUnit> measureUnitFromName(QStringView name);

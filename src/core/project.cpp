@@ -25,11 +25,11 @@ Project Project::fromMap(const RowMap &row)
 
 RowMap Project::toMap(const QString &createdAt, const QString &updatedAt) const
 {
-    static const auto columns = std::make_shared<const QStringList>(QStringList{
-        QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("reference"),
-        QStringLiteral("site"), QStringLiteral("author"), QStringLiteral("revision"),
-        QStringLiteral("unit"), QStringLiteral("status"), QStringLiteral("is_demo"),
-        QStringLiteral("created_at"), QStringLiteral("updated_at")});
+    static const auto columns = std::make_shared<const QStringList>(
+        QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("reference"),
+                    QStringLiteral("site"), QStringLiteral("author"), QStringLiteral("revision"),
+                    QStringLiteral("unit"), QStringLiteral("status"), QStringLiteral("is_demo"),
+                    QStringLiteral("created_at"), QStringLiteral("updated_at")});
     return RowMap(columns, {id, name, reference, site, author, revision, storedName(unit), status,
                             qint64(isDemo ? 1 : 0), createdAt, updatedAt});
 }

@@ -32,8 +32,8 @@ Room::Room(QString id, QString projectId, QString name, double lengthMm, double 
 Room Room::fromMap(const RowMap &row)
 {
     const QVariant corner = row.value(u"origin_corner");
-    const auto origin = rows::isText(corner) ? originCornerFromName(corner.toString())
-                                             : std::nullopt;
+    const auto origin
+        = rows::isText(corner) ? originCornerFromName(corner.toString()) : std::nullopt;
     return Room(rows::requiredText(row, u"id"), rows::requiredText(row, u"project_id"),
                 rows::requiredText(row, u"name"), rows::requiredNumber(row, u"length_mm"),
                 rows::requiredNumber(row, u"width_mm"), rows::requiredNumber(row, u"height_mm"),

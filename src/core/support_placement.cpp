@@ -45,8 +45,8 @@ SupportPlacement SupportPlacement::fromMap(const RowMap &row)
     s.roomId = rows::requiredText(row, u"room_id");
     s.label = rows::requiredText(row, u"label");
     const QVariant surface = row.value(u"surface");
-    const auto parsed = rows::isText(surface) ? mountSurfaceFromStoredName(surface.toString())
-                                              : std::nullopt;
+    const auto parsed
+        = rows::isText(surface) ? mountSurfaceFromStoredName(surface.toString()) : std::nullopt;
     if (!parsed)
         throw StateError(QStringLiteral("Unknown support surface"));
     s.surface = *parsed;
@@ -73,11 +73,27 @@ SupportPlacement SupportPlacement::fromMap(const RowMap &row)
 
 RowMap SupportPlacement::toMap() const
 {
-    return RowMap(supportColumns(),
-                  {id, roomId, label, storedName(surface), xMm, yMm, zMm, plateLengthMm,
-                   plateWidthMm, plateThicknessMm, qint64(holeCount), holeDiameterMm, spacingXmm,
-                   spacingYmm, rotationDeg, storedName(kind), supportHeightMm, pipeDiameterMm,
-                   qint64(routeOrder), model, notes});
+    return RowMap(supportColumns(), {id,
+                                     roomId,
+                                     label,
+                                     storedName(surface),
+                                     xMm,
+                                     yMm,
+                                     zMm,
+                                     plateLengthMm,
+                                     plateWidthMm,
+                                     plateThicknessMm,
+                                     qint64(holeCount),
+                                     holeDiameterMm,
+                                     spacingXmm,
+                                     spacingYmm,
+                                     rotationDeg,
+                                     storedName(kind),
+                                     supportHeightMm,
+                                     pipeDiameterMm,
+                                     qint64(routeOrder),
+                                     model,
+                                     notes});
 }
 
 SupportPlacement SupportPlacement::copyWith(std::optional<double> x, std::optional<double> y,

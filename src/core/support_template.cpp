@@ -31,9 +31,9 @@ RowMap SupportTemplate::toMap() const
         QStringLiteral("hole_diameter_mm"), QStringLiteral("spacing_x_mm"),
         QStringLiteral("spacing_y_mm"), QStringLiteral("support_kind"),
         QStringLiteral("support_height_mm"), QStringLiteral("pipe_diameter_mm")});
-    return RowMap(columns, {id, name, lengthMm, widthMm, thicknessMm, qint64(holeCount),
-                            holeDiameterMm, spacingXmm, spacingYmm, storedName(kind),
-                            supportHeightMm, pipeDiameterMm});
+    return RowMap(columns,
+                  {id, name, lengthMm, widthMm, thicknessMm, qint64(holeCount), holeDiameterMm,
+                   spacingXmm, spacingYmm, storedName(kind), supportHeightMm, pipeDiameterMm});
 }
 
 } // namespace tavolune

@@ -63,8 +63,8 @@ QList<SupportPlacement> supportsForResizedRoom(const Room &room,
             break;
         }
         const SupportPlacement moved = support.copyWith(x, y, z);
-        bool outside = moved.xMm > room.lengthMm || moved.yMm > room.widthMm
-                       || moved.zMm > room.heightMm;
+        bool outside
+            = moved.xMm > room.lengthMm || moved.yMm > room.widthMm || moved.zMm > room.heightMm;
         if (moved.isPipeSaddle() && moved.pipeAxisHeightMm() > room.heightMm)
             outside = true;
         if (outside)

@@ -24,9 +24,8 @@ public:
     virtual QFuture<std::optional<QString>> openFile(const QString &title,
                                                      const QList<FileTypeGroup> &groups)
         = 0;
-    virtual QFuture<std::optional<QString>> saveFile(const QString &title,
-                                                     const QString &suggestedName,
-                                                     const QList<FileTypeGroup> &groups)
+    virtual QFuture<std::optional<QString>>
+    saveFile(const QString &title, const QString &suggestedName, const QList<FileTypeGroup> &groups)
         = 0;
 };
 

@@ -36,8 +36,8 @@ QFuture<QList<Project>> LocalStore::projects() const
 QFuture<std::optional<Project>> LocalStore::project(const QString &id) const
 {
     return m_database->run([id](SqlExecutor &executor) -> std::optional<Project> {
-        const QList<RowMap> rows = executor.query(
-            QStringLiteral("SELECT * FROM projects WHERE id = ?"), {id});
+        const QList<RowMap> rows
+            = executor.query(QStringLiteral("SELECT * FROM projects WHERE id = ?"), {id});
         if (rows.isEmpty())
             return std::nullopt;
         return Project::fromMap(rows.first());
@@ -70,7 +70,8 @@ QFuture<QList<SupportPlacement>> LocalStore::supports(const QString &roomId) con
 {
     return m_database->run([roomId](SqlExecutor &executor) {
         return readAll<SupportPlacement>(executor.query(
-            QStringLiteral("SELECT * FROM supports WHERE room_id = ? ORDER BY label COLLATE NOCASE"),
+            QStringLiteral(
+                "SELECT * FROM supports WHERE room_id = ? ORDER BY label COLLATE NOCASE"),
             {roomId}));
     });
 }
@@ -96,8 +97,8 @@ QFuture<void> LocalStore::replaceSupports(const QString &roomId,
         kept.reserve(supports.size());
         for (const SupportPlacement &support : supports)
             kept.insert(support.id);
-        const QList<RowMap> stored = executor.query(
-            QStringLiteral("SELECT id FROM supports WHERE room_id = ?"), {roomId});
+        const QList<RowMap> stored
+            = executor.query(QStringLiteral("SELECT id FROM supports WHERE room_id = ?"), {roomId});
         for (const RowMap &row : stored) {
             const QVariant id = row.values().value(0);
             if (!kept.contains(id.toString()))
@@ -132,8 +133,8 @@ QFuture<void> LocalStore::deleteSupportTemplate(const QString &id) const
 
 static std::optional<QString> readSetting(SqlExecutor &executor, const QString &key)
 {
-    const QList<RowMap> rows = executor.query(
-        QStringLiteral("SELECT value FROM settings WHERE key = ? LIMIT 1"), {key});
+    const QList<RowMap> rows
+        = executor.query(QStringLiteral("SELECT value FROM settings WHERE key = ? LIMIT 1"), {key});
     if (rows.isEmpty())
         return std::nullopt;
     const QVariant value = rows.first().values().value(0);

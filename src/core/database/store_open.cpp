@@ -76,8 +76,8 @@ void migrate(SqlExecutor &executor)
 
     const QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
     if (!supportColumns.contains(QStringLiteral("rotation_deg")))
-        executor.execute(QStringLiteral(
-            "ALTER TABLE supports ADD COLUMN rotation_deg REAL NOT NULL DEFAULT 0"));
+        executor.execute(
+            QStringLiteral("ALTER TABLE supports ADD COLUMN rotation_deg REAL NOT NULL DEFAULT 0"));
     static const ColumnDefinition supportAdditions[] = {
         {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
@@ -86,8 +86,9 @@ void migrate(SqlExecutor &executor)
     };
     for (const ColumnDefinition &column : supportAdditions) {
         if (!supportColumns.contains(QLatin1String(column.name)))
-            executor.execute(QStringLiteral("ALTER TABLE supports ADD COLUMN %1 %2")
-                                 .arg(QLatin1String(column.name), QLatin1String(column.definition)));
+            executor.execute(
+                QStringLiteral("ALTER TABLE supports ADD COLUMN %1 %2")
+                    .arg(QLatin1String(column.name), QLatin1String(column.definition)));
     }
 
     QSet<QString> templateColumns = columnNames(executor, QStringLiteral("support_templates"));
@@ -115,7 +116,8 @@ void migrate(SqlExecutor &executor)
     const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
     const bool legacyWidth = templateColumns.contains(QStringLiteral("plate_width_mm"));
     if (legacyLength)
-        executor.execute(QStringLiteral("UPDATE support_templates SET length_mm = plate_length_mm"));
+        executor.execute(
+            QStringLiteral("UPDATE support_templates SET length_mm = plate_length_mm"));
     if (legacyWidth)
         executor.execute(QStringLiteral("UPDATE support_templates SET width_mm = plate_width_mm"));
     if (legacyLength || legacyWidth) {
@@ -217,8 +219,8 @@ void seedDemoSupports(SqlExecutor &executor)
                 {"demo-support-1", QStringLiteral("Console pompe"), "floor", 1800, 1300, 0, 240,
                  160, 12, 4, 14, 180, 100, QStringLiteral("Platine standard"),
                  QStringLiteral("Contrôler le dégagement avant perçage.")},
-                {"demo-support-2", QStringLiteral("Support chemin de câbles"), "y_max", 4200,
-                 6000, 2100, 300, 180, 10, 4, 12, 220, 110, QStringLiteral("Support sur mesure"),
+                {"demo-support-2", QStringLiteral("Support chemin de câbles"), "y_max", 4200, 6000,
+                 2100, 300, 180, 10, 4, 12, 220, 110, QStringLiteral("Support sur mesure"),
                  QString()},
                 {"demo-support-3", QStringLiteral("Suspente instrumentation"), "ceiling", 6400,
                  3900, 3500, 180, 120, 8, 4, 10, 120, 70, QStringLiteral("Platine standard"),
@@ -233,9 +235,8 @@ void seedDemoSupports(SqlExecutor &executor)
                                    "spacing_x_mm, spacing_y_mm, model, notes) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {QString::fromLatin1(d.id), QStringLiteral("demo-room"), d.label,
-                     QString::fromLatin1(d.surface), d.x, d.y, d.z, d.length, d.width,
-                     d.thickness, qint64(d.holes), d.holeDiameter, d.spacingX, d.spacingY,
-                     d.model, d.notes});
+                     QString::fromLatin1(d.surface), d.x, d.y, d.z, d.length, d.width, d.thickness,
+                     qint64(d.holes), d.holeDiameter, d.spacingX, d.spacingY, d.model, d.notes});
             }
         }
         insertFlag(executor, flag);
@@ -263,10 +264,11 @@ void insertTemplateFixedColumns(SqlExecutor &executor, const SupportTemplate &t,
                                 const QString &verb)
 {
     // The nine columns every template table has; kind and pipe columns take their defaults.
-    executor.execute(verb + QStringLiteral(" INTO support_templates (id, name, length_mm, "
-                                           "width_mm, thickness_mm, hole_count, "
-                                           "hole_diameter_mm, spacing_x_mm, spacing_y_mm) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    executor.execute(verb
+                         + QStringLiteral(" INTO support_templates (id, name, length_mm, "
+                                          "width_mm, thickness_mm, hole_count, "
+                                          "hole_diameter_mm, spacing_x_mm, spacing_y_mm) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {t.id, t.name, t.lengthMm, t.widthMm, t.thicknessMm, qint64(t.holeCount),
                       t.holeDiameterMm, t.spacingXmm, t.spacingYmm});
 }
@@ -275,18 +277,16 @@ void seedStandardTemplates(SqlExecutor &executor)
 {
     const QString flag = QStringLiteral("support_templates_seeded");
     seedStep(executor, flag, [&] {
-        insertTemplateFixedColumns(
-            executor,
-            plateTemplate("template-standard-200x120",
-                          QStringLiteral("Platine standard 200 \u00d7 120"), 200, 120, 10, 4, 12,
-                          140, 70),
-            QStringLiteral("INSERT"));
-        insertTemplateFixedColumns(
-            executor,
-            plateTemplate("template-standard-300x180",
-                          QStringLiteral("Platine standard 300 \u00d7 180"), 300, 180, 12, 4, 14,
-                          220, 110),
-            QStringLiteral("INSERT"));
+        insertTemplateFixedColumns(executor,
+                                   plateTemplate("template-standard-200x120",
+                                                 QStringLiteral("Platine standard 200 \u00d7 120"),
+                                                 200, 120, 10, 4, 12, 140, 70),
+                                   QStringLiteral("INSERT"));
+        insertTemplateFixedColumns(executor,
+                                   plateTemplate("template-standard-300x180",
+                                                 QStringLiteral("Platine standard 300 \u00d7 180"),
+                                                 300, 180, 12, 4, 14, 220, 110),
+                                   QStringLiteral("INSERT"));
         insertFlag(executor, flag);
     });
 }
@@ -355,37 +355,38 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
     }
 
     sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
-        .then(QtFuture::Launch::Sync, [promise, fail](QFuture<std::shared_ptr<SqlDatabase>> opened) {
-            std::shared_ptr<SqlDatabase> database;
-            try {
-                database = opened.result();
-            } catch (...) {
-                fail(std::current_exception());
-                return;
-            }
-            // The schema steps and the seeds run as one job on the database's own worker.
-            database->run([database, promise, fail](SqlExecutor &executor) {
-                try {
-                    migrate(executor);
-                } catch (...) {
-                    fail(std::current_exception());
-                    return;
-                }
-                try {
-                    seedDemoProject(executor);
-                    seedDemoSupports(executor);
-                    seedStandardTemplates(executor);
-                    seedPipeSaddleTemplate(executor);
-                } catch (...) {
-                    qCWarning(lcStore) << "seeding failed; closing the database";
-                    database->close();
-                    fail(std::current_exception());
-                    return;
-                }
-                promise->addResult(std::make_shared<LocalStore>(database));
-                promise->finish();
-            });
-        });
+        .then(QtFuture::Launch::Sync,
+              [promise, fail](QFuture<std::shared_ptr<SqlDatabase>> opened) {
+                  std::shared_ptr<SqlDatabase> database;
+                  try {
+                      database = opened.result();
+                  } catch (...) {
+                      fail(std::current_exception());
+                      return;
+                  }
+                  // The schema steps and the seeds run as one job on the database's own worker.
+                  database->run([database, promise, fail](SqlExecutor &executor) {
+                      try {
+                          migrate(executor);
+                      } catch (...) {
+                          fail(std::current_exception());
+                          return;
+                      }
+                      try {
+                          seedDemoProject(executor);
+                          seedDemoSupports(executor);
+                          seedStandardTemplates(executor);
+                          seedPipeSaddleTemplate(executor);
+                      } catch (...) {
+                          qCWarning(lcStore) << "seeding failed; closing the database";
+                          database->close();
+                          fail(std::current_exception());
+                          return;
+                      }
+                      promise->addResult(std::make_shared<LocalStore>(database));
+                      promise->finish();
+                  });
+              });
     return result;
 }
 

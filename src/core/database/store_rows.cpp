@@ -63,16 +63,17 @@ void updateRoom(SqlExecutor &executor, const Room &room)
 
 void insertSupport(SqlExecutor &executor, const SupportPlacement &support)
 {
-    static const QString sql = insertSql(QStringLiteral("supports"), SupportPlacement::rowColumns());
+    static const QString sql
+        = insertSql(QStringLiteral("supports"), SupportPlacement::rowColumns());
     executor.execute(sql, support.toMap().values());
 }
 
 void saveSupport(SqlExecutor &executor, const SupportPlacement &support)
 {
-    static const QString update = updateByIdSql(QStringLiteral("supports"),
-                                                SupportPlacement::rowColumns());
-    static const QString insert = insertSql(QStringLiteral("supports"),
-                                            SupportPlacement::rowColumns());
+    static const QString update
+        = updateByIdSql(QStringLiteral("supports"), SupportPlacement::rowColumns());
+    static const QString insert
+        = insertSql(QStringLiteral("supports"), SupportPlacement::rowColumns());
     const RowMap row = support.toMap();
     if (executor.execute(update, withId(row, support.id)) == 0)
         executor.execute(insert, row.values());
