@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test through ctest.
-# Exits with the tests' status.
+# Exits with the tests' status. Tests build in Debug so that assertions, ours and those in Qt's
+# inline templates, are live.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,7 +13,7 @@ build_dir=${TAVOLUNE_BUILD_DIR:-build}
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 echo "== build"
-cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 echo "== tests"

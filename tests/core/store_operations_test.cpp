@@ -1,1 +1,216 @@
+#include "test_support.h"
+
+#include "record_id.h"
+#include "sql_database.h"
+
 #include <gtest/gtest.h>
+
+using namespace tavolune;
+using namespace tavolune::testing;
+
+namespace {
+
+class StoreOperations : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store = dbs.openStore();
+        Project project;
+        project.id = "p1";
+        project.name = "Projet";
+        project.reference = "R";
+        project.site = "S";
+        project.status = "in_progress";
+        await(store->createProjectWithRoom(project, Room("r1", "p1", "Salle", 5000, 4000, 3000)));
+    }
+
+    SupportPlacement support(const QString &id, const QString &label, double x = 100) const
+    {
+        SupportPlacement s;
+        s.id = id;
+        s.roomId = "r1";
+        s.label = label;
+        s.xMm = x;
+        s.plateLengthMm = 200;
+        s.plateWidthMm = 120;
+        return s;
+    }
+
+    QStringList storedIds(const QString &roomId = "r1") const
+    {
+        QStringList ids;
+        for (const SupportPlacement &s : await(store->supports(roomId)))
+            ids.append(s.id);
+        return ids;
+    }
+
+    TempDatabases dbs;
+    std::shared_ptr<LocalStore> store;
+};
+
+} // namespace
+
+TEST_F(StoreOperations, SupportsComeOrderedByLabelIgnoringCase)
+{
+    for (const char *label : {"b", "A", "c"})
+        await(store->saveSupport(support(QString("id-") + label, label)));
+    QStringList labels;
+    for (const SupportPlacement &s : await(store->supports("r1")))
+        labels.append(s.label);
+    EXPECT_EQ(labels, QStringList({"A", "b", "c"}));
+}
+
+TEST_F(StoreOperations, SaveSupportInsertsThenUpdatesTheSameRow)
+{
+    SupportPlacement s = support("s1", "P1");
+    s.kind = SupportKind::pipeSaddle;
+    s.routeOrder = 3;
+    s.notes = QString(3, QChar(0x00E9));
+    await(store->saveSupport(s));
+    await(store->saveSupport(s.copyWith(2500.5, 10.0, 0.0, 90.0)));
+    const QList<SupportPlacement> stored = await(store->supports("r1"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().xMm, 2500.5);
+    EXPECT_EQ(stored.first().rotationDeg, 90.0);
+    EXPECT_EQ(stored.first().kind, SupportKind::pipeSaddle);
+    EXPECT_EQ(stored.first().routeOrder, 3);
+    EXPECT_EQ(stored.first().notes, s.notes);
+
+    await(store->deleteSupport("s1"));
+    EXPECT_TRUE(await(store->supports("r1")).isEmpty());
+}
+
+TEST_F(StoreOperations, ReplaceSupportsDeletesUpdatesAndInserts)
+{
+    for (const char *id : {"a", "b", "c"})
+        await(store->saveSupport(support(id, id)));
+    await(store->replaceSupports("r1",
+                                 {support("a", "a", 999), support("c", "c"), support("d", "d")}));
+    EXPECT_EQ(storedIds(), QStringList({"a", "c", "d"}));
+    EXPECT_EQ(await(store->supports("r1")).first().xMm, 999);
+
+    await(store->replaceSupports("r1", {}));
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
+TEST_F(StoreOperations, ReplaceSupportsThatFailsHalfWayLeavesTheRoomAsItWas)
+{
+    for (const char *id : {"a", "b"})
+        await(store->saveSupport(support(id, id)));
+    SupportPlacement orphan = support("z", "z");
+    orphan.roomId = "no-such-room"; // refused by the foreign key, after the deletes and updates
+    const QString failure = failureOf(
+        store->replaceSupports("r1", {support("a", "a", 777), support("new", "new"), orphan}));
+    EXPECT_TRUE(failure.contains("FOREIGN KEY")) << failure.toStdString();
+    EXPECT_EQ(storedIds(), QStringList({"a", "b"}));
+    EXPECT_EQ(await(store->supports("r1")).first().xMm, 100);
+}
+
+TEST_F(StoreOperations, CreateProjectWithAnExistingRoomIdStoresNeither)
+{
+    Project second;
+    second.id = "p2";
+    second.name = "Deux";
+    second.status = "in_progress";
+    EXPECT_FALSE(
+        failureOf(store->createProjectWithRoom(second, Room("r1", "p2", "Clash", 1000, 1000, 1000)))
+            .isEmpty());
+    EXPECT_FALSE(await(store->project("p2")).has_value());
+    EXPECT_EQ(await(store->rooms("p1")).first().name, "Salle");
+}
+
+TEST_F(StoreOperations, ProjectsAreListedNewestFirstWithTimestamps)
+{
+    const QList<Project> projects = await(store->projects());
+    ASSERT_EQ(projects.size(), 2);
+    EXPECT_EQ(projects.first().id, "p1"); // created after the demo project
+    const RowMap row = await(store->database().query(
+                                 "SELECT created_at, updated_at FROM projects WHERE id = 'p1'"))
+                           .first();
+    EXPECT_EQ(row.value(u"created_at"), row.value(u"updated_at"));
+    EXPECT_TRUE(row.value(u"created_at").toString().endsWith('Z'));
+    EXPECT_FALSE(await(store->project("unknown")).has_value());
+}
+
+TEST_F(StoreOperations, DeletingAProjectCascadesButKeepsItsSettings)
+{
+    await(store->saveSupport(support("s", "S")));
+    await(store->setSetting("workspace_snap_mm_r1", "5.0"));
+    await(store->setSetting("last_project_id", "p1"));
+    await(store->deleteProject("p1"));
+    EXPECT_TRUE(await(store->rooms("p1")).isEmpty());
+    EXPECT_TRUE(await(store->database().query("SELECT id FROM supports WHERE id = 's'")).isEmpty());
+    EXPECT_EQ(await(store->setting("workspace_snap_mm_r1")), QString("5.0"));
+    EXPECT_EQ(await(store->setting("last_project_id")), QString("p1"));
+}
+
+TEST_F(StoreOperations, SettingsAndPreferences)
+{
+    EXPECT_EQ(await(store->setting("nothing")), std::nullopt);
+    EXPECT_EQ(await(store->language()), "fr");
+    EXPECT_EQ(await(store->measureUnit()), MeasureUnit::mm);
+
+    await(store->setLanguage("en"));
+    EXPECT_EQ(await(store->language()), "en");
+    try {
+        await(store->setLanguage("de"));
+        ADD_FAILURE() << "de was accepted";
+    } catch (const InvalidArgumentError &e) {
+        EXPECT_TRUE(QString(e.what()).contains("de"));
+    }
+    EXPECT_EQ(await(store->language()), "en");
+
+    await(store->setSetting("measure_unit", "cm"));
+    EXPECT_EQ(await(store->measureUnit()), MeasureUnit::mm);
+    await(store->setMeasureUnit(MeasureUnit::inch));
+    EXPECT_EQ(await(store->measureUnit()), MeasureUnit::inch);
+    EXPECT_EQ(await(store->setting("measure_unit")), QString("inch"));
+
+    await(store->setSetting("k", "1"));
+    await(store->setSetting("k", "2"));
+    EXPECT_EQ(await(store->setting("k")), QString("2"));
+}
+
+TEST_F(StoreOperations, TemplatesSaveUpdateAndRefuseDuplicateNames)
+{
+    SupportTemplate t;
+    t.id = newRecordId("template");
+    t.name = "Zeta";
+    t.lengthMm = 100;
+    t.widthMm = 80;
+    t.thicknessMm = 8;
+    t.holeCount = 2;
+    t.holeDiameterMm = 10;
+    t.spacingXmm = 60;
+    await(store->saveSupportTemplate(t));
+    t.lengthMm = 150;
+    await(store->saveSupportTemplate(t));
+    QList<SupportTemplate> templates = await(store->supportTemplates());
+    ASSERT_EQ(templates.size(), 4);
+    EXPECT_EQ(templates.last().name, "Zeta");
+    EXPECT_EQ(templates.last().lengthMm, 150);
+
+    SupportTemplate clash = t;
+    clash.id = "other";
+    clash.name = "zeta";
+    EXPECT_FALSE(failureOf(store->saveSupportTemplate(clash)).isEmpty());
+    await(store->deleteSupportTemplate(t.id));
+    EXPECT_EQ(await(store->supportTemplates()).size(), 3);
+}
+
+TEST_F(StoreOperations, UnreadableRowsFailTheRead)
+{
+    await(store->saveSupport(support("s", "S")));
+    await(store->database().execute("UPDATE supports SET surface = 'wall' WHERE id = 's'"));
+    EXPECT_EQ(failureOf(store->supports("r1")), "Unknown support surface");
+    await(store->database().execute("UPDATE rooms SET height_mm = 0 WHERE id = 'r1'"));
+    EXPECT_EQ(failureOf(store->rooms("p1")), "Invalid dimension");
+}
+
+TEST_F(StoreOperations, NothingRunsAfterClose)
+{
+    await(store->close());
+    EXPECT_FALSE(failureOf(store->projects()).isEmpty());
+    EXPECT_FALSE(failureOf(store->setSetting("a", "b")).isEmpty());
+}
