@@ -165,11 +165,12 @@ qint64 SqliteConnection::execute(const QString &sql, const QVariantList &args)
     return sqlite3_total_changes64(m_db) - before;
 }
 
-QList<RowMap> SqliteConnection::query(const QString &sql, const QVariantList &args)
+void SqliteConnection::forEachRow(const QString &sql, const QVariantList &args,
+                                  const std::function<void(const RowMap &row)> &onRow)
 {
     sqlite3_stmt *statement = prepared(sql);
     if (!statement)
-        return {};
+        return;
     StatementReset reset(statement);
     bind(statement, args);
     const int count = sqlite3_column_count(statement);
@@ -179,7 +180,6 @@ QList<RowMap> SqliteConnection::query(const QString &sql, const QVariantList &ar
         names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
     const auto columns = std::make_shared<const QStringList>(std::move(names));
 
-    QList<RowMap> rows;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVariantList values;
@@ -208,11 +208,10 @@ QList<RowMap> SqliteConnection::query(const QString &sql, const QVariantList &ar
                 break;
             }
         }
-        rows.append(RowMap(columns, std::move(values)));
+        onRow(RowMap(columns, std::move(values)));
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("query failed"), rc);
-    return rows;
 }
 
 } // namespace tavolune::host

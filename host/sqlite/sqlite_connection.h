@@ -27,7 +27,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
 
     qint64 execute(const QString &sql, const QVariantList &args = {}) override;
-    QList<RowMap> query(const QString &sql, const QVariantList &args = {}) override;
+    void forEachRow(const QString &sql, const QVariantList &args,
+                    const std::function<void(const RowMap &row)> &onRow) override;
 
 private:
     sqlite3_stmt *prepared(const QString &sql);

@@ -7,6 +7,13 @@ SqlError::SqlError(const QString &message, int code)
     , m_code(code)
 {}
 
+QList<RowMap> SqlExecutor::query(const QString &sql, const QVariantList &args)
+{
+    QList<RowMap> rows;
+    forEachRow(sql, args, [&rows](const RowMap &row) { rows.append(row); });
+    return rows;
+}
+
 SqlTransaction::SqlTransaction(SqlExecutor &executor)
     : m_executor(executor)
 {

@@ -34,7 +34,12 @@ public:
 
     // Runs one statement with bound arguments; returns the number of rows it changed.
     virtual qint64 execute(const QString &sql, const QVariantList &args = {}) = 0;
-    virtual QList<RowMap> query(const QString &sql, const QVariantList &args = {}) = 0;
+    QList<RowMap> query(const QString &sql, const QVariantList &args = {});
+    // Hands each row to onRow as it is read, so that large results are converted row by row
+    // instead of being held twice.
+    virtual void forEachRow(const QString &sql, const QVariantList &args,
+                            const std::function<void(const RowMap &row)> &onRow)
+        = 0;
 };
 
 // Begins a transaction and rolls it back unless commit() was reached.

@@ -15,21 +15,22 @@ LocalStore::LocalStore(std::shared_ptr<SqlDatabase> database)
     : m_database(std::move(database))
 {}
 
+// Rows become records as they are read: a large room is never held both ways at once.
 template<typename Record>
-static QList<Record> readAll(const QList<RowMap> &rows)
+static QList<Record> readAll(SqlExecutor &executor, const QString &sql,
+                             const QVariantList &args = {})
 {
     QList<Record> records;
-    records.reserve(rows.size());
-    for (const RowMap &row : rows)
-        records.append(Record::fromMap(row));
+    executor.forEachRow(sql, args,
+                        [&records](const RowMap &row) { records.append(Record::fromMap(row)); });
     return records;
 }
 
 QFuture<QList<Project>> LocalStore::projects() const
 {
     return m_database->run([](SqlExecutor &executor) {
-        return readAll<Project>(
-            executor.query(QStringLiteral("SELECT * FROM projects ORDER BY updated_at DESC")));
+        return readAll<Project>(executor,
+                                QStringLiteral("SELECT * FROM projects ORDER BY updated_at DESC"));
     });
 }
 
@@ -61,18 +62,19 @@ QFuture<qint64> LocalStore::deleteProject(const QString &id) const
 QFuture<QList<Room>> LocalStore::rooms(const QString &projectId) const
 {
     return m_database->run([projectId](SqlExecutor &executor) {
-        return readAll<Room>(executor.query(
-            QStringLiteral("SELECT * FROM rooms WHERE project_id = ?"), {projectId}));
+        return readAll<Room>(executor, QStringLiteral("SELECT * FROM rooms WHERE project_id = ?"),
+                             {projectId});
     });
 }
 
 QFuture<QList<SupportPlacement>> LocalStore::supports(const QString &roomId) const
 {
     return m_database->run([roomId](SqlExecutor &executor) {
-        return readAll<SupportPlacement>(executor.query(
+        return readAll<SupportPlacement>(
+            executor,
             QStringLiteral(
                 "SELECT * FROM supports WHERE room_id = ? ORDER BY label COLLATE NOCASE"),
-            {roomId}));
+            {roomId});
     });
 }
 
@@ -112,8 +114,9 @@ QFuture<void> LocalStore::replaceSupports(const QString &roomId,
 QFuture<QList<SupportTemplate>> LocalStore::supportTemplates() const
 {
     return m_database->run([](SqlExecutor &executor) {
-        return readAll<SupportTemplate>(executor.query(
-            QStringLiteral("SELECT * FROM support_templates ORDER BY name COLLATE NOCASE")));
+        return readAll<SupportTemplate>(
+            executor,
+            QStringLiteral("SELECT * FROM support_templates ORDER BY name COLLATE NOCASE"));
     });
 }
 
