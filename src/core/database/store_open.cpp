@@ -53,6 +53,22 @@ struct ColumnDefinition
     const char *definition;
 };
 
+// Adds each listed column that the table lacks, in list order, and notes it in existing.
+template<std::size_t N>
+void addMissingColumns(SqlExecutor &executor, const QString &table, QSet<QString> &existing,
+                       const ColumnDefinition (&columns)[N])
+{
+    for (const ColumnDefinition &column : columns) {
+        const QString name = QLatin1String(column.name);
+        if (existing.contains(name))
+            continue;
+        // Table and column names are the program's own constants, never values.
+        executor.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(table, name, QLatin1String(column.definition)));
+        existing.insert(name);
+    }
+}
+
 void migrate(SqlExecutor &executor)
 {
     executor.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS support_templates ("
@@ -66,30 +82,22 @@ void migrate(SqlExecutor &executor)
                                     "spacing_x_mm REAL NOT NULL, "
                                     "spacing_y_mm REAL NOT NULL)"));
 
-    const QSet<QString> roomColumns = columnNames(executor, QStringLiteral("rooms"));
-    if (!roomColumns.contains(QStringLiteral("origin_corner")))
-        executor.execute(QStringLiteral(
-            "ALTER TABLE rooms ADD COLUMN origin_corner TEXT NOT NULL DEFAULT 'bottomLeft'"));
-    if (!roomColumns.contains(QStringLiteral("swap_xy")))
-        executor.execute(
-            QStringLiteral("ALTER TABLE rooms ADD COLUMN swap_xy INTEGER NOT NULL DEFAULT 0"));
+    QSet<QString> roomColumns = columnNames(executor, QStringLiteral("rooms"));
+    static const ColumnDefinition roomAdditions[] = {
+        {"origin_corner", "TEXT NOT NULL DEFAULT 'bottomLeft'"},
+        {"swap_xy", "INTEGER NOT NULL DEFAULT 0"},
+    };
+    addMissingColumns(executor, QStringLiteral("rooms"), roomColumns, roomAdditions);
 
-    const QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
-    if (!supportColumns.contains(QStringLiteral("rotation_deg")))
-        executor.execute(
-            QStringLiteral("ALTER TABLE supports ADD COLUMN rotation_deg REAL NOT NULL DEFAULT 0"));
+    QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
     static const ColumnDefinition supportAdditions[] = {
+        {"rotation_deg", "REAL NOT NULL DEFAULT 0"},
         {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
         {"route_order", "INTEGER NOT NULL DEFAULT 0"},
     };
-    for (const ColumnDefinition &column : supportAdditions) {
-        if (!supportColumns.contains(QLatin1String(column.name)))
-            executor.execute(
-                QStringLiteral("ALTER TABLE supports ADD COLUMN %1 %2")
-                    .arg(QLatin1String(column.name), QLatin1String(column.definition)));
-    }
+    addMissingColumns(executor, QStringLiteral("supports"), supportColumns, supportAdditions);
 
     QSet<QString> templateColumns = columnNames(executor, QStringLiteral("support_templates"));
     static const ColumnDefinition templateAdditions[] = {
@@ -104,14 +112,8 @@ void migrate(SqlExecutor &executor)
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
     };
-    for (const ColumnDefinition &column : templateAdditions) {
-        const QString name = QLatin1String(column.name);
-        if (!templateColumns.contains(name)) {
-            executor.execute(QStringLiteral("ALTER TABLE support_templates ADD COLUMN %1 %2")
-                                 .arg(name, QLatin1String(column.definition)));
-            templateColumns.insert(name);
-        }
-    }
+    addMissingColumns(executor, QStringLiteral("support_templates"), templateColumns,
+                      templateAdditions);
 
     const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
     const bool legacyWidth = templateColumns.contains(QStringLiteral("plate_width_mm"));
