@@ -1,7 +1,7 @@
 // The store's replaceSupports and supports(roomId) on a room of 1,000 supports, each next to a
 // raw SQLite C API baseline in the same run: one prepared statement in one transaction.
 //
-//   build-release/bench/store/store_bench --benchmark_repetitions=10 \
+//   build-release/bench/store/store_bench --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true
 
 #include "local_store.h"
