@@ -20,7 +20,7 @@ std::optional<ImportedProject> readCheckedProjectFile(ToolContext &context, cons
         return std::nullopt;
     }
     try {
-        return ProjectFileService::decode(bytes);
+        return ProjectFileService::decode(std::move(bytes));
     } catch (const FormatError &error) {
         context.err << "invalid project file: " << error.what() << '\n';
     } catch (const ProjectFileReadError &error) {

@@ -501,7 +501,7 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
-ImportedProject ProjectFileService::decode(const QByteArray &bytes)
+ImportedProject ProjectFileService::decode(QByteArray bytes)
 {
     if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
         throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
@@ -535,6 +535,10 @@ ImportedProject ProjectFileService::decode(const QByteArray &bytes)
     const simdjson::error_code error = parser.parse(data, length, false).get(root);
     if (error)
         throw FormatError(QString::fromUtf8(simdjson::error_message(error)));
+    // The parsed document holds its own copy of every string: the text can go before the
+    // records are built, which keeps a large import's peak memory down.
+    bytes = QByteArray();
+    copy = simdjson::padded_string();
     return Reader().read(root);
 }
 

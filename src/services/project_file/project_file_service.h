@@ -22,8 +22,9 @@ public:
     // Reads and checks the UTF-8 text of a file, current or older layout, and gives every record a
     // new identifier. Throws FormatError with the message of the first rule that fails, or
     // ProjectFileReadError when the bytes are not UTF-8. Pure apart from the clock and the random
-    // source of the identifiers: safe on any thread.
-    static ImportedProject decode(const QByteArray &text);
+    // source of the identifiers: safe on any thread. Pass the text by move for a large file:
+    // it is released as soon as it is parsed.
+    static ImportedProject decode(QByteArray text);
 
     // Inserts the project, its rooms and its supports in one transaction; completes after the
     // commit. A failing insert rolls everything back and ends the future with the store's error.
