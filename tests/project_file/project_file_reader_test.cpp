@@ -275,6 +275,21 @@ TEST(ProjectFileReader, ReadsTheOlderLayoutWithItsDefaults)
     EXPECT_EQ(minimal.notes, QString());
 }
 
+TEST(ProjectFileReader, EachLayoutReadsOnlyItsOwnKeyNames)
+{
+    QByteArray older = fixture(QStringLiteral("older.tavolune"));
+    EXPECT_EQ(refusal(QByteArray(older).replace("\"length_mm\"", "\"lengthMm\"")),
+              QStringLiteral("Invalid length_mm"));
+    // A current-layout kind key in an older file is not read: the support stays a plate.
+    const ImportedProject imported
+        = ProjectFileService::decode(QByteArray(older).replace("\"support_kind\"", "\"kind\""));
+    EXPECT_EQ(imported.supports.at(0).kind, SupportKind::plate);
+
+    QByteArray current = fixture(QStringLiteral("current.tavolune"));
+    EXPECT_EQ(refusal(current.replace("\"plateWidthMm\"", "\"plate_width_mm\"")),
+              QStringLiteral("Invalid plateWidthMm"));
+}
+
 TEST(ProjectFileReader, ProjectAndRoomDefaults)
 {
     const ImportedProject imported

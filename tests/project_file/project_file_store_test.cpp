@@ -97,6 +97,15 @@ TEST(ProjectFileImport, StoresTheProjectItsRoomsAndSupports)
     EXPECT_EQ(supports.at(1).toMap(), imported.supports.at(1).toMap());
 }
 
+TEST(ProjectFileImport, DecodesOnAWorker)
+{
+    const ImportedProject imported
+        = await(ProjectFileService::decodeInBackground(fixture(QStringLiteral("older.tavolune"))));
+    EXPECT_EQ(imported.project.name, QStringLiteral("Atelier A"));
+    EXPECT_EQ(failureOf(ProjectFileService::decodeInBackground("[]")),
+              QStringLiteral("Expected an object"));
+}
+
 TEST(ProjectFileImport, TheSameFileTwiceGivesTwoProjects)
 {
     TempDatabases databases;

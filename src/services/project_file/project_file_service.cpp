@@ -5,9 +5,28 @@
 #include "sql_database.h"
 #include "store_rows.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 #include <memory>
 
 namespace tavolune {
+
+QFuture<ImportedProject> ProjectFileService::decodeInBackground(QByteArray text)
+{
+    auto promise = std::make_shared<QPromise<ImportedProject>>();
+    QFuture<ImportedProject> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, text = std::move(text)]() mutable {
+        try {
+            promise->addResult(decode(std::move(text)));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
 
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)
 {

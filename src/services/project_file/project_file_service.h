@@ -26,6 +26,9 @@ public:
     // it is released as soon as it is parsed.
     static ImportedProject decode(QByteArray text);
 
+    // decode on a pool thread, given only the text; the future carries the result or the error.
+    static QFuture<ImportedProject> decodeInBackground(QByteArray text);
+
     // Inserts the project, its rooms and its supports in one transaction; completes after the
     // commit. A failing insert rolls everything back and ends the future with the store's error.
     static QFuture<void> persist(const LocalStore &store, const ImportedProject &imported);
