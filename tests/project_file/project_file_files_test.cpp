@@ -78,6 +78,13 @@ TEST(ProjectFileRead, SmallFileReadsWhole)
     EXPECT_EQ(ProjectFileService::decode(bytes).project.name, QStringLiteral("Minimal"));
 }
 
+TEST(ProjectFileRead, FileThatAnnouncesNoSizeIsReadToItsEnd)
+{
+    // Like a pipe, a /proc file says it is empty and has content all the same.
+    const QByteArray bytes = readProjectFile(QStringLiteral("/proc/self/status"));
+    EXPECT_TRUE(bytes.contains("VmRSS"));
+}
+
 TEST(AtomicWrite, ReplacesTheFile)
 {
     QTemporaryDir dir;

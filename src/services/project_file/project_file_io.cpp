@@ -20,29 +20,37 @@ QByteArray readProjectFile(const QString &path)
     if (announced > limit)
         throw FormatError(QStringLiteral("Project file is too large"));
 
-    // Read by chunks up to one byte past the limit: a file that grows meanwhile, or a device that
-    // announces no size, is held to the same limit.
     QByteArray bytes;
     bytes.reserve(qsizetype(announced) + qsizetype(simdjson::SIMDJSON_PADDING));
+    bytes.resize(qsizetype(announced));
     qint64 total = 0;
-    for (;;) {
-        const qint64 room = std::max<qint64>(announced - total, 1 << 16);
-        const qint64 want = std::min(room, limit + 1 - total);
-        if (want <= 0)
-            break;
-        if (bytes.capacity() < total + want + qint64(simdjson::SIMDJSON_PADDING))
-            bytes.reserve(qsizetype(total + want + qint64(simdjson::SIMDJSON_PADDING)));
-        bytes.resize(qsizetype(total + want));
-        const qint64 got = file.read(bytes.data() + total, want);
+    while (total < announced) {
+        const qint64 got = file.read(bytes.data() + total, announced - total);
         if (got < 0)
             throw ProjectFileReadError(file.errorString());
-        total += got;
         if (got == 0)
             break;
+        total += got;
     }
     bytes.resize(qsizetype(total));
-    if (total > limit)
-        throw FormatError(QStringLiteral("Project file is too large"));
+
+    // A file that grew after its size was taken, or a device that announces none, is read on to
+    // its end under the same limit.
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            throw ProjectFileReadError(file.errorString());
+        if (got == 0)
+            break;
+        if (total + got > limit)
+            throw FormatError(QStringLiteral("Project file is too large"));
+        bytes.append(chunk, qsizetype(got));
+        total += got;
+    }
+    // The reader parses in place when this room is there.
+    if (bytes.capacity() - bytes.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));
     return bytes;
 }
 
