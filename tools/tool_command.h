@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -33,12 +34,20 @@ struct ToolCommand
     bool usesDatabase = true;
     // Returns the exit status; a wrong number of arguments returns 2 after printing the usage.
     std::function<int(ToolContext &context, const QStringList &arguments)> run;
+    // The application object the command needs; a QCoreApplication when not set (no display).
+    // A command that paints can give a QGuiApplication here.
+    std::function<std::unique_ptr<QCoreApplication>(int &argc, char **argv)> createApplication;
 };
 
 // Each command file registers its command at static initialisation:
 //   static const bool registered = tool::registerCommand({...});
 bool registerCommand(ToolCommand command);
 const QList<ToolCommand> &commands();
+
+// "Usage: tavolune-tool [--database DB] COMMAND ..." with one line per command.
+QString usageText();
+// Prints the usage on standard error after an optional problem line; returns the exit status 2.
+int usageError(ToolContext &context, const QString &problem = QString());
 
 } // namespace tool
 } // namespace tavolune

@@ -1,0 +1,71 @@
+#include "project_file_io.h"
+
+#include "errors.h"
+#include "project_file_service.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <simdjson.h>
+
+namespace tavolune {
+
+QByteArray readProjectFile(const QString &path)
+{
+    constexpr qint64 limit = ProjectFileService::kMaxFileBytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ProjectFileReadError(file.errorString());
+    const qint64 announced = file.size();
+    if (announced > limit)
+        throw FormatError(QStringLiteral("Project file is too large"));
+
+    QByteArray bytes;
+    bytes.reserve(qsizetype(announced) + qsizetype(simdjson::SIMDJSON_PADDING));
+    bytes.resize(qsizetype(announced));
+    qint64 total = 0;
+    while (total < announced) {
+        const qint64 got = file.read(bytes.data() + total, announced - total);
+        if (got < 0)
+            throw ProjectFileReadError(file.errorString());
+        if (got == 0)
+            break;
+        total += got;
+    }
+    bytes.resize(qsizetype(total));
+
+    // A file that grew after its size was taken, or a device that announces none, is read on to
+    // its end under the same limit.
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            throw ProjectFileReadError(file.errorString());
+        if (got == 0)
+            break;
+        if (total + got > limit)
+            throw FormatError(QStringLiteral("Project file is too large"));
+        bytes.append(chunk, qsizetype(got));
+        total += got;
+    }
+    // The reader parses in place when this room is there.
+    if (bytes.capacity() - bytes.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    return bytes;
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ProjectFileWriteError(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw ProjectFileWriteError(reason);
+    }
+    if (!file.commit())
+        throw ProjectFileWriteError(file.errorString());
+}
+
+} // namespace tavolune

@@ -1,0 +1,545 @@
+// ProjectFileService::decode: the reading rules of a project file, in the order that decides
+// which message a file with several faults gets.
+
+#include "project_file_service.h"
+
+#include "errors.h"
+#include "project_file_io.h"
+#include "record_id.h"
+
+#include <QRandomGenerator>
+
+#include <simdjson.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+namespace tavolune {
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw FormatError(message);
+}
+
+[[noreturn]] void failInvalid(std::string_view key)
+{
+    fail(QStringLiteral("Invalid ") + QString::fromLatin1(key.data(), qsizetype(key.size())));
+}
+
+QString toQString(std::string_view text)
+{
+    // QString::fromUtf8 drops a leading U+FEFF, which here is part of a value, not a mark.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        return QChar(0xFEFF) + QString::fromUtf8(text.data() + 3, qsizetype(text.size() - 3));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The value of one key of an object. JSON null counts as absent.
+struct Slot
+{
+    element value;
+    bool present = false;
+};
+
+// The last value of key in object, as a map built from the object would hold it.
+Slot lookup(simdjson::dom::object object, std::string_view key)
+{
+    Slot slot;
+    for (const simdjson::dom::key_value_pair field : object) {
+        if (field.key == key)
+            slot = Slot{field.value, !field.value.is_null()};
+    }
+    return slot;
+}
+
+// Sorts an object's fields into fields in one pass; keys[i] fills fields[i]. Later duplicates win.
+template<size_t N>
+void collect(simdjson::dom::object object, const std::array<std::string_view, N> &keys,
+             std::array<Slot, N> &fields)
+{
+    fields = {};
+    for (const simdjson::dom::key_value_pair field : object) {
+        for (size_t i = 0; i < N; ++i) {
+            if (field.key == keys[i]) {
+                fields[i] = Slot{field.value, !field.value.is_null()};
+                break;
+            }
+        }
+    }
+}
+
+enum class Bound { positive, nonNegative, any };
+
+// The number rule: the value or the default, a finite JSON number within the bound, else
+// "Invalid KEY".
+double number(const Slot &slot, std::optional<double> fallback, Bound bound, std::string_view key)
+{
+    double value = 0;
+    if (!slot.present) {
+        if (!fallback)
+            failInvalid(key);
+        value = *fallback;
+    } else {
+        switch (slot.value.type()) {
+        case element_type::INT64:
+            value = double(int64_t(slot.value));
+            break;
+        case element_type::UINT64:
+            value = double(uint64_t(slot.value));
+            break;
+        case element_type::DOUBLE:
+            value = double(slot.value);
+            break;
+        default:
+            failInvalid(key);
+        }
+    }
+    if (!std::isfinite(value))
+        failInvalid(key);
+    if (bound == Bound::positive && !(value > 0))
+        failInvalid(key);
+    if (bound == Bound::nonNegative && value < 0)
+        failInvalid(key);
+    return value;
+}
+
+// A count: the number rule with the bound 0 or more, then a whole number. Counts beyond what the
+// record holds are refused rather than wrapped.
+int wholeNumber(const Slot &slot, int fallback, std::string_view key)
+{
+    const double value = number(slot, double(fallback), Bound::nonNegative, key);
+    if (value != std::trunc(value) || value > double(INT_MAX))
+        failInvalid(key);
+    return int(value);
+}
+
+// A text value or its default; anything but a JSON string fails with message.
+std::string_view text(const Slot &slot, std::string_view fallback, const QString &message)
+{
+    if (!slot.present)
+        return fallback;
+    if (slot.value.type() != element_type::STRING)
+        fail(message);
+    return std::string_view(slot.value);
+}
+
+QString invalidMessage(std::string_view key)
+{
+    return QStringLiteral("Invalid ") + QString::fromLatin1(key.data(), qsizetype(key.size()));
+}
+
+// Blank after trimming: white space as Unicode defines it, and U+FEFF.
+bool isBlank(const QString &value)
+{
+    for (const QChar c : value) {
+        if (!c.isSpace() && c.unicode() != 0xFEFF)
+            return false;
+    }
+    return true;
+}
+
+enum class Layout { current, older };
+
+// Room keys, by slot.
+enum RoomKey { roomName, roomLength, roomWidth, roomHeight, roomOrigin, roomSwap, roomSupports };
+constexpr std::array<std::string_view, 7> kCurrentRoomKeys{
+    "name", "lengthMm", "widthMm", "heightMm", "originCorner", "swapXY", "supports"};
+constexpr std::array<std::string_view, 7> kOlderRoomKeys{
+    "name", "length_mm", "width_mm", "height_mm", "origin_corner", "swap_xy", "supports"};
+
+// Support keys, by slot.
+enum SupportKey {
+    keyLabel,
+    keySurface,
+    keyXMm,
+    keyYMm,
+    keyZMm,
+    keyPlateLength,
+    keyPlateWidth,
+    keyPlateThickness,
+    keyHoleCount,
+    keyHoleDiameter,
+    keySpacingX,
+    keySpacingY,
+    keyRotation,
+    keyKind,
+    keySupportHeight,
+    keyPipeDiameter,
+    keyRouteOrder,
+    keyModel,
+    keyNotes,
+};
+constexpr std::array<std::string_view, 19> kCurrentSupportKeys{"label",
+                                                               "surface",
+                                                               "xMm",
+                                                               "yMm",
+                                                               "zMm",
+                                                               "plateLengthMm",
+                                                               "plateWidthMm",
+                                                               "plateThicknessMm",
+                                                               "holeCount",
+                                                               "holeDiameterMm",
+                                                               "spacingXmm",
+                                                               "spacingYmm",
+                                                               "rotationDeg",
+                                                               "kind",
+                                                               "supportHeightMm",
+                                                               "pipeDiameterMm",
+                                                               "routeOrder",
+                                                               "model",
+                                                               "notes"};
+constexpr std::array<std::string_view, 19> kOlderSupportKeys{"label",
+                                                             "surface",
+                                                             "x_mm",
+                                                             "y_mm",
+                                                             "z_mm",
+                                                             "plate_length_mm",
+                                                             "plate_width_mm",
+                                                             "plate_thickness_mm",
+                                                             "hole_count",
+                                                             "hole_diameter_mm",
+                                                             "spacing_x_mm",
+                                                             "spacing_y_mm",
+                                                             "rotation_deg",
+                                                             "support_kind",
+                                                             "support_height_mm",
+                                                             "pipe_diameter_mm",
+                                                             "route_order",
+                                                             "model",
+                                                             "notes"};
+
+std::optional<MountSurface> surfaceFromName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, MountSurface> names[] = {
+        {"floor", MountSurface::floor}, {"ceiling", MountSurface::ceiling},
+        {"x_min", MountSurface::xMin},  {"xMin", MountSurface::xMin},
+        {"x_max", MountSurface::xMax},  {"xMax", MountSurface::xMax},
+        {"y_min", MountSurface::yMin},  {"yMin", MountSurface::yMin},
+        {"y_max", MountSurface::yMax},  {"yMax", MountSurface::yMax},
+    };
+    for (const auto &[candidate, value] : names) {
+        if (candidate == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<SupportKind> kindFromName(std::string_view name)
+{
+    if (name == "plate")
+        return SupportKind::plate;
+    if (name == "pipe_saddle" || name == "pipeSaddle")
+        return SupportKind::pipeSaddle;
+    return std::nullopt;
+}
+
+std::optional<OriginCorner> cornerFromName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, OriginCorner> names[] = {
+        {"bottomLeft", OriginCorner::bottomLeft},
+        {"bottomRight", OriginCorner::bottomRight},
+        {"topLeft", OriginCorner::topLeft},
+        {"topRight", OriginCorner::topRight},
+    };
+    for (const auto &[candidate, value] : names) {
+        if (candidate == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool isStatus(std::string_view status)
+{
+    return status == "draft" || status == "in_progress" || status == "completed"
+           || status == "exported";
+}
+
+// Hands out "kind-BASE-N" identifiers: one base per file, one counter over the whole file.
+class IdentifierSource
+{
+public:
+    IdentifierSource()
+        // The random part comes from the system's secure source so that two imports in the same
+        // microsecond on two machines still differ.
+        : m_base(QStringLiteral("-%1-%2-")
+                     .arg(microsecondsSinceEpoch())
+                     .arg(QRandomGenerator::system()->generate()))
+    {}
+
+    QString next(QLatin1StringView kind)
+    {
+        QString id;
+        id.reserve(kind.size() + m_base.size() + 8);
+        id.append(kind).append(m_base).append(QString::number(m_counter++));
+        return id;
+    }
+
+private:
+    QString m_base;
+    qint64 m_counter = 0;
+};
+
+class Reader
+{
+public:
+    ImportedProject read(element root);
+
+private:
+    Room readRoom(element value);
+    SupportPlacement readSupport(element value, const QString &roomId,
+                                 std::unordered_set<std::string_view> &labels);
+
+    Layout m_layout = Layout::current;
+    const std::array<std::string_view, 7> *m_roomKeys = &kCurrentRoomKeys;
+    const std::array<std::string_view, 19> *m_supportKeys = &kCurrentSupportKeys;
+    std::optional<IdentifierSource> m_ids;
+    QString m_projectId;
+    ImportedProject m_result;
+    std::array<Slot, 7> m_roomSlots;
+    std::array<Slot, 19> m_slots;
+};
+
+ImportedProject Reader::read(element root)
+{
+    if (!root.is_object())
+        fail(QStringLiteral("Expected an object"));
+    const simdjson::dom::object top = root;
+
+    const Slot format = lookup(top, "format");
+    std::string_view formatName;
+    if (format.present && format.value.is_string())
+        formatName = std::string_view(format.value);
+    if (formatName == "Tavolune Project")
+        m_layout = Layout::older;
+    else if (formatName != "Tavolune+")
+        fail(QStringLiteral("Unknown project format"));
+    if (m_layout == Layout::older) {
+        m_roomKeys = &kOlderRoomKeys;
+        m_supportKeys = &kOlderSupportKeys;
+    }
+
+    // Only a JSON integer counts: 2.0 is refused like 3.
+    const Slot version = lookup(top, m_layout == Layout::older ? "schema_version" : "version");
+    const element_type versionType
+        = version.present ? version.value.type() : element_type::NULL_VALUE;
+    int64_t versionNumber = 0;
+    if (versionType == element_type::INT64)
+        versionNumber = int64_t(version.value);
+    else if (versionType == element_type::UINT64)
+        versionNumber = -1;
+    const bool supported = m_layout == Layout::older ? versionNumber == 1
+                                                     : (versionNumber == 1 || versionNumber == 2);
+    if (!supported)
+        fail(QStringLiteral("Unsupported project version"));
+
+    m_ids.emplace();
+
+    const Slot projectSlot = lookup(top, "project");
+    if (!projectSlot.present || !projectSlot.value.is_object())
+        fail(QStringLiteral("Expected an object"));
+    const simdjson::dom::object projectObject = projectSlot.value;
+
+    const std::string_view unitName
+        = text(lookup(projectObject, "unit"), "mm", QStringLiteral("Invalid unit"));
+    const std::optional<MeasureUnit> unit = measureUnitFromName(toQString(unitName));
+    if (!unit)
+        fail(QStringLiteral("Unknown unit"));
+    const std::string_view status
+        = text(lookup(projectObject, "status"), "in_progress", QStringLiteral("Invalid status"));
+    if (!isStatus(status))
+        fail(QStringLiteral("Unknown project status"));
+
+    Project &project = m_result.project;
+    project.id = m_projectId = m_ids->next(QLatin1StringView("project"));
+    const Slot name = lookup(projectObject, "name");
+    if (!name.present || !name.value.is_string())
+        fail(QStringLiteral("Invalid name"));
+    project.name = toQString(std::string_view(name.value));
+    if (isBlank(project.name))
+        fail(QStringLiteral("Invalid name"));
+    project.reference = toQString(
+        text(lookup(projectObject, "reference"), "", QStringLiteral("Invalid reference")));
+    project.site
+        = toQString(text(lookup(projectObject, "site"), "", QStringLiteral("Invalid site")));
+    project.author
+        = toQString(text(lookup(projectObject, "author"), "", QStringLiteral("Invalid author")));
+    project.revision = toQString(
+        text(lookup(projectObject, "revision"), "A", QStringLiteral("Invalid revision")));
+    project.status = toQString(status);
+    project.unit = *unit;
+    project.isDemo = false;
+
+    const Slot rooms = lookup(top, "rooms");
+    if (!rooms.present || !rooms.value.is_array())
+        fail(QStringLiteral("Expected a list"));
+    const simdjson::dom::array roomArray = rooms.value;
+    if (roomArray.size() == 0)
+        fail(QStringLiteral("Missing rooms"));
+    for (const element room : roomArray)
+        m_result.rooms.append(readRoom(room));
+    return std::move(m_result);
+}
+
+Room Reader::readRoom(element value)
+{
+    if (!value.is_object())
+        fail(QStringLiteral("Expected an object"));
+    collect(simdjson::dom::object(value), *m_roomKeys, m_roomSlots);
+    const auto &keys = *m_roomKeys;
+    // Copied: readSupport reuses the slot arrays.
+    const std::array<Slot, 7> fields = m_roomSlots;
+
+    OriginCorner origin = OriginCorner::bottomLeft;
+    if (fields[roomOrigin].present) {
+        if (!fields[roomOrigin].value.is_string())
+            failInvalid(keys[roomOrigin]);
+        const auto corner = cornerFromName(std::string_view(fields[roomOrigin].value));
+        if (!corner)
+            fail(QStringLiteral("Unknown origin"));
+        origin = *corner;
+    }
+    bool swapXY = false;
+    if (fields[roomSwap].present) {
+        if (!fields[roomSwap].value.is_bool())
+            fail(QStringLiteral("Invalid axis selection"));
+        swapXY = bool(fields[roomSwap].value);
+    }
+
+    const QString roomId = m_ids->next(QLatin1StringView("room"));
+    const QString name = toQString(text(fields[roomName], "Local", QStringLiteral("Invalid name")));
+    const double length
+        = number(fields[roomLength], std::nullopt, Bound::positive, keys[roomLength]);
+    const double width = number(fields[roomWidth], std::nullopt, Bound::positive, keys[roomWidth]);
+    const double height
+        = number(fields[roomHeight], std::nullopt, Bound::positive, keys[roomHeight]);
+
+    if (fields[roomSupports].present) {
+        if (!fields[roomSupports].value.is_array())
+            fail(QStringLiteral("Expected a list"));
+        // Labels point into the parsed document, which outlives this room.
+        std::unordered_set<std::string_view> labels;
+        for (const element support : simdjson::dom::array(fields[roomSupports].value))
+            m_result.supports.append(readSupport(support, roomId, labels));
+    }
+    return Room(roomId, m_projectId, name, length, width, height, origin, swapXY);
+}
+
+SupportPlacement Reader::readSupport(element value, const QString &roomId,
+                                     std::unordered_set<std::string_view> &labels)
+{
+    if (!value.is_object())
+        fail(QStringLiteral("Expected an object"));
+    collect(simdjson::dom::object(value), *m_supportKeys, m_slots);
+    const auto &keys = *m_supportKeys;
+    const auto &fields = m_slots;
+
+    SupportPlacement s;
+    if (!fields[keySurface].present || !fields[keySurface].value.is_string())
+        fail(QStringLiteral("Invalid surface"));
+    const std::string_view surfaceName(fields[keySurface].value);
+    if (isBlank(toQString(surfaceName)))
+        fail(QStringLiteral("Invalid surface"));
+    const auto mountSurface = surfaceFromName(surfaceName);
+    if (!mountSurface)
+        fail(QStringLiteral("Unknown mounting surface"));
+    s.surface = *mountSurface;
+
+    const auto supportKind
+        = kindFromName(text(fields[keyKind], "plate", invalidMessage(keys[keyKind])));
+    if (!supportKind)
+        fail(QStringLiteral("Unknown support kind"));
+    s.kind = *supportKind;
+
+    if (!fields[keyLabel].present || !fields[keyLabel].value.is_string())
+        fail(QStringLiteral("Invalid label"));
+    const std::string_view labelText(fields[keyLabel].value);
+    s.label = toQString(labelText);
+    if (isBlank(s.label))
+        fail(QStringLiteral("Invalid label"));
+    if (!labels.insert(labelText).second)
+        fail(QStringLiteral("Duplicate support label"));
+
+    s.rotationDeg = number(fields[keyRotation], 0.0, Bound::any, keys[keyRotation]);
+    s.id = m_ids->next(QLatin1StringView("support"));
+    s.roomId = roomId;
+    s.xMm = number(fields[keyXMm], std::nullopt, Bound::nonNegative, keys[keyXMm]);
+    s.yMm = number(fields[keyYMm], std::nullopt, Bound::nonNegative, keys[keyYMm]);
+    s.zMm = number(fields[keyZMm], std::nullopt, Bound::nonNegative, keys[keyZMm]);
+    s.plateLengthMm
+        = number(fields[keyPlateLength], std::nullopt, Bound::positive, keys[keyPlateLength]);
+    s.plateWidthMm
+        = number(fields[keyPlateWidth], std::nullopt, Bound::positive, keys[keyPlateWidth]);
+    s.plateThicknessMm
+        = number(fields[keyPlateThickness], 10.0, Bound::positive, keys[keyPlateThickness]);
+    s.holeCount = wholeNumber(fields[keyHoleCount], 4, keys[keyHoleCount]);
+    s.holeDiameterMm
+        = number(fields[keyHoleDiameter], 12.0, Bound::positive, keys[keyHoleDiameter]);
+    s.spacingXmm = number(fields[keySpacingX], 0.0, Bound::nonNegative, keys[keySpacingX]);
+    s.spacingYmm = number(fields[keySpacingY], 0.0, Bound::nonNegative, keys[keySpacingY]);
+    s.supportHeightMm
+        = number(fields[keySupportHeight], 0.0, Bound::nonNegative, keys[keySupportHeight]);
+    s.pipeDiameterMm
+        = number(fields[keyPipeDiameter], 0.0, Bound::nonNegative, keys[keyPipeDiameter]);
+    s.routeOrder = wholeNumber(fields[keyRouteOrder], 0, keys[keyRouteOrder]);
+    s.model
+        = toQString(text(fields[keyModel], "Platine standard", QStringLiteral("Invalid model")));
+    s.notes = toQString(text(fields[keyNotes], "", QStringLiteral("Invalid notes")));
+    return s;
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+ImportedProject ProjectFileService::decode(QByteArray bytes)
+{
+    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+
+    // The first U+FEFF goes, wherever it stands: that strips a byte-order mark.
+    const char *data = bytes.constData();
+    size_t length = size_t(bytes.size());
+    simdjson::padded_string copy;
+    const char *mark = static_cast<const char *>(memmem(data, length, kByteOrderMark, 3));
+    if (mark == data) {
+        data += 3;
+        length -= 3;
+    } else if (mark) {
+        copy = simdjson::padded_string(length - 3);
+        const size_t before = size_t(mark - data);
+        std::memcpy(copy.data(), data, before);
+        std::memcpy(copy.data() + before, mark + 3, length - 3 - before);
+        data = copy.data();
+        length = copy.size();
+    }
+    // readProjectFile leaves room after the data, so large files are parsed where they lie.
+    const bool padded = data != copy.data()
+                        && size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    if (!padded && data != copy.data()) {
+        copy = simdjson::padded_string(data, length);
+        data = copy.data();
+    }
+
+    simdjson::dom::parser parser;
+    element root;
+    const simdjson::error_code error = parser.parse(data, length, false).get(root);
+    if (error)
+        throw FormatError(QString::fromUtf8(simdjson::error_message(error)));
+    // The parsed document holds its own copy of every string: the text can go before the
+    // records are built, which keeps a large import's peak memory down.
+    bytes = QByteArray();
+    copy = simdjson::padded_string();
+    return Reader().read(root);
+}
+
+} // namespace tavolune

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "imported_project.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+namespace tavolune {
+
+class LocalStore;
+
+// The ".tavolune" exchange file: one project with its rooms and supports, as UTF-8 JSON.
+class ProjectFileService final
+{
+public:
+    // Files above this size are refused before they are read.
+    static constexpr qint64 kMaxFileBytes = 52428800;
+    static constexpr int kWrittenVersion = 2;
+
+    // Reads and checks the UTF-8 text of a file, current or older layout, and gives every record a
+    // new identifier. Throws FormatError with the message of the first rule that fails, or
+    // ProjectFileReadError when the bytes are not UTF-8. Pure apart from the clock and the random
+    // source of the identifiers: safe on any thread. Pass the text by move for a large file:
+    // it is released as soon as it is parsed.
+    static ImportedProject decode(QByteArray text);
+
+    // decode on a pool thread, given only the text; the future carries the result or the error.
+    static QFuture<ImportedProject> decodeInBackground(QByteArray text);
+
+    // Inserts the project, its rooms and its supports in one transaction; completes after the
+    // commit. A failing insert rolls everything back and ends the future with the store's error.
+    static QFuture<void> persist(const LocalStore &store, const ImportedProject &imported);
+
+    // The file text of a project in the current layout: keys in their fixed order, two-space
+    // indentation, no byte-order mark. supports holds the rooms' supports, each room's in the
+    // order they are to be written; a support whose room is not in rooms is not written.
+    static QByteArray encode(const Project &project, const QList<Room> &rooms,
+                             const QList<SupportPlacement> &supports);
+
+    // Reads the project, its rooms and their supports in the store's order and encodes them.
+    // An unknown id ends the future with StateError("Unknown project").
+    static QFuture<QByteArray> exportProject(const LocalStore &store, const QString &projectId);
+
+    // The name offered by the save dialog: "Atelier 2" gives "Atelier_2.tavolune".
+    static QString suggestedFileName(const QString &projectName);
+};
+
+} // namespace tavolune

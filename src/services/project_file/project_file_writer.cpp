@@ -1,0 +1,113 @@
+// ProjectFileService::encode and exportProject: the file as the application writes it.
+
+#include "project_file_service.h"
+
+#include "errors.h"
+#include "local_store.h"
+
+#include <QHash>
+
+#include <nlohmann/json.hpp>
+
+namespace tavolune {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Lengths stay JSON reals (3000.0) even when whole; counts are JSON integers.
+Json supportObject(const SupportPlacement &s)
+{
+    Json object = Json::object();
+    object["label"] = utf8(s.label);
+    object["surface"] = utf8(valueName(s.surface));
+    object["xMm"] = s.xMm;
+    object["yMm"] = s.yMm;
+    object["zMm"] = s.zMm;
+    object["plateLengthMm"] = s.plateLengthMm;
+    object["plateWidthMm"] = s.plateWidthMm;
+    object["plateThicknessMm"] = s.plateThicknessMm;
+    object["holeCount"] = s.holeCount;
+    object["holeDiameterMm"] = s.holeDiameterMm;
+    object["spacingXmm"] = s.spacingXmm;
+    object["spacingYmm"] = s.spacingYmm;
+    object["rotationDeg"] = s.rotationDeg;
+    object["kind"] = utf8(valueName(s.kind));
+    object["supportHeightMm"] = s.supportHeightMm;
+    object["pipeDiameterMm"] = s.pipeDiameterMm;
+    object["routeOrder"] = s.routeOrder;
+    object["model"] = utf8(s.model);
+    object["notes"] = utf8(s.notes);
+    return object;
+}
+
+} // namespace
+
+QByteArray ProjectFileService::encode(const Project &project, const QList<Room> &rooms,
+                                      const QList<SupportPlacement> &supports)
+{
+    QHash<QString, QList<qsizetype>> supportsByRoom;
+    for (qsizetype i = 0; i < supports.size(); ++i)
+        supportsByRoom[supports.at(i).roomId].append(i);
+
+    Json file = Json::object();
+    file["format"] = "Tavolune+";
+    file["version"] = kWrittenVersion;
+    Json &projectObject = file["project"] = Json::object();
+    projectObject["name"] = utf8(project.name);
+    projectObject["reference"] = utf8(project.reference);
+    projectObject["site"] = utf8(project.site);
+    projectObject["author"] = utf8(project.author);
+    projectObject["revision"] = utf8(project.revision);
+    projectObject["unit"] = utf8(storedName(project.unit));
+    projectObject["status"] = utf8(project.status);
+
+    Json &roomArray = file["rooms"] = Json::array();
+    for (const Room &room : rooms) {
+        Json object = Json::object();
+        object["name"] = utf8(room.name);
+        object["lengthMm"] = room.lengthMm;
+        object["widthMm"] = room.widthMm;
+        object["heightMm"] = room.heightMm;
+        object["originCorner"] = utf8(storedName(room.originCorner));
+        object["swapXY"] = room.swapXY;
+        Json supportArray = Json::array();
+        for (const qsizetype index : supportsByRoom.value(room.id))
+            supportArray.push_back(supportObject(supports.at(index)));
+        object["supports"] = std::move(supportArray);
+        roomArray.push_back(std::move(object));
+    }
+
+    // Texts from QString are always valid UTF-8; replace keeps a stray byte from aborting a save.
+    const std::string text = file.dump(2, ' ', false, Json::error_handler_t::replace);
+    QByteArray bytes(text.data(), qsizetype(text.size()));
+    // The reader drops the first U+FEFF of a file wherever it stands, to strip a byte-order mark;
+    // written as an escape, one inside a name or a note survives the trip. Outside strings the
+    // writer puts none, so every raw one is inside a string.
+    if (bytes.contains("\xEF\xBB\xBF"))
+        bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+    return bytes;
+}
+
+QFuture<QByteArray> ProjectFileService::exportProject(const LocalStore &store,
+                                                      const QString &projectId)
+{
+    // The reads are chained on a pool thread, never on the database worker, which they wait for.
+    return store.project(projectId).then(
+        QtFuture::Launch::Async, [store, projectId](const std::optional<Project> &project) {
+            if (!project)
+                throw StateError(QStringLiteral("Unknown project"));
+            const QList<Room> rooms = store.rooms(projectId).result();
+            QList<SupportPlacement> supports;
+            for (const Room &room : rooms)
+                supports.append(store.supports(room.id).result());
+            return encode(*project, rooms, supports);
+        });
+}
+
+} // namespace tavolune

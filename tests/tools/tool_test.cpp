@@ -1,0 +1,235 @@
+// tavolune-tool run as scripts run it: a process, its output, its exit status, the files it
+// leaves behind.
+
+#include "project_file_service.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tavolune {
+namespace {
+
+using testing::fixturePath;
+using testing::readFile;
+
+struct ToolRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class ToolTest : public ::testing::Test
+{
+protected:
+    ToolRun run(const QStringList &arguments, bool withDatabase = true)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The application's own database lands in this temporary home.
+        environment.insert(QStringLiteral("HOME"), m_dir.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        QStringList all;
+        if (withDatabase)
+            all << QStringLiteral("--database") << database();
+        all << arguments;
+        process.start(QStringLiteral(TAVOLUNE_TOOL_PATH), all);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        ToolRun result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QString database() const { return m_dir.filePath(QStringLiteral("store.db")); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    static QString fixture(const QString &name)
+    {
+        return fixturePath(QStringLiteral("project_files/") + name);
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the test file");
+        return path(name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ToolTest, UsageAndItsErrors)
+{
+    const ToolRun help = run({QStringLiteral("--help")}, false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: tavolune-tool")));
+    for (const char *command : {"check FILE", "import FILE", "export PROJECT_ID FILE", "list"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(command))) << command;
+
+    const QList<QStringList> wrong = {
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("--verbose"), QStringLiteral("list")},
+        {QStringLiteral("check")},
+        {QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("export"), QStringLiteral("id")},
+        {QStringLiteral("list"), QStringLiteral("extra")},
+        {QStringLiteral("--database")},
+    };
+    for (const QStringList &arguments : wrong) {
+        const ToolRun result = run(arguments, false);
+        EXPECT_EQ(result.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Usage: tavolune-tool")));
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+}
+
+TEST_F(ToolTest, CheckReportsWithoutTouchingADatabase)
+{
+    const ToolRun ok = run({QStringLiteral("check"), fixture(QStringLiteral("current.tavolune"))});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, QStringLiteral("ok: Chaufferie Nord: 2 rooms, 3 supports\n"));
+    EXPECT_EQ(run({QStringLiteral("check"), fixture(QStringLiteral("older.tavolune"))}).out,
+              QStringLiteral("ok: Atelier A: 1 rooms, 2 supports\n"));
+
+    QByteArray text = readFile(fixture(QStringLiteral("current.tavolune")));
+    const struct
+    {
+        QByteArray from, to;
+        QString message;
+    } refusals[] = {
+        {"\"version\": 2", "\"version\": 3", QStringLiteral("Unsupported project version")},
+        {"\"holeCount\": 6", "\"holeCount\": 6.5", QStringLiteral("Invalid holeCount")},
+        {"\"format\": \"Tavolune+\"", "\"format\": \"Other\"",
+         QStringLiteral("Unknown project format")},
+    };
+    for (const auto &r : refusals) {
+        const QString file
+            = writeFile(QStringLiteral("refused.tavolune"), QByteArray(text).replace(r.from, r.to));
+        const ToolRun result = run({QStringLiteral("check"), file});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, QStringLiteral("invalid project file: %1\n").arg(r.message));
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    const ToolRun broken
+        = run({QStringLiteral("check"), writeFile(QStringLiteral("b.tavolune"), "{\"a\": [1,}")});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.err.startsWith(QStringLiteral("invalid project file: ")));
+    EXPECT_GT(broken.err.size(), 24);
+
+    const ToolRun missing = run({QStringLiteral("check"), path(QStringLiteral("absent.tavolune"))});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(QFile::exists(database()));
+}
+
+TEST_F(ToolTest, ImportListAndExport)
+{
+    const ToolRun imported
+        = run({QStringLiteral("import"), fixture(QStringLiteral("current.tavolune"))});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    static const QRegularExpression idLine(QStringLiteral("^(project-\\d+-\\d+-0)\n$"));
+    const QRegularExpressionMatch match = idLine.match(imported.out);
+    ASSERT_TRUE(match.hasMatch()) << imported.out.toStdString();
+    const QString projectId = match.captured(1);
+
+    const ToolRun listed = run({QStringLiteral("list")});
+    EXPECT_EQ(listed.status, 0);
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << listed.out.toStdString();
+    // Newest first: the import, then the seeded demonstration project.
+    EXPECT_EQ(lines.at(0), projectId + QStringLiteral("\tChaufferie Nord"));
+    static const QRegularExpression roomLine(
+        QStringLiteral("^\\troom-\\d+-\\d+-1\\tLocal pompes\\t2$"));
+    EXPECT_TRUE(roomLine.match(lines.at(1)).hasMatch()) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("\t   \t1")));
+    EXPECT_EQ(lines.at(3), QStringLiteral("demo-project\tAtelier A"));
+    EXPECT_EQ(lines.at(4), QStringLiteral("\tdemo-room\tLocal 01\t3"));
+
+    // The export is the application's own file: the fixture is in that form.
+    const QString target = writeFile(QStringLiteral("out.tavolune"), "old content");
+    const ToolRun exported = run({QStringLiteral("export"), projectId, target});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(readFile(target), readFile(fixture(QStringLiteral("current.tavolune"))));
+
+    const ToolRun unknown = run({QStringLiteral("export"), QStringLiteral("nope"), target});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, QStringLiteral("unknown project: nope\n"));
+    EXPECT_EQ(readFile(target), readFile(fixture(QStringLiteral("current.tavolune"))));
+
+    const ToolRun unwritable = run(
+        {QStringLiteral("export"), projectId, path(QStringLiteral("no/such/folder/x.tavolune"))});
+    EXPECT_EQ(unwritable.status, 1);
+}
+
+TEST_F(ToolTest, RefusedImportsLeaveTheDatabaseAsItWas)
+{
+    ASSERT_EQ(run({QStringLiteral("list")}).status, 0); // creates and seeds the database
+    const QByteArray before = readFile(database());
+
+    QByteArray nested(100000, '[');
+    nested.append(QByteArray(100000, ']'));
+    QByteArray badUtf8 = readFile(fixture(QStringLiteral("current.tavolune")));
+    badUtf8.replace("Chaufferie", "Chau\xff\xfe");
+    QByteArray duplicate = readFile(fixture(QStringLiteral("current.tavolune")));
+    duplicate.replace("\"label\": \"S1\"", "\"label\": \"P1\"");
+    const QString tooLarge = path(QStringLiteral("large.tavolune"));
+    {
+        QFile file(tooLarge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ProjectFileService::kMaxFileBytes + 1));
+    }
+    const struct
+    {
+        QString file;
+        QString error;
+    } cases[] = {
+        {writeFile(QStringLiteral("nested.tavolune"), nested), QString()},
+        {writeFile(QStringLiteral("utf8.tavolune"), badUtf8),
+         QStringLiteral("invalid project file: Project file is not valid UTF-8\n")},
+        {writeFile(QStringLiteral("dup.tavolune"), duplicate),
+         QStringLiteral("invalid project file: Duplicate support label\n")},
+        {tooLarge, QStringLiteral("invalid project file: Project file is too large\n")},
+    };
+    for (const auto &c : cases) {
+        const ToolRun result = run({QStringLiteral("import"), c.file});
+        EXPECT_EQ(result.status, 1) << c.file.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        if (!c.error.isEmpty())
+            EXPECT_EQ(result.err, c.error);
+        else
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("invalid project file: ")));
+        EXPECT_TRUE(readFile(database()) == before) << c.file.toStdString();
+    }
+}
+
+TEST_F(ToolTest, WithoutDatabaseUsesTheApplicationsOwn)
+{
+    const ToolRun listed = run({QStringLiteral("list")}, false);
+    EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.startsWith(QStringLiteral("demo-project\tAtelier A\n")));
+    EXPECT_TRUE(QFile::exists(
+        m_dir.filePath(QStringLiteral("data/Tavolune/TavolunePlus/tavolune_plus.db"))));
+}
+
+TEST_F(ToolTest, ADatabaseThatIsNoDatabaseFails)
+{
+    writeFile(QStringLiteral("store.db"), QByteArray(4096, 'x'));
+    const ToolRun result = run({QStringLiteral("list")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(result.err.isEmpty());
+    EXPECT_EQ(readFile(database()), QByteArray(4096, 'x'));
+}
+
+} // namespace
+} // namespace tavolune

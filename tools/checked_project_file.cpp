@@ -1,0 +1,32 @@
+#include "checked_project_file.h"
+
+#include "errors.h"
+#include "project_file_io.h"
+#include "project_file_service.h"
+#include "tool_command.h"
+
+namespace tavolune::tool {
+
+std::optional<ImportedProject> readCheckedProjectFile(ToolContext &context, const QString &path)
+{
+    QByteArray bytes;
+    try {
+        bytes = readProjectFile(path);
+    } catch (const FormatError &error) {
+        context.err << "invalid project file: " << error.what() << '\n';
+        return std::nullopt;
+    } catch (const ProjectFileReadError &error) {
+        context.err << "cannot read " << path << ": " << error.what() << '\n';
+        return std::nullopt;
+    }
+    try {
+        return ProjectFileService::decode(std::move(bytes));
+    } catch (const FormatError &error) {
+        context.err << "invalid project file: " << error.what() << '\n';
+    } catch (const ProjectFileReadError &error) {
+        context.err << "invalid project file: " << error.what() << '\n';
+    }
+    return std::nullopt;
+}
+
+} // namespace tavolune::tool

@@ -1,0 +1,44 @@
+// export PROJECT_ID FILE: the file exactly as the application saves it, written atomically.
+
+#include "errors.h"
+#include "local_store.h"
+#include "project_file_io.h"
+#include "project_file_service.h"
+#include "tool_command.h"
+
+namespace tavolune::tool {
+
+namespace {
+
+int exportProject(ToolContext &context, const QStringList &arguments);
+
+const bool registered = registerCommand(
+    {QStringLiteral("export"), QStringLiteral("export PROJECT_ID FILE"), true, exportProject, {}});
+
+int exportProject(ToolContext &context, const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return usageError(context, QStringLiteral("export takes a project id and a file"));
+    const QString &projectId = arguments.at(0);
+    const QString &path = arguments.at(1);
+    const std::shared_ptr<LocalStore> store = openToolStore(context);
+    QByteArray text;
+    try {
+        text = ProjectFileService::exportProject(*store, projectId).result();
+    } catch (const StateError &) {
+        context.err << "unknown project: " << projectId << '\n';
+        return 1;
+    }
+    store->close().waitForFinished();
+    try {
+        writeFileAtomically(path, text);
+    } catch (const ProjectFileWriteError &error) {
+        context.err << "cannot write " << path << ": " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace tavolune::tool

@@ -1,0 +1,37 @@
+// import FILE: the checks of check, then one transaction into the store.
+
+#include "checked_project_file.h"
+#include "local_store.h"
+#include "project_file_service.h"
+#include "tool_command.h"
+
+namespace tavolune::tool {
+
+namespace {
+
+int importFile(ToolContext &context, const QStringList &arguments);
+
+const bool registered = registerCommand(
+    {QStringLiteral("import"), QStringLiteral("import FILE"), true, importFile, {}});
+
+int importFile(ToolContext &context, const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return usageError(context, QStringLiteral("import takes one file"));
+    // The file is checked before the database is even opened: a refused file changes nothing.
+    std::optional<ImportedProject> imported = readCheckedProjectFile(context, arguments.first());
+    if (!imported)
+        return 1;
+    const std::shared_ptr<LocalStore> store = openToolStore(context);
+    QFuture<void> persisted = ProjectFileService::persist(*store, *imported);
+    const QString projectId = imported->project.id;
+    imported.reset();
+    persisted.waitForFinished();
+    store->close().waitForFinished();
+    context.out << projectId << '\n';
+    return 0;
+}
+
+} // namespace
+
+} // namespace tavolune::tool
