@@ -74,6 +74,21 @@ QFuture<void> thenOnAppThread(QFuture<In> first, Next next)
     return result;
 }
 
+// QtConcurrent::run wraps whatever a plain function throws into QUnhandledException; through a
+// promise the caller gets the error itself, with its message.
+template<typename Fn>
+auto runOnWorker(Fn fn) -> QFuture<decltype(fn())>
+{
+    using T = decltype(fn());
+    return QtConcurrent::run([fn = std::move(fn)](QPromise<T> &promise) mutable {
+        try {
+            promise.addResult(fn());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
 struct Inputs
 {
     SurfacePalette palette;
@@ -139,7 +154,7 @@ QFuture<QByteArray> ReportService::build(const SurfacePalette &palette, PipeRout
 {
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};
-    return QtConcurrent::run([self, in] {
+    return runOnWorker([self, in] {
         return self.buildNow(in.palette, in.mode, in.project, in.room, in.supports);
     });
 }
@@ -151,7 +166,7 @@ QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRout
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};
     const QString name = filename(room);
-    auto laidOut = QtConcurrent::run([self, in] {
+    auto laidOut = runOnWorker([self, in] {
         return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
     });
     return thenOnAppThread(laidOut, [name](std::shared_ptr<const report::ReportLayout> layout) {
