@@ -1,6 +1,7 @@
 #include "marker_placement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavolune::report {
@@ -27,15 +28,33 @@ bool farEnough(const QPointF &a, const QPointF &b)
     return std::sqrt(dx * dx + dy * dy) >= kSpacing;
 }
 
+struct Direction
+{
+    double cos;
+    double sin;
+};
+
+const std::array<Direction, 16> &directions()
+{
+    static const std::array<Direction, 16> table = [] {
+        std::array<Direction, 16> t;
+        for (int j = 0; j < 16; ++j) {
+            const double theta = j * M_PI / 8 - M_PI / 4;
+            t[j] = {std::cos(theta), std::sin(theta)};
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Visits the candidates in their order of preference until accept() takes one.
 template<typename Accept>
 QPointF choose(const QPointF &anchor, Accept accept)
 {
+    const std::array<Direction, 16> &dirs = directions();
     for (double r : kRadii) {
-        for (int j = 0; j < 16; ++j) {
-            const double theta = j * M_PI / 8 - M_PI / 4;
-            const QPointF candidate(anchor.x() + r * std::cos(theta),
-                                    anchor.y() + r * std::sin(theta));
+        for (const Direction &d : dirs) {
+            const QPointF candidate(anchor.x() + r * d.cos, anchor.y() + r * d.sin);
             if (insideArea(candidate) && accept(candidate))
                 return candidate;
         }
@@ -61,22 +80,33 @@ QPointF markerPosition(const QPointF &anchor, QList<QPointF> &placed)
     return chosen;
 }
 
-quint64 MarkerPlacer::cellKey(qint64 column, qint64 row)
+namespace {
+
+// Cells as wide as the spacing: any marker closer than that lies in the 3 × 3 block around a
+// candidate's cell. Markers and the candidates tested always lie inside the allowed area, so
+// a fixed grid over it, one cell of margin on each side, holds them all.
+constexpr int kColumns = int(kMaxX / kSpacing) + 3;
+constexpr int kRows = int(kMaxY / kSpacing) + 3;
+
+int cellOf(const QPointF &p)
 {
-    return (quint64(quint32(qint32(column))) << 32) | quint32(qint32(row));
+    const int column = std::clamp(int(std::floor(p.x() / kSpacing)), 0, kColumns - 3) + 1;
+    const int row = std::clamp(int(std::floor(p.y() / kSpacing)), 0, kRows - 3) + 1;
+    return row * kColumns + column;
 }
+
+} // namespace
+
+MarkerPlacer::MarkerPlacer()
+    : m_cells(kColumns * kRows)
+{}
 
 bool MarkerPlacer::isFree(const QPointF &candidate) const
 {
-    // Cells as wide as the spacing: any marker closer than that lies in the 3 × 3 block.
-    const qint64 column = qint64(std::floor(candidate.x() / kSpacing));
-    const qint64 row = qint64(std::floor(candidate.y() / kSpacing));
-    for (qint64 c = column - 1; c <= column + 1; ++c) {
-        for (qint64 r = row - 1; r <= row + 1; ++r) {
-            const auto it = m_cells.constFind(cellKey(c, r));
-            if (it == m_cells.constEnd())
-                continue;
-            for (int index : *it) {
+    const int centre = cellOf(candidate);
+    for (int dr = -1; dr <= 1; ++dr) {
+        for (int dc = -1; dc <= 1; ++dc) {
+            for (int index : m_cells[centre + dr * kColumns + dc]) {
                 if (!farEnough(candidate, m_placed[index]))
                     return false;
             }
@@ -88,9 +118,7 @@ bool MarkerPlacer::isFree(const QPointF &candidate) const
 QPointF MarkerPlacer::place(const QPointF &anchor)
 {
     const QPointF chosen = choose(anchor, [&](const QPointF &c) { return isFree(c); });
-    const qint64 column = qint64(std::floor(chosen.x() / kSpacing));
-    const qint64 row = qint64(std::floor(chosen.y() / kSpacing));
-    m_cells[cellKey(column, row)].append(int(m_placed.size()));
+    m_cells[cellOf(chosen)].push_back(int(m_placed.size()));
     m_placed.append(chosen);
     return chosen;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPointF>
+
+#include <vector>
 
 namespace tavolune::report {
 
@@ -18,15 +19,15 @@ QPointF markerPosition(const QPointF &anchor, QList<QPointF> &placed);
 class MarkerPlacer
 {
 public:
+    MarkerPlacer();
     QPointF place(const QPointF &anchor);
     const QList<QPointF> &placed() const { return m_placed; }
 
 private:
     bool isFree(const QPointF &candidate) const;
-    static quint64 cellKey(qint64 column, qint64 row);
 
     QList<QPointF> m_placed;
-    QHash<quint64, QList<int>> m_cells;
+    std::vector<std::vector<int>> m_cells; // placed markers' indexes, by cell
 };
 
 } // namespace tavolune::report

@@ -7,13 +7,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QTextLayout>
 
 namespace tavolune::report {
-
-Q_LOGGING_CATEGORY(lcReportFonts, "tavolune.report")
 
 namespace {
 
@@ -44,7 +41,6 @@ QString registerFace(const QString &path)
     const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (names.isEmpty())
         throw StateError(QStringLiteral("Unusable font asset: %1").arg(path));
-    qCDebug(lcReportFonts) << "registered" << path << "as" << names.first();
     families.insert(digest, names.first());
     return names.first();
 }
@@ -69,11 +65,17 @@ TextMeasurer::TextMeasurer(const ReportFonts &fonts)
 
 TextMeasurer::Entry &TextMeasurer::entry(const TextStyle &style)
 {
-    const QString key
-        = QStringLiteral("%1/%2/%3").arg(style.size).arg(style.bold).arg(style.letterSpacing);
-    auto it = m_entries.find(key);
-    if (it == m_entries.end()) {
+    // A report uses a dozen styles: a short scan beats building a key for every measurement.
+    for (const auto &e : m_entries) {
+        if (e->size == style.size && e->bold == style.bold
+            && e->letterSpacing == style.letterSpacing)
+            return *e;
+    }
+    {
         auto e = std::make_shared<Entry>();
+        e->size = style.size;
+        e->bold = style.bold;
+        e->letterSpacing = style.letterSpacing;
         e->font = QFont(style.bold ? m_fonts.boldFamily : m_fonts.regularFamily);
         e->font.setBold(style.bold);
         e->font.setHintingPreference(QFont::PreferNoHinting);
@@ -82,9 +84,9 @@ TextMeasurer::Entry &TextMeasurer::entry(const TextStyle &style)
         if (style.letterSpacing != 0)
             setLetterSpacing(e->font, &m_device, style.letterSpacing * kPrecision);
         e->metrics = std::make_unique<QFontMetricsF>(e->font, &m_device);
-        it = m_entries.insert(key, e);
+        m_entries.push_back(e);
     }
-    return **it;
+    return *m_entries.back();
 }
 
 double TextMeasurer::width(const QString &text, const TextStyle &style)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace tavolune::report {
 
@@ -59,6 +60,9 @@ public:
 private:
     struct Entry
     {
+        double size = 0;
+        bool bold = false;
+        double letterSpacing = 0;
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
     };
@@ -66,7 +70,7 @@ private:
 
     ReportFonts m_fonts;
     QImage m_device; // 1200 dpi, like the PDF writer
-    QHash<QString, std::shared_ptr<Entry>> m_entries;
+    std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
 } // namespace tavolune::report
