@@ -211,6 +211,7 @@ TEST(ReportDocument, ThreeHundredSupportsPaginate)
     QList<int> rowPages(301, -1);
     QList<int> cardParts(301, 0);
     int tablePages = 0;
+    double rowHeight = -1;
     for (int p = 0; p < layout->pages.size(); ++p) {
         const report::ReportPage &page = layout->pages[p];
         double headerBottom = -1;
@@ -222,6 +223,10 @@ TEST(ReportDocument, ThreeHundredSupportsPaginate)
             if (b.kind == Kind::tableHeader)
                 headerBottom = b.rect.bottom();
             if (b.kind == Kind::tableRow) {
+                // One line each: three-digit numbers are not broken in their narrow column.
+                if (rowHeight < 0)
+                    rowHeight = b.rect.height();
+                EXPECT_NEAR(b.rect.height(), rowHeight, 1e-9) << "row " << b.supportNumber;
                 EXPECT_EQ(rowPages[b.supportNumber], -1) << "row placed twice";
                 rowPages[b.supportNumber] = p;
                 firstRowTop = std::min(firstRowTop, b.rect.top());
@@ -241,8 +246,9 @@ TEST(ReportDocument, ThreeHundredSupportsPaginate)
     for (int n = 1; n <= 300; ++n) {
         EXPECT_NE(rowPages[n], -1) << n;
         EXPECT_EQ(cardParts[n], 1) << n;
-        if (n > 1)
+        if (n > 1) {
             EXPECT_GE(rowPages[n], rowPages[n - 1]);
+        }
     }
 
     const QByteArray pdf = report::writeReportPdf(*layout);

@@ -346,7 +346,11 @@ void LayoutBuilder::table()
         QList<QStringList> columns;
         int lines = 1;
         for (int c = 0; c < cells.size(); ++c) {
-            columns.append(m_measure.wrap(cells[c], s, widths[c] - 2 * kPadX));
+            // The number column stays on one line: a three-digit number is a little wider than
+            // the column less its margins, and breaking it would make it unreadable. Centred, it
+            // spreads into the margins.
+            columns.append(c == 0 ? QStringList{cells[c]}
+                                  : m_measure.wrap(cells[c], s, widths[c] - 2 * kPadX));
             lines = std::max(lines, int(columns.last().size()));
         }
         QList<Fragment> pieces;
