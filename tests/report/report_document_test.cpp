@@ -4,6 +4,7 @@
 #include "report_service.h"
 #include "test_support.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -322,6 +323,29 @@ TEST(ReportDocument, MissingFontFailsTheBuild)
                                        demoRoom(), {}))
                     .toStdString(),
                 HasSubstr("Unusable font asset"));
+}
+
+TEST(ReportDocument, SamePagesOntoAPdfPrinter)
+{
+    ReportService service = dated();
+    const auto layout = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(),
+                                          demoRoom(), manySupports(demoRoom(), 40));
+    const QByteArray built = report::writeReportPdf(*layout);
+    for (bool fullPage : {true, false}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setFullPage(fullPage);
+            report::paintReport(*layout, printer);
+        }
+        const QByteArray printed = readFile(path);
+        EXPECT_EQ(pdfPageCount(printed), layout->pages.size()) << fullPage;
+        EXPECT_EQ(pdfText(printed), pdfText(built)) << fullPage;
+    }
 }
 
 TEST(ReportDocument, BuildRunsOffTheCallingThread)
