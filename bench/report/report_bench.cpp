@@ -1,4 +1,4 @@
-// The report build for rooms of 100 and 1,000 supports, next to a baseline measured in the same
+// The report build for rooms of 100 and 1,000 supports, next to baselines measured in the same
 // run: as many A4 pages of plain text, in the same two faces, through the same PDF writer.
 //
 //   report_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -85,9 +85,11 @@ void BM_ReportBuild(benchmark::State &state)
     state.counters["pdf_bytes"] = double(pdf.size());
 }
 
-// Plain text only: as many pages as the report of the same room, holding as many characters as
-// its texts, in 8 pt lines of the regular face under a bold heading per page.
-void BM_PlainTextBaseline(benchmark::State &state)
+// Plain text only, through the same PDF writer in the same two faces, as many pages as the
+// report of the same room. Full pages: a bold heading, then 9 pt lines of the content width, at
+// the cards' line step, down the body area. Sparse pages: the same number of characters as the
+// report's texts, spread over its pages (far fewer, longer draw calls than the report makes).
+void plainTextPages(benchmark::State &state, bool full)
 {
     const Room room = benchRoom();
     const QList<SupportPlacement> supports = benchSupports(room, int(state.range(0)));
@@ -95,13 +97,18 @@ void BM_PlainTextBaseline(benchmark::State &state)
     const auto layout = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, benchProject(),
                                           room, supports);
     const int pages = int(layout->pages.size());
-    qsizetype characters = 0;
-    for (const report::ReportPage &page : layout->pages)
-        for (const report::PageText &text : page.texts)
-            characters += text.text.size();
     const QString sample = QStringLiteral("Support 12 · Voile nord · Centre X / Y / Z : 1800 / "
                                           "1300 / 0 mm · Platine 240 × 160 × 10 mm · ");
-    const int linesPerPage = int(std::ceil(double(characters) / pages / sample.size()));
+    int linesPerPage = 0;
+    if (full) {
+        linesPerPage = int((layout->bodyBottom - layout->bodyTop - 30) / 12.5);
+    } else {
+        qsizetype characters = 0;
+        for (const report::ReportPage &page : layout->pages)
+            for (const report::PageText &text : page.texts)
+                characters += text.text.size();
+        linesPerPage = int(std::ceil(double(characters) / pages / sample.size()));
+    }
     const QString regular = layout->fonts.regularFamily;
     const QString bold = layout->fonts.boldFamily;
     QByteArray bytes;
@@ -116,7 +123,7 @@ void BM_PlainTextBaseline(benchmark::State &state)
             QPainter painter(&writer);
             const double scale = writer.logicalDpiY() / 72.0;
             QFont body(regular);
-            body.setPointSizeF(8);
+            body.setPointSizeF(9);
             QFont heading(bold);
             heading.setBold(true);
             heading.setPointSizeF(15);
@@ -124,11 +131,11 @@ void BM_PlainTextBaseline(benchmark::State &state)
                 if (p > 0)
                     writer.newPage();
                 painter.setFont(heading);
-                painter.drawText(QPointF(38, 70) * scale,
+                painter.drawText(QPointF(38, layout->bodyTop + 15) * scale,
                                  QStringLiteral("Page de texte %1").arg(p));
                 painter.setFont(body);
                 for (int line = 0; line < linesPerPage; ++line)
-                    painter.drawText(QPointF(38, 100 + line * 9.5) * scale,
+                    painter.drawText(QPointF(38, layout->bodyTop + 40 + line * 12.5) * scale,
                                      QString::number(p * linesPerPage + line) + sample);
             }
         }
@@ -137,6 +144,16 @@ void BM_PlainTextBaseline(benchmark::State &state)
     state.counters["pages"] = pages;
     state.counters["lines_per_page"] = linesPerPage;
     state.counters["pdf_bytes"] = double(bytes.size());
+}
+
+void BM_PlainTextBaseline(benchmark::State &state)
+{
+    plainTextPages(state, true);
+}
+
+void BM_PlainTextSparse(benchmark::State &state)
+{
+    plainTextPages(state, false);
 }
 
 // The layout alone (measuring and placing every text), to see where a build spends its time.
@@ -153,6 +170,7 @@ void BM_ReportLayout(benchmark::State &state)
 
 BENCHMARK(BM_ReportLayout)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextSparse)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportBuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

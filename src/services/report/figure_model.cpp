@@ -1,5 +1,7 @@
 #include "figure_model.h"
 
+#include "text_painter.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <optional>
 
 namespace tavolune::report {
 
@@ -229,55 +232,12 @@ QString figureToSvg(const FigureModel &figure)
     return out;
 }
 
-void setLetterSpacing(QFont &font, const QPaintDevice *device, double pixels)
-{
-    // Qt scales an absolute spacing by the device resolution in ways that differ between
-    // devices; measure what one unit gives on this device and set what yields the wanted pixels.
-    QFont probe = font;
-    probe.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    const QString sample = QStringLiteral("MMMM");
-    const double plain = QFontMetricsF(probe, device).horizontalAdvance(sample);
-    probe.setLetterSpacing(QFont::AbsoluteSpacing, 100);
-    const double spaced = QFontMetricsF(probe, device).horizontalAdvance(sample);
-    const double perUnit = (spaced - plain) / sample.size() / 100;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, perUnit > 0 ? pixels / perUnit : pixels);
-}
-
-void drawCrispText(QPainter &painter, const QPointF &at, const QString &text, const QString &family,
-                   bool bold, double size, double letterSpacing, bool centred, double rotationDeg)
-{
-    const QTransform world = painter.worldTransform();
-    // Device pixels per user unit; the report's transforms scale uniformly.
-    const double scale = std::sqrt(std::abs(world.determinant()));
-    if (scale <= 0 || text.isEmpty())
-        return;
-    QPaintDevice *device = painter.device();
-    const double dpi = device ? device->logicalDpiY() : 72;
-    QFont font(family);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    font.setPointSizeF(size * scale * 72.0 / dpi);
-    if (letterSpacing != 0)
-        setLetterSpacing(font, device, letterSpacing * scale);
-
-    painter.save();
-    painter.resetTransform();
-    painter.translate(world.map(at));
-    // The world transform's own rotation (none in the report) plus the text's.
-    const double worldAngle = std::atan2(world.m12(), world.m11()) * 180.0 / M_PI;
-    painter.rotate(worldAngle + rotationDeg);
-    painter.setFont(font);
-    double x = 0;
-    if (centred)
-        x = -QFontMetricsF(font, device).horizontalAdvance(text) / 2;
-    painter.drawText(QPointF(x, 0), text);
-    painter.restore();
-}
-
 void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box,
-                 const QString &fontFamily)
+                 const QString &fontFamily, TextPainter *textPainter)
 {
+    std::optional<TextPainter> ownTexts;
+    if (!textPainter)
+        textPainter = &ownTexts.emplace(painter);
     const double scale = std::min(box.width() / figure.width, box.height() / figure.height);
     const QPointF origin(box.x() + (box.width() - figure.width * scale) / 2,
                          box.y() + (box.height() - figure.height * scale) / 2);
@@ -303,9 +263,8 @@ void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box
             painter.restore();
             break;
         case Kind::text:
-            painter.setPen(QColor(p.fill.rgb()));
-            drawCrispText(painter, p.center, p.text, fontFamily, false, p.fontSize, 0, p.centred,
-                          p.rotated ? p.rotationDeg : 0);
+            textPainter->draw(p.center, p.text, fontFamily, false, p.fontSize, QColor(p.fill.rgb()),
+                              0, p.centred, p.rotated ? p.rotationDeg : 0);
             break;
         case Kind::circle:
             painter.setPen(penFor(p));

@@ -6,11 +6,11 @@
 #include <QRectF>
 #include <QString>
 
-class QFont;
-class QPaintDevice;
 class QPainter;
 
 namespace tavolune::report {
+
+class TextPainter;
 
 // One drawing element of a report figure, in the figure's own 500 × 280 space (y downwards).
 // The same list is written out as SVG text and painted directly into the PDF, so the two can
@@ -66,17 +66,6 @@ QString figureToSvg(const FigureModel &figure);
 // Paints the figure scaled to fit inside box without distortion, centred. Texts are painted as
 // real text in the given font family, so they stay selectable and searchable in a PDF.
 void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box,
-                 const QString &fontFamily);
-
-// Sets an absolute letter spacing that comes out as the given device pixels on device.
-void setLetterSpacing(QFont &font, const QPaintDevice *device, double pixels);
-
-// Draws text with its glyphs laid out at the device's own resolution: a font of a few pixels,
-// scaled up by the painter's transform, would take its advances from a coarse size. size is in
-// the painter's current user units; the anchor is the baseline start, or its middle when
-// centred.
-void drawCrispText(QPainter &painter, const QPointF &at, const QString &text, const QString &family,
-                   bool bold, double size, double letterSpacing = 0, bool centred = false,
-                   double rotationDeg = 0);
+                 const QString &fontFamily, TextPainter *textPainter = nullptr);
 
 } // namespace tavolune::report

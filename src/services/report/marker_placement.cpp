@@ -47,21 +47,23 @@ const std::array<Direction, 16> &directions()
     return table;
 }
 
-// Visits the candidates in their order of preference until accept() takes one.
-template<typename Accept>
-QPointF choose(const QPointF &anchor, Accept accept)
+// Visits the candidates in their order of preference until one is taken: the rings around the
+// anchor through acceptRing(point), then the grid through acceptGrid(index, point).
+template<typename AcceptRing, typename AcceptGrid>
+QPointF choose(const QPointF &anchor, AcceptRing acceptRing, AcceptGrid acceptGrid)
 {
     const std::array<Direction, 16> &dirs = directions();
     for (double r : kRadii) {
         for (const Direction &d : dirs) {
             const QPointF candidate(anchor.x() + r * d.cos, anchor.y() + r * d.sin);
-            if (insideArea(candidate) && accept(candidate))
+            if (insideArea(candidate) && acceptRing(candidate))
                 return candidate;
         }
     }
+    int index = 0;
     for (double y = kMinY; y <= kMaxY; y += kGridStep) {
-        for (double x = kMinX; x <= kMaxX; x += kGridStep) {
-            if (accept(QPointF(x, y)))
+        for (double x = kMinX; x <= kMaxX; x += kGridStep, ++index) {
+            if (acceptGrid(index, QPointF(x, y)))
                 return QPointF(x, y);
         }
     }
@@ -72,10 +74,12 @@ QPointF choose(const QPointF &anchor, Accept accept)
 
 QPointF markerPosition(const QPointF &anchor, QList<QPointF> &placed)
 {
-    const QPointF chosen = choose(anchor, [&](const QPointF &candidate) {
+    auto isFree = [&](const QPointF &candidate) {
         return std::all_of(placed.cbegin(), placed.cend(),
                            [&](const QPointF &m) { return farEnough(candidate, m); });
-    });
+    };
+    const QPointF chosen
+        = choose(anchor, isFree, [&](int, const QPointF &candidate) { return isFree(candidate); });
     placed.append(chosen);
     return chosen;
 }
@@ -117,7 +121,20 @@ bool MarkerPlacer::isFree(const QPointF &candidate) const
 
 QPointF MarkerPlacer::place(const QPointF &anchor)
 {
-    const QPointF chosen = choose(anchor, [&](const QPointF &c) { return isFree(c); });
+    // Markers are only ever added, so a grid point once taken stays taken: later searches
+    // skip it, and the grid is not scanned again and again once the figure is crowded.
+    const QPointF chosen = choose(
+        anchor, [&](const QPointF &c) { return isFree(c); },
+        [&](int index, const QPointF &c) {
+            if (m_takenGridPoints.size() <= size_t(index))
+                m_takenGridPoints.resize(index + 1, false);
+            if (m_takenGridPoints[index])
+                return false;
+            if (isFree(c))
+                return true;
+            m_takenGridPoints[index] = true;
+            return false;
+        });
     m_cells[cellOf(chosen)].push_back(int(m_placed.size()));
     m_placed.append(chosen);
     return chosen;

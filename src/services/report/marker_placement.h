@@ -28,6 +28,7 @@ private:
 
     QList<QPointF> m_placed;
     std::vector<std::vector<int>> m_cells; // placed markers' indexes, by cell
+    std::vector<bool> m_takenGridPoints;
 };
 
 } // namespace tavolune::report

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "figure_model.h"
 #include "report_layout.h"
+#include "text_painter.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -18,7 +19,8 @@ namespace tavolune::report {
 
 namespace {
 
-void paintPage(QPainter &painter, const ReportLayout &layout, const ReportPage &page)
+void paintPage(QPainter &painter, TextPainter &texts, const ReportLayout &layout,
+               const ReportPage &page)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     for (const PageBox &box : page.boxes) {
@@ -30,13 +32,12 @@ void paintPage(QPainter &painter, const ReportLayout &layout, const ReportPage &
             painter.drawRect(box.rect);
     }
     for (const PageFigure &figure : page.figures)
-        paintFigure(painter, *figure.figure, figure.box, layout.fonts.regularFamily);
-    for (const PageText &text : page.texts) {
-        painter.setPen(QColor::fromRgba(text.style.color));
-        drawCrispText(painter, text.baseline, text.text,
-                      text.style.bold ? layout.fonts.boldFamily : layout.fonts.regularFamily,
-                      text.style.bold, text.style.size, text.style.letterSpacing);
-    }
+        paintFigure(painter, *figure.figure, figure.box, layout.fonts.regularFamily, &texts);
+    for (const PageText &text : page.texts)
+        texts.draw(text.baseline, text.text,
+                   text.style.bold ? layout.fonts.boldFamily : layout.fonts.regularFamily,
+                   text.style.bold, text.style.size, QColor::fromRgba(text.style.color),
+                   text.style.letterSpacing);
 }
 
 QString xmlText(const QString &text)
@@ -52,6 +53,7 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
     if (!painter.begin(&device))
         throw StateError(QStringLiteral("Cannot paint the report pages"));
 
+    TextPainter texts(painter);
     const double dpiX = device.logicalDpiX();
     const double dpiY = device.logicalDpiY();
     const QPageLayout pageLayout = device.pageLayout();
@@ -76,7 +78,7 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
         painter.resetTransform();
         painter.translate(-offset);
         painter.scale(sx * fit, sy * fit);
-        paintPage(painter, layout, layout.pages[i]);
+        paintPage(painter, texts, layout, layout.pages[i]);
     }
     if (!painter.end())
         throw StateError(QStringLiteral("Cannot finish the report pages"));

@@ -1,7 +1,7 @@
 #include "report_fonts.h"
 
 #include "errors.h"
-#include "figure_model.h"
+#include "text_painter.h"
 
 #include <QCryptographicHash>
 #include <QFile>
