@@ -146,12 +146,6 @@ protected:
     const QList<SupportPlacement> supports = demoSupports();
 };
 
-// The text of a PDF with the dates that differ between two builds taken out.
-QString comparableText(const QByteArray &pdf)
-{
-    return pdfText(pdf);
-}
-
 TEST_F(ReportOutput, SaveWritesTheChosenFileAndAnswersItsPath)
 {
     const QString path = dir.filePath(QStringLiteral("mon rapport")); // no extension added
@@ -232,7 +226,7 @@ TEST_F(ReportOutput, PrintPaintsTheSamePagesAsThePdf)
     EXPECT_TRUE(printShare->printedOnAppThread);
     const QByteArray printed = readFile(printShare->outputPath);
     EXPECT_EQ(pdfPageCount(printed), pdfPageCount(built));
-    EXPECT_EQ(comparableText(printed), comparableText(built));
+    EXPECT_EQ(pdfText(printed), pdfText(built));
 }
 
 TEST_F(ReportOutput, PrintOfManyPagesAndOnSmallerPaper)

@@ -107,12 +107,14 @@ QByteArray reportXmp(const ReportLayout &layout)
               "%2"
               "   <xmp:CreatorTool>Tavolune+</xmp:CreatorTool>\n"
               "   <xmp:CreateDate>%3</xmp:CreateDate>\n"
-              "   <pdf:Producer>Tavolune+</pdf:Producer>\n"
+              "   <pdf:Producer>%5</pdf:Producer>\n"
               "  </rdf:Description>\n"
               " </rdf:RDF>\n"
               "</x:xmpmeta>\n"
               "<?xpacket end=\"w\"?>")
-              .arg(xmlText(layout.title), creator, now, QString(QChar(0xFEFF)));
+              .arg(xmlText(layout.title), creator, now, QString(QChar(0xFEFF)),
+                   // The same producer as the document information that Qt writes.
+                   QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
     return xmp.toUtf8();
 }
 
