@@ -305,6 +305,35 @@ TEST(ReportDocument, OversizedCardAndLongTextsAreSplitNotDropped)
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("FIN-DES-NOTES")));
 }
 
+TEST(ReportDocument, LabelLongerThanAPage)
+{
+    // 20,000 characters without a space: its table row and its card title run over pages.
+    const SupportPlacement huge
+        = plate(QString(20000, QLatin1Char('W')), MountSurface::floor, 1, 1, 0);
+    ReportService service = dated();
+    const auto layout = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(),
+                                          demoRoom(), {huge});
+    int rowParts = 0;
+    int cardParts = 0;
+    for (const report::ReportPage &page : layout->pages) {
+        bool rowHere = false;
+        bool headerHere = false;
+        for (const PlacedBlock &b : page.blocks) {
+            EXPECT_GE(b.rect.top(), layout->bodyTop - 1e-6);
+            EXPECT_LE(b.rect.bottom(), layout->bodyBottom + 1e-6) << int(b.kind);
+            rowParts += b.kind == Kind::tableRow;
+            cardParts += b.kind == Kind::card;
+            rowHere = rowHere || b.kind == Kind::tableRow;
+            headerHere = headerHere || b.kind == Kind::tableHeader;
+        }
+        EXPECT_TRUE(!rowHere || headerHere);
+    }
+    EXPECT_GT(rowParts, 1);
+    EXPECT_GT(cardParts, 1);
+    // Every character is laid out, once in the table and once in the card.
+    EXPECT_EQ(allText(*layout).count(QLatin1Char('W')), 40000);
+}
+
 TEST(ReportDocument, MissingFontFailsTheBuild)
 {
     report::ReportFontPaths paths;

@@ -455,21 +455,40 @@ void LayoutBuilder::card(int index)
     if (!s.notes.isEmpty())
         body << QStringLiteral("Commentaire : ") + s.notes;
 
-    QStringList lines;
-    for (const QString &line : std::as_const(body))
-        lines += m_measure.wrap(line, bodyStyle, inner);
+    // The card as a stream of lines: the title's, 5 pt, then the body's 2 pt apart.
+    struct Line
+    {
+        QString text;
+        bool title = false;
+        double gapBefore = 0;
+    };
+    QList<Line> lines;
     const QString titleText = QString::number(index + 1) + dot + s.label;
-    const QStringList titleLines = m_measure.wrap(titleText, titleStyle, inner);
-    const double titleHeight = titleLines.size() * m_measure.lineHeight(titleStyle);
-    const double lineHeight = m_measure.lineHeight(bodyStyle);
-    const double lineStep = lineHeight + 2;
+    for (const QString &t : m_measure.wrap(titleText, titleStyle, inner))
+        lines.append({t, true, 0});
+    bool firstBody = true;
+    for (const QString &paragraph : std::as_const(body)) {
+        for (const QString &t : m_measure.wrap(paragraph, bodyStyle, inner)) {
+            lines.append({t, false, firstBody ? 5.0 : 2.0});
+            firstBody = false;
+        }
+    }
+    const double titleLineHeight = m_measure.lineHeight(titleStyle);
+    const double bodyLineHeight = m_measure.lineHeight(bodyStyle);
+    auto heightOf = [&](const Line &line, bool firstInPiece) {
+        return (firstInPiece ? 0 : line.gapBefore)
+               + (line.title ? titleLineHeight : bodyLineHeight);
+    };
 
-    auto makePiece = [&](const QStringList &pieceTitle, const QStringList &pieceLines) {
+    auto makePiece = [&](const QList<Line> &pieceLines) {
         Fragment f;
         double y = kPad;
-        y += addLines(f.items, pieceTitle, titleStyle, kLeft + kPad, y, inner, Align::left);
-        y += 5;
-        y += addLines(f.items, pieceLines, bodyStyle, kLeft + kPad, y, inner, Align::left, 2);
+        for (int i = 0; i < pieceLines.size(); ++i) {
+            const Line &line = pieceLines[i];
+            y += i == 0 ? 0 : line.gapBefore;
+            y += addLines(f.items, {line.text}, line.title ? titleStyle : bodyStyle, kLeft + kPad,
+                          y, inner, Align::left);
+        }
         const double frameHeight = y + kPad;
         f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
                                      QColor(), QColor::fromRgba(kRule), 1, 0});
@@ -477,11 +496,8 @@ void LayoutBuilder::card(int index)
         f.trailing = kGapBelow;
         return f;
     };
-    auto piecesHeight = [&](double tHeight, int count) {
-        return kPad + tHeight + 5 + count * lineStep - 2 + kPad;
-    };
 
-    const Fragment whole = makePiece(titleLines, lines);
+    const Fragment whole = makePiece(lines);
     // The space below the card may fall off the page's end.
     const double wholeHeight = whole.height - kGapBelow;
     const double bodyHeight = m_bodyBottom - m_bodyTop;
@@ -493,33 +509,40 @@ void LayoutBuilder::card(int index)
         return;
     }
 
-    // Taller than a whole page (very long notes): the card continues over the next pages, each
-    // piece framed and titled, "(suite)" after the first, cut between lines.
-    const QStringList nextTitle
-        = m_measure.wrap(titleText + QStringLiteral(" (suite)"), titleStyle, inner);
-    const double nextTitleHeight = nextTitle.size() * m_measure.lineHeight(titleStyle);
-    auto fits = [&](double tHeight, double space) {
-        return std::max(1, int((space - piecesHeight(tHeight, 0)) / lineStep));
-    };
-    if (remaining() < piecesHeight(titleHeight, 3) && !atPageTop())
+    // Taller than a whole page (very long notes, or a label of thousands of characters): the
+    // card goes on over the next pages, cut between lines, each piece framed and opened by a
+    // one-line "(suite)" title.
+    QString more = QString::number(index + 1) + dot + s.label + QStringLiteral(" (suite)");
+    if (m_measure.wrap(more, titleStyle, inner).size() > 1)
+        more = QString::number(index + 1) + QStringLiteral(" · (suite)");
+    const Line continuation{more, true, 0};
+    if (remaining() < 2 * kPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
         newPage();
-    QList<QStringList> chunks;
-    int taken = 0;
-    bool first = true;
-    double space = remaining();
-    while (taken < lines.size()) {
-        const int count = std::min<int>(int(lines.size()) - taken,
-                                        fits(first ? titleHeight : nextTitleHeight, space));
-        chunks.append(lines.mid(taken, count));
-        taken += count;
-        first = false;
-        space = bodyHeight;
+    QList<QList<Line>> pieces;
+    double space = remaining() - 2 * kPad;
+    QList<Line> piece;
+    double used = 0;
+    for (const Line &line : std::as_const(lines)) {
+        const double h = heightOf(line, piece.isEmpty());
+        if (!piece.isEmpty() && used + h > space) {
+            pieces.append(piece);
+            piece = {continuation};
+            used = titleLineHeight;
+            space = bodyHeight - 2 * kPad;
+        }
+        // The first body line of a continued piece sits 5 pt under its title.
+        Line placedLine = line;
+        if (pieces.size() > 0 && piece.size() == 1 && !line.title)
+            placedLine.gapBefore = 5;
+        used += heightOf(placedLine, piece.isEmpty());
+        piece.append(placedLine);
     }
-    for (int part = 0; part < chunks.size(); ++part) {
+    pieces.append(piece);
+    for (int part = 0; part < pieces.size(); ++part) {
         if (part > 0)
             newPage();
-        place(makePiece(part == 0 ? titleLines : nextTitle, chunks[part]), PlacedBlock::Kind::card,
-              index + 1, part, int(chunks.size()));
+        place(makePiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
+              int(pieces.size()));
         m_y = std::min(m_y, m_bodyBottom);
     }
 }
