@@ -418,6 +418,9 @@ double mismatch(const FigureModel &figure, const QString &family, QImage *svgOut
 TEST(FigureSvg, DirectPaintingMatchesTheSvgRendering)
 {
     const report::ReportFonts fonts = report::ReportFonts::load({});
+    // The SVG names Helvetica; have the renderer take the report's face for it, as the PDF does,
+    // whatever the machine's fonts.
+    QFont::insertSubstitution(QStringLiteral("Helvetica"), fonts.regularFamily);
     Room r = room(8000, 6000, 3500, OriginCorner::topRight, true);
     QList<SupportPlacement> supports = demoSupports();
     supports.append(pipeSaddle(QStringLiteral("p1"), 1000, 4000, 0, 1));
@@ -429,7 +432,7 @@ TEST(FigureSvg, DirectPaintingMatchesTheSvgRendering)
         = report::perspectiveFigure(r, supports, palette, PipeRouteMode::fortyFive);
     QImage svgImage, painted;
     const double planMismatch = mismatch(plan, fonts.regularFamily, &svgImage, &painted);
-    std::printf("plan mismatch %g\n", planMismatch);
+    RecordProperty("plan_mismatch", std::to_string(planMismatch));
     EXPECT_LT(planMismatch, 0.0005);
     const QString shots = qEnvironmentVariable("TAVOLUNE_SHOTS_DIR");
     if (!shots.isEmpty()) {
@@ -437,7 +440,7 @@ TEST(FigureSvg, DirectPaintingMatchesTheSvgRendering)
         painted.save(shots + QStringLiteral("/plan_painted.png"));
     }
     const double perspectiveMismatch = mismatch(perspective, fonts.regularFamily);
-    std::printf("perspective mismatch %g\n", perspectiveMismatch);
+    RecordProperty("perspective_mismatch", std::to_string(perspectiveMismatch));
     EXPECT_LT(perspectiveMismatch, 0.0005);
 
     // The comparison has teeth: a marker moved by 4 units is caught.
