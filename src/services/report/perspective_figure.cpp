@@ -1,0 +1,130 @@
+#include "perspective_figure.h"
+
+#include "marker_placement.h"
+#include "pipe_route.h"
+#include "plan_figure.h"
+#include "room.h"
+#include "support_placement.h"
+#include "surface_palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavolune::report {
+
+namespace {
+
+const QColor kFloorFace(0xed, 0xf2, 0xf6);
+const QColor kBackWall(0xf6, 0xf8, 0xfa);
+const QColor kSideWall(0xe7, 0xed, 0xf2);
+const QColor kEdges(0x40, 0x56, 0x6b);
+const QColor kPost(0x66, 0x7b, 0x85);
+const QColor kPostTop(0x17, 0x9a, 0xab);
+const QColor kPipeCasing(0x10, 0x27, 0x2c);
+const QColor kPipe(0x17, 0x9a, 0xab);
+const QColor kPlateOutline(0x26, 0x37, 0x46);
+const QColor kLeader(0x52, 0x67, 0x77);
+
+} // namespace
+
+PerspectiveFrame PerspectiveFrame::forRoom(const Room &room)
+{
+    PerspectiveFrame f;
+    f.length = std::max(room.lengthMm, 1.0);
+    f.width = std::max(room.widthMm, 1.0);
+    f.height = std::max(room.heightMm, 1.0);
+    f.scale = std::min(456.0 / (f.length + 0.75 * f.width),
+                       236.0 / (0.42 * (f.length + f.width) + f.height));
+    f.offsetX = 0.75 * f.width * f.scale + 22;
+    f.offsetY = f.height * f.scale + 22;
+    return f;
+}
+
+QPointF PerspectiveFrame::project(double x, double y, double z) const
+{
+    return {(x - 0.75 * y) * scale + offsetX, (0.42 * (x + y) - z) * scale + offsetY};
+}
+
+FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
+                              const SurfacePalette &palette, PipeRouteMode mode)
+{
+    const PerspectiveFrame f = PerspectiveFrame::forRoom(room);
+    const double A = f.length;
+    const double B = f.width;
+    const double C = f.height;
+    auto P = [&f](double x, double y, double z) {
+        return f.project(x, y, z);
+    };
+    FigureModel figure;
+    figure.items.reserve(20 + supports.size() * 6);
+
+    figure.addPolygon({P(0, 0, 0), P(A, 0, 0), P(A, B, 0), P(0, B, 0)}, kFloorFace);
+    figure.addPolygon({P(0, B, 0), P(A, B, 0), P(A, B, C), P(0, B, C)}, kBackWall);
+    figure.addPolygon({P(A, 0, 0), P(A, B, 0), P(A, B, C), P(A, 0, C)}, kSideWall);
+
+    const QPointF corners[4][2]
+        = {{{0, 0}, {A, 0}}, {{A, 0}, {A, B}}, {{A, B}, {0, B}}, {{0, B}, {0, 0}}};
+    for (double z : {0.0, C}) {
+        for (const auto &edge : corners)
+            figure.addLine(P(edge[0].x(), edge[0].y(), z), P(edge[1].x(), edge[1].y(), z), kEdges,
+                           1.5);
+    }
+    for (const auto &edge : corners)
+        figure.addLine(P(edge[0].x(), edge[0].y(), 0), P(edge[0].x(), edge[0].y(), C), kEdges, 1.5);
+
+    if (orderedPipeSupports(supports).size() > 1) {
+        QList<QPointF> points;
+        for (const PipeRoutePoint &p : buildPipeRoute(supports, mode))
+            points.append(P(p.x, p.y, p.z));
+        figure.addPolyline(points, kPipeCasing, 8);
+        figure.addPolyline(points, kPipe, 4.5);
+    }
+
+    MarkerPlacer markers;
+    for (int i = 0; i < supports.size(); ++i) {
+        const SupportPlacement &support = supports[i];
+        const double x = std::clamp(support.xMm, 0.0, A);
+        const double y = std::clamp(support.yMm, 0.0, B);
+        const double zc = std::clamp(support.zMm, 0.0, C);
+        const double hl = support.plateLengthMm / 2;
+        const double hw = support.plateWidthMm / 2;
+        const double theta = support.rotationDeg * M_PI / 180;
+        const double cosT = std::cos(theta);
+        const double sinT = std::sin(theta);
+        QList<QPointF> plate;
+        for (const QPointF &corner :
+             {QPointF(-hl, -hw), QPointF(hl, -hw), QPointF(hl, hw), QPointF(-hl, hw)}) {
+            const double u = corner.x() * cosT - corner.y() * sinT;
+            const double v = corner.x() * sinT + corner.y() * cosT;
+            switch (support.surface) {
+            case MountSurface::floor:
+            case MountSurface::ceiling:
+                plate.append(P(x + u, y + v, zc));
+                break;
+            case MountSurface::xMin:
+            case MountSurface::xMax:
+                plate.append(P(x, y + u, zc + v));
+                break;
+            case MountSurface::yMin:
+            case MountSurface::yMax:
+                plate.append(P(x + u, y, zc + v));
+                break;
+            }
+        }
+        const QPointF anchor = P(x, y, zc);
+        if (support.isPipeSaddle()) {
+            const QPointF top
+                = P(x, y, support.zMm + support.supportHeightMm + support.pipeDiameterMm / 2);
+            figure.addLine(anchor, top, kPost, 3.2);
+            figure.addCircle(top, 3.2, kPostTop);
+        }
+        const QPointF m = markers.place(anchor);
+        const QColor color = plateColor(palette, support.surface);
+        figure.addPolygon(plate, color, kPlateOutline, 1.2);
+        figure.addLine(anchor, m, kLeader, 0.8);
+        figure.addMarker(m, color, QString::number(i + 1));
+    }
+    return figure;
+}
+
+} // namespace tavolune::report

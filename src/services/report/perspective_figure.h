@@ -1,0 +1,36 @@
+#pragma once
+
+#include "enums.h"
+#include "figure_model.h"
+
+#include <QList>
+
+namespace tavolune {
+
+struct Room;
+struct SupportPlacement;
+struct SurfacePalette;
+
+namespace report {
+
+// The fixed oblique projection of the room box into the 500 × 280 drawing.
+struct PerspectiveFrame
+{
+    double length = 1; // each raised to 1 when smaller
+    double width = 1;
+    double height = 1;
+    double scale = 1;
+    double offsetX = 0;
+    double offsetY = 0;
+
+    static PerspectiveFrame forRoom(const Room &room);
+    QPointF project(double x, double y, double z) const;
+};
+
+// "Vue en perspective": the room box, the pipe route, every plate on its surface, a post for
+// every pipe saddle, and the same numbered markers as the top view.
+FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
+                              const SurfacePalette &palette, PipeRouteMode mode);
+
+} // namespace report
+} // namespace tavolune

@@ -1,0 +1,110 @@
+#include "plan_figure.h"
+
+#include "marker_placement.h"
+#include "pipe_route.h"
+#include "report_text.h"
+#include "room.h"
+#include "support_placement.h"
+#include "surface_palette.h"
+
+#include <algorithm>
+
+namespace tavolune::report {
+
+namespace {
+
+const QColor kRoomFill(0xf1, 0xf5, 0xf8);
+const QColor kRoomOutline(0x40, 0x56, 0x6b);
+const QColor kOrigin(0x17, 0x2c, 0x3c);
+const QColor kPipeCasing(0x10, 0x27, 0x2c);
+const QColor kPipe(0x17, 0x9a, 0xab);
+const QColor kPlateOutline(0x26, 0x37, 0x46);
+const QColor kLeader(0x52, 0x67, 0x77);
+
+} // namespace
+
+QColor plateColor(const SurfacePalette &palette, MountSurface surface)
+{
+    return QColor::fromRgba(palette.colorFor(surface));
+}
+
+PlanFrame PlanFrame::forRoom(const Room &room)
+{
+    PlanFrame f;
+    f.length = std::max(room.lengthMm, 1.0);
+    f.width = std::max(room.widthMm, 1.0);
+    f.scale = std::min(390.0 / f.length, 190.0 / f.width);
+    f.originX = (500 - f.length * f.scale) / 2;
+    f.originY = (280 - f.width * f.scale) / 2;
+    return f;
+}
+
+QPointF PlanFrame::map(double x, double y) const
+{
+    return {x * scale + originX, (width - y) * scale + originY};
+}
+
+FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
+                       const SurfacePalette &palette, PipeRouteMode mode)
+{
+    const PlanFrame f = PlanFrame::forRoom(room);
+    const double L = f.length;
+    const double W = f.width;
+    const double s = f.scale;
+    FigureModel figure;
+    figure.items.reserve(8 + supports.size() * 4);
+
+    figure.addRect(QRectF(f.originX, f.originY, L * s, W * s), kRoomFill, kRoomOutline, 2);
+    const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
+    const QString widthAxis = room.swapXY ? QStringLiteral("X") : QStringLiteral("Y");
+    figure.addText(QPointF(250, 16),
+                   lengthAxis + QStringLiteral(" : ") + shortNumber(room.lengthMm)
+                       + QStringLiteral(" mm"),
+                   11, kRoomOutline, true);
+    figure.addText(QPointF(f.originX - 12, 140),
+                   widthAxis + QStringLiteral(" : ") + shortNumber(room.widthMm)
+                       + QStringLiteral(" mm"),
+                   10, kRoomOutline, true, -90);
+
+    const bool right = room.originCorner == OriginCorner::bottomRight
+                       || room.originCorner == OriginCorner::topRight;
+    const bool top
+        = room.originCorner == OriginCorner::topLeft || room.originCorner == OriginCorner::topRight;
+    const QPointF origin(right ? f.originX + L * s : f.originX,
+                         top ? f.originY : f.originY + W * s);
+    figure.addCircle(origin, 3, kOrigin);
+    figure.addText(origin + QPointF(right ? -12 : 12, top ? 14 : -9), QStringLiteral("O"), 10,
+                   kOrigin, false);
+
+    if (orderedPipeSupports(supports).size() >= 2) {
+        QList<QPointF> points;
+        for (const PipeRoutePoint &p : buildPipeRoute(supports, mode))
+            points.append(f.map(std::clamp(p.x, 0.0, L), std::clamp(p.y, 0.0, W)));
+        figure.addPolyline(points, kPipeCasing, 7.5);
+        figure.addPolyline(points, kPipe, 4.2);
+    }
+
+    MarkerPlacer markers;
+    for (int i = 0; i < supports.size(); ++i) {
+        const SupportPlacement &support = supports[i];
+        const QPointF c = f.map(std::clamp(support.xMm, 0.0, L), std::clamp(support.yMm, 0.0, W));
+        const double a = std::max(support.plateLengthMm * s, 2.0);
+        const double b = std::max(support.plateWidthMm * s, 2.0);
+        const double t = std::max(support.plateThicknessMm * s, 3.0);
+        QSizeF size(a, b);
+        if (support.surface == MountSurface::xMin || support.surface == MountSurface::xMax)
+            size = QSizeF(t, b);
+        else if (support.surface == MountSurface::yMin || support.surface == MountSurface::yMax)
+            size = QSizeF(a, t);
+        const QColor color = plateColor(palette, support.surface);
+        figure.addRotatedRect(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2,
+                                     size.width(), size.height()),
+                              support.rotationDeg, color, kPlateOutline, 1.2);
+        const QPointF m = markers.place(c);
+        figure.addLine(c, m, kLeader, 0.8);
+        figure.addMarker(m, color, QString::number(i + 1));
+    }
+    return figure;
+}
+
+} // namespace tavolune::report

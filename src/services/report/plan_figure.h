@@ -1,0 +1,38 @@
+#pragma once
+
+#include "enums.h"
+#include "figure_model.h"
+
+#include <QList>
+
+namespace tavolune {
+
+struct Room;
+struct SupportPlacement;
+struct SurfacePalette;
+
+namespace report {
+
+// The top view's fixed frame: s and the offsets that centre the room in the 500 × 280 drawing.
+struct PlanFrame
+{
+    double length = 1; // raised to 1 when smaller
+    double width = 1;
+    double scale = 1;
+    double originX = 0;
+    double originY = 0;
+
+    static PlanFrame forRoom(const Room &room);
+    QPointF map(double x, double y) const;
+};
+
+// "Vue du dessus": the room to scale, its dimensions and origin, the pipe route, every plate
+// seen from above and its numbered marker.
+FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
+                       const SurfacePalette &palette, PipeRouteMode mode);
+
+// The plate colour of a surface: floor, ceiling, or the walls' shared colour.
+QColor plateColor(const SurfacePalette &palette, MountSurface surface);
+
+} // namespace report
+} // namespace tavolune

@@ -1,0 +1,141 @@
+#include "report_document.h"
+
+#include "errors.h"
+#include "figure_model.h"
+#include "report_layout.h"
+#include "text_painter.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace tavolune::report {
+
+namespace {
+
+void paintPage(QPainter &painter, TextPainter &texts, const ReportLayout &layout,
+               const ReportPage &page)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PageBox &box : page.boxes) {
+        painter.setPen(box.stroke.isValid() ? QPen(box.stroke, box.strokeWidth) : QPen(Qt::NoPen));
+        painter.setBrush(box.fill.isValid() ? QBrush(box.fill) : QBrush(Qt::NoBrush));
+        if (box.radius > 0)
+            painter.drawRoundedRect(box.rect, box.radius, box.radius);
+        else
+            painter.drawRect(box.rect);
+    }
+    for (const PageFigure &figure : page.figures)
+        paintFigure(painter, *figure.figure, figure.box, layout.fonts.regularFamily, &texts);
+    for (const PageText &text : page.texts)
+        texts.draw(text.baseline, text.text,
+                   text.style.bold ? layout.fonts.boldFamily : layout.fonts.regularFamily,
+                   text.style.bold, text.style.size, QColor::fromRgba(text.style.color),
+                   text.style.letterSpacing);
+}
+
+QString xmlText(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw StateError(QStringLiteral("Cannot paint the report pages"));
+
+    TextPainter texts(painter);
+    const double dpiX = device.logicalDpiX();
+    const double dpiY = device.logicalDpiY();
+    const QPageLayout pageLayout = device.pageLayout();
+    const QRectF full = pageLayout.fullRectPixels(int(dpiX));
+    const QRectF paintable = pageLayout.paintRectPixels(int(dpiX));
+    // The painter starts at the printable area's corner unless the device paints the whole sheet.
+    QPointF offset = paintable.topLeft() - full.topLeft();
+    if (auto *printer = dynamic_cast<QPrinter *>(&device); printer && printer->fullPage())
+        offset = QPointF();
+    const double sx = dpiX / 72.0;
+    const double sy = dpiY / 72.0;
+    double fit = 1;
+    if (full.width() > 0 && full.height() > 0)
+        fit = std::min({1.0, full.width() / (PageGeometry::kWidth * sx),
+                        full.height() / (PageGeometry::kHeight * sy)});
+
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            throw StateError(QStringLiteral("Cannot start page %1 of the report").arg(i + 1));
+        }
+        painter.resetTransform();
+        painter.translate(-offset);
+        painter.scale(sx * fit, sy * fit);
+        paintPage(painter, texts, layout, layout.pages[i]);
+    }
+    if (!painter.end())
+        throw StateError(QStringLiteral("Cannot finish the report pages"));
+}
+
+QByteArray reportXmp(const ReportLayout &layout)
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    const QString now = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+    QString creator;
+    if (!layout.author.isEmpty())
+        creator
+            = QStringLiteral("   <dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+                  .arg(xmlText(layout.author));
+    const QString xmp
+        = QStringLiteral(
+              "<?xpacket begin=\"%4\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+              "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+              " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+              "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+              "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+              "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+              "   <dc:format>application/pdf</dc:format>\n"
+              "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
+              "</dc:title>\n"
+              "%2"
+              "   <xmp:CreatorTool>Tavolune+</xmp:CreatorTool>\n"
+              "   <xmp:CreateDate>%3</xmp:CreateDate>\n"
+              "   <pdf:Producer>%5</pdf:Producer>\n"
+              "  </rdf:Description>\n"
+              " </rdf:RDF>\n"
+              "</x:xmpmeta>\n"
+              "<?xpacket end=\"w\"?>")
+              .arg(xmlText(layout.title), creator, now, QString(QChar(0xFEFF)),
+                   // The same producer as the document information that Qt writes.
+                   QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    return xmp.toUtf8();
+}
+
+QByteArray writeReportPdf(const ReportLayout &layout)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setTitle(layout.title);
+        writer.setCreator(QStringLiteral("Tavolune+"));
+        writer.setDocumentXmpMetadata(reportXmp(layout));
+        paintReport(layout, writer);
+    }
+    buffer.close();
+    if (bytes.isEmpty())
+        throw StateError(QStringLiteral("The report document is empty"));
+    return bytes;
+}
+
+} // namespace tavolune::report

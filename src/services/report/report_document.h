@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+class QPagedPaintDevice;
+
+namespace tavolune::report {
+
+struct ReportLayout;
+
+// Paints every page of the report onto a paged device (the PDF writer or a printer), calling
+// newPage() between pages. The layout is in points; the device may have any resolution, and a
+// printer page smaller than A4 gets the pages shrunk to fit. Throws StateError when the device
+// cannot be painted on.
+void paintReport(const ReportLayout &layout, QPagedPaintDevice &device);
+
+// The finished PDF: A4 portrait, both faces embedded, title in the document information, author
+// in the XMP metadata (Qt's writer has no author entry in the information dictionary).
+QByteArray writeReportPdf(const ReportLayout &layout);
+
+// The XMP packet written into the PDF.
+QByteArray reportXmp(const ReportLayout &layout);
+
+} // namespace tavolune::report

@@ -1,0 +1,619 @@
+#include "report_layout.h"
+
+#include "perspective_figure.h"
+#include "plan_figure.h"
+#include "project.h"
+#include "report_text.h"
+#include "room.h"
+#include "support_placement.h"
+
+#include <algorithm>
+
+namespace tavolune::report {
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kSecondary = 0xff455a64;
+constexpr QRgb kMetaLabel = 0xff546e7a;
+constexpr QRgb kDark = 0xff37474f; // origin sentence, table header background
+constexpr QRgb kRoomBox = 0xffeceff1;
+constexpr QRgb kHeaderRule = 0xff90a4ae;
+constexpr QRgb kRule = 0xffb0bec5; // footer rule, table row lines, card frames
+
+constexpr double kLeft = PageGeometry::kLeft;
+constexpr double kRight = PageGeometry::kWidth - PageGeometry::kRight;
+constexpr double kContentWidth = PageGeometry::contentWidth();
+
+enum class Align { left, centre, right };
+
+TextStyle style(double size, bool bold = false, QRgb color = kBlack, double spacing = 0)
+{
+    return TextStyle{size, bold, color, spacing};
+}
+
+// A block being built: items relative to its own top, with its height.
+struct Fragment
+{
+    ReportPage items;
+    double height = 0;
+    double trailing = 0; // space below that belongs to no block and may fall off the page
+};
+
+class LayoutBuilder
+{
+public:
+    LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
+        : m_in(input)
+        , m_measure(fonts)
+    {
+        m_out.fonts = fonts;
+        m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
+        m_out.author = input.project->author;
+    }
+
+    ReportLayout build();
+
+private:
+    // Text lines stacked from top; returns the height used.
+    double addLines(ReportPage &page, const QStringList &lines, const TextStyle &s, double x,
+                    double top, double width, Align align, double gap = 0);
+    double addText(ReportPage &page, const QString &text, const TextStyle &s, double x, double top,
+                   double width, Align align = Align::left)
+    {
+        return addLines(page, m_measure.wrap(text, s, width), s, x, top, width, align);
+    }
+    void fill(ReportPage &page, const QRectF &rect, QRgb color, double radius = 0)
+    {
+        page.boxes.append(PageBox{rect, QColor::fromRgba(color), QColor(), 0, radius});
+    }
+
+    // Flow over the pages.
+    ReportPage &page() { return m_out.pages.last(); }
+    double remaining() const { return m_bodyBottom - m_y; }
+    bool atPageTop() const { return m_y <= m_bodyTop + 1e-6; }
+    void newPage();
+    void space(double h) { m_y = std::min(m_y + h, m_bodyBottom); }
+    void place(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0, int part = 0,
+               int partCount = 1);
+    void placeWhole(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0);
+
+    void measureFrame();
+    void addHeader(ReportPage &page);
+    void addFooters();
+
+    void titleBlock();
+    void metaRow();
+    void roomBox();
+    Fragment heading(const QString &text);
+    void figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
+                     double boxHeight);
+    void table();
+    void cards();
+    void card(int index);
+
+    const ReportInput &m_in;
+    TextMeasurer m_measure;
+    ReportLayout m_out;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    double m_y = 0;
+};
+
+double LayoutBuilder::addLines(ReportPage &page, const QStringList &lines, const TextStyle &s,
+                               double x, double top, double width, Align align, double gap)
+{
+    const double ascent = m_measure.ascent(s);
+    const double lineHeight = m_measure.lineHeight(s);
+    double y = top;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            y += gap;
+        double left = x;
+        if (align != Align::left) {
+            const double w = m_measure.width(lines[i], s);
+            left = align == Align::centre ? x + (width - w) / 2 : x + width - w;
+        }
+        if (!lines[i].isEmpty())
+            page.texts.append(PageText{QPointF(left, y + ascent), lines[i], s});
+        y += lineHeight;
+    }
+    return y - top;
+}
+
+void LayoutBuilder::measureFrame()
+{
+    const double headerLine = std::max(m_measure.lineHeight(style(18, true)),
+                                       m_measure.lineHeight(style(9, false, kSecondary, 1.2)));
+    m_bodyTop = PageGeometry::kTop + headerLine + 12 + 1;
+    const double footerHeight = 1 + 8 + m_measure.lineHeight(style(8));
+    m_bodyBottom = PageGeometry::kHeight - PageGeometry::kBottom - footerHeight;
+    m_out.bodyTop = m_bodyTop;
+    m_out.bodyBottom = m_bodyBottom;
+}
+
+void LayoutBuilder::addHeader(ReportPage &p)
+{
+    const TextStyle brand = style(18, true);
+    const TextStyle kind = style(9, false, kSecondary, 1.2);
+    const double baseline = PageGeometry::kTop + m_measure.ascent(brand);
+    p.texts.append(PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+"), brand});
+    const QString right = QStringLiteral("RAPPORT D'IMPLANTATION");
+    // Letter spacing also follows the last letter; the right edge is the letter's own.
+    const double w = m_measure.width(right, kind) - kind.letterSpacing;
+    p.texts.append(PageText{QPointF(kRight - w, baseline), right, kind});
+    const double ruleTop = m_bodyTop - 1;
+    fill(p, QRectF(kLeft, ruleTop, kContentWidth, 1), kHeaderRule);
+}
+
+void LayoutBuilder::addFooters()
+{
+    const TextStyle s = style(8);
+    const int count = int(m_out.pages.size());
+    for (int i = 0; i < count; ++i) {
+        ReportPage &p = m_out.pages[i];
+        fill(p, QRectF(kLeft, m_bodyBottom, kContentWidth, 1), kRule);
+        const double baseline = m_bodyBottom + 1 + 8 + m_measure.ascent(s);
+        p.texts.append(
+            PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+ · Rapport technique"), s});
+        const QString number = QStringLiteral("Page %1 / %2").arg(i + 1).arg(count);
+        p.texts.append(PageText{QPointF(kRight - m_measure.width(number, s), baseline), number, s});
+    }
+}
+
+void LayoutBuilder::newPage()
+{
+    m_out.pages.append(ReportPage());
+    addHeader(page());
+    m_y = m_bodyTop;
+}
+
+void LayoutBuilder::place(const Fragment &fragment, PlacedBlock::Kind kind, int number, int part,
+                          int partCount)
+{
+    ReportPage items = fragment.items;
+    items.translate(m_y);
+    items.blocks.append(
+        PlacedBlock{kind, number, part, partCount,
+                    QRectF(kLeft, m_y, kContentWidth, fragment.height - fragment.trailing)});
+    page().append(items);
+    m_y += fragment.height;
+}
+
+void LayoutBuilder::placeWhole(const Fragment &fragment, PlacedBlock::Kind kind, int number)
+{
+    if (fragment.height > remaining() && !atPageTop())
+        newPage();
+    place(fragment, kind, number);
+}
+
+void LayoutBuilder::titleBlock()
+{
+    Fragment f;
+    double y = 18;
+    y += addText(f.items, m_in.room->name, style(24, true), kLeft, y, kContentWidth);
+    y += 5;
+    y += addText(f.items, m_in.project->name, style(13, false, kSecondary), kLeft, y,
+                 kContentWidth);
+    f.height = y + 18;
+    placeWhole(f, PlacedBlock::Kind::title);
+}
+
+void LayoutBuilder::metaRow()
+{
+    const Project &project = *m_in.project;
+    auto orDash = [](const QString &value) {
+        return value.isEmpty() ? QStringLiteral("-") : value;
+    };
+    const QList<std::pair<QString, QString>> cells = {
+        {QStringLiteral("Référence"), orDash(project.reference)},
+        {QStringLiteral("Site / zone"), orDash(project.site)},
+        {QStringLiteral("Auteur"), orDash(project.author)},
+        {QStringLiteral("Révision"), project.revision},
+        {QStringLiteral("Date"), dateText(m_in.today)},
+    };
+    constexpr double kCell = 115;
+    constexpr double kGap = 24;
+    const int perLine = std::max(1, int((kContentWidth + kGap) / (kCell + kGap)));
+    const TextStyle label = style(7, false, kMetaLabel, 0.6);
+    const TextStyle value = style(10);
+
+    Fragment f;
+    double top = 0;
+    for (int start = 0; start < cells.size(); start += perLine) {
+        if (start > 0)
+            top += 8;
+        double rowHeight = 0;
+        for (int i = start; i < std::min<int>(start + perLine, cells.size()); ++i) {
+            const double x = kLeft + (i - start) * (kCell + kGap);
+            double h = addText(f.items, cells[i].first.toUpper(), label, x, top, kCell);
+            h += 3;
+            h += addText(f.items, cells[i].second, value, x, top + h, kCell);
+            rowHeight = std::max(rowHeight, h);
+        }
+        top += rowHeight;
+    }
+    f.height = top;
+    placeWhole(f, PlacedBlock::Kind::meta);
+}
+
+void LayoutBuilder::roomBox()
+{
+    const Room &room = *m_in.room;
+    constexpr double kPad = 12;
+    const double inner = kContentWidth - 2 * kPad;
+    const double first = room.swapXY ? room.widthMm : room.lengthMm;
+    const double second = room.swapXY ? room.lengthMm : room.widthMm;
+    QString sentence = QStringLiteral("Origine O : ") + originCornerText(room.originCorner)
+                       + QStringLiteral(" au sol");
+    if (room.swapXY)
+        sentence += QStringLiteral(" · axes X et Y inversés");
+    sentence += QStringLiteral(". Coordonnées en millimètres, mesurées au centre des platines.");
+
+    Fragment f;
+    double y = kPad;
+    y += addText(f.items, QStringLiteral("Dimensions du local"), style(12, true), kLeft + kPad, y,
+                 inner);
+    y += 5;
+    y += addText(f.items,
+                 QStringLiteral("X ") + shortNumber(first) + QStringLiteral(" × Y ")
+                     + shortNumber(second) + QStringLiteral(" × Z ") + shortNumber(room.heightMm)
+                     + QStringLiteral(" mm"),
+                 style(12), kLeft + kPad, y, inner);
+    y += 5;
+    y += addText(f.items, sentence, style(9, false, kDark), kLeft + kPad, y, inner);
+    f.height = y + kPad;
+    f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
+                                  QColor::fromRgba(kRoomBox), QColor(), 0, 0});
+    placeWhole(f, PlacedBlock::Kind::roomBox);
+}
+
+Fragment LayoutBuilder::heading(const QString &text)
+{
+    Fragment f;
+    f.height = addText(f.items, text, style(15, true), kLeft, 0, kContentWidth) + 10;
+    return f;
+}
+
+void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
+                                double boxHeight)
+{
+    Fragment f = heading(title);
+    double y = f.height;
+
+    // Legend bar: one swatch per surface colour, the support count at the right end.
+    const TextStyle label = style(8);
+    const TextStyle count = style(9, false, kSecondary);
+    const double barHeight
+        = std::max({9.0, m_measure.lineHeight(label), m_measure.lineHeight(count)});
+    const QList<std::pair<quint32, QString>> swatches = {
+        {m_in.palette.floor, QStringLiteral("Sol")},
+        {m_in.palette.wall, QStringLiteral("Voile")},
+        {m_in.palette.ceiling, QStringLiteral("Plafond")},
+    };
+    double x = kLeft;
+    for (int i = 0; i < swatches.size(); ++i) {
+        if (i > 0)
+            x += 18;
+        fill(f.items, QRectF(x, y + (barHeight - 9) / 2, 9, 9), swatches[i].first, 2);
+        x += 9 + 5;
+        const double labelTop = y + (barHeight - m_measure.lineHeight(label)) / 2;
+        addLines(f.items, {swatches[i].second}, label, x, labelTop, 0, Align::left);
+        x += m_measure.width(swatches[i].second, label);
+    }
+    const int n = int(m_in.supports->size());
+    const QString countText = QString::number(n) + QStringLiteral(" support")
+                              + (n >= 2 ? QStringLiteral("s") : QString());
+    addLines(f.items, {countText}, count, kLeft, y + (barHeight - m_measure.lineHeight(count)) / 2,
+             kContentWidth, Align::right);
+    y += barHeight + 12;
+
+    const double boxWidth = 500;
+    const QRectF box(kLeft + (kContentWidth - boxWidth) / 2, y, boxWidth, boxHeight);
+    f.items.figures.append(PageFigure{box, std::move(figure)});
+    y += boxHeight + 8;
+    y += addText(f.items,
+                 QStringLiteral("Repères numérotés : voir le tableau et les fiches supports. "
+                                "Vue schématique, non à l’échelle."),
+                 style(8, false, kSecondary), kLeft, y, kContentWidth);
+    f.height = y;
+    // A figure block has a fixed height well under a page; it only ever moves whole.
+    placeWhole(f, PlacedBlock::Kind::figure);
+}
+
+void LayoutBuilder::table()
+{
+    const QList<SupportPlacement> &supports = *m_in.supports;
+    const Room &room = *m_in.room;
+    const double shares[] = {2.5, 1.4, 0.85, 0.85, 0.85, 0.95};
+    double shareSum = 0;
+    for (double s : shares)
+        shareSum += s;
+    QList<double> widths = {25};
+    for (double s : shares)
+        widths.append((kContentWidth - 25) * s / shareSum);
+    const Align cellAlign[] = {Align::centre, Align::left,  Align::left, Align::right,
+                               Align::right,  Align::right, Align::right};
+    const Align headerAlign[] = {Align::centre, Align::centre, Align::centre, Align::right,
+                                 Align::right,  Align::right,  Align::right};
+    constexpr double kPadX = 5;
+    constexpr double kPadY = 6;
+
+    // One row as pieces of at most maxLines lines each, every column cut at the same lines.
+    auto rowFragments = [&](const QStringList &cells, const TextStyle &s, const Align *align,
+                            QRgb background, int maxLines) {
+        QList<QStringList> columns;
+        int lines = 1;
+        for (int c = 0; c < cells.size(); ++c) {
+            // The number column stays on one line: a three-digit number is a little wider than
+            // the column less its margins, and breaking it would make it unreadable. Centred, it
+            // spreads into the margins.
+            columns.append(c == 0 ? QStringList{cells[c]}
+                                  : m_measure.wrap(cells[c], s, widths[c] - 2 * kPadX));
+            lines = std::max(lines, int(columns.last().size()));
+        }
+        QList<Fragment> pieces;
+        for (int first = 0; first < lines; first += maxLines) {
+            Fragment f;
+            double h = 0;
+            double x = kLeft;
+            for (int c = 0; c < cells.size(); ++c) {
+                const QStringList part = columns[c].mid(first, maxLines);
+                h = std::max(h, addLines(f.items, part, s, x + kPadX, kPadY, widths[c] - 2 * kPadX,
+                                         align[c]));
+                x += widths[c];
+            }
+            h = std::max(h, m_measure.lineHeight(s));
+            f.height = h + 2 * kPadY;
+            if (background)
+                f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
+                                              QColor::fromRgba(background), QColor(), 0, 0});
+            pieces.append(f);
+        }
+        return pieces;
+    };
+
+    const TextStyle headerStyle = style(8, true, kWhite);
+    const TextStyle cellStyle = style(8);
+    const QStringList headers
+        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
+           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
+           QStringLiteral("Rotation")};
+    const Fragment header = rowFragments(headers, headerStyle, headerAlign, kDark, 1 << 20).first();
+    const double lineHeight = m_measure.lineHeight(cellStyle);
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    // Rows that cannot fit on a page below the header are cut into pieces that can.
+    const int maxLines = std::max(1, int((bodyHeight - header.height - 2 * kPadY) / lineHeight));
+
+    auto rowLine = [&](double y) {
+        fill(page(), QRectF(kLeft, y - 0.5, kContentWidth, 1), kRule);
+    };
+
+    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
+    QList<QList<Fragment>> rows;
+    for (int i = 0; i < supports.size(); ++i) {
+        const SupportPlacement &s = supports[i];
+        const QPointF survey = room.toSurvey(s.xMm, s.yMm);
+        rows.append(
+            rowFragments({QString::number(i + 1), s.label, surfaceName(s.surface),
+                          shortNumber(survey.x()), shortNumber(survey.y()), shortNumber(s.zMm),
+                          shortNumber(s.rotationDeg) + QStringLiteral("°")},
+                         cellStyle, cellAlign, 0, maxLines));
+    }
+
+    // The heading stays with the header row and the first row.
+    const double opening
+        = title.height + header.height + (rows.isEmpty() ? 0 : rows.first().first().height);
+    if (opening > remaining() && !atPageTop())
+        newPage();
+    place(title, PlacedBlock::Kind::heading);
+    place(header, PlacedBlock::Kind::tableHeader);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QList<Fragment> &pieces = rows[i];
+        for (int part = 0; part < pieces.size(); ++part) {
+            if (pieces[part].height > remaining()) {
+                newPage();
+                place(header, PlacedBlock::Kind::tableHeader);
+            }
+            rowLine(m_y);
+            place(pieces[part], PlacedBlock::Kind::tableRow, i + 1, part, int(pieces.size()));
+        }
+    }
+}
+
+void LayoutBuilder::card(int index)
+{
+    const SupportPlacement &s = (*m_in.supports)[index];
+    const Room &room = *m_in.room;
+    const QPointF survey = room.toSurvey(s.xMm, s.yMm);
+    constexpr double kPad = 10;
+    constexpr double kGapBelow = 12;
+    const double inner = kContentWidth - 2 * kPad;
+    const TextStyle titleStyle = style(11, true);
+    const TextStyle bodyStyle = style(9);
+    const QString dot = QStringLiteral(" · ");
+
+    QStringList body;
+    body << surfaceName(s.surface) + dot + s.model;
+    body << QStringLiteral("Centre X / Y / Z : ") + shortNumber(survey.x()) + QStringLiteral(" / ")
+                + shortNumber(survey.y()) + QStringLiteral(" / ") + shortNumber(s.zMm)
+                + QStringLiteral(" mm");
+    body << QStringLiteral("Platine : ") + shortNumber(s.plateLengthMm) + QStringLiteral(" × ")
+                + shortNumber(s.plateWidthMm) + QStringLiteral(" × ")
+                + shortNumber(s.plateThicknessMm) + QStringLiteral(" mm");
+    body << QStringLiteral("Rotation sur axe : ") + shortNumber(s.rotationDeg)
+                + QStringLiteral("°");
+    if (s.isPipeSaddle())
+        body << QStringLiteral("Tuyauterie : hauteur ") + shortNumber(s.supportHeightMm)
+                    + QStringLiteral(" mm · Ø ") + shortNumber(s.pipeDiameterMm)
+                    + QStringLiteral(" mm · ordre ") + QString::number(s.routeOrder);
+    body << QString::number(s.holeCount) + QStringLiteral(" trous Ø ")
+                + shortNumber(s.holeDiameterMm) + QStringLiteral(" mm · Entraxes H / V : ")
+                + shortNumber(s.spacingXmm) + QStringLiteral(" / ") + shortNumber(s.spacingYmm)
+                + QStringLiteral(" mm");
+    if (!s.notes.isEmpty())
+        body << QStringLiteral("Commentaire : ") + s.notes;
+
+    // The card as a stream of lines: the title's, 5 pt, then the body's 2 pt apart.
+    struct Line
+    {
+        QString text;
+        bool title = false;
+        double gapBefore = 0;
+    };
+    QList<Line> lines;
+    const QString titleText = QString::number(index + 1) + dot + s.label;
+    for (const QString &t : m_measure.wrap(titleText, titleStyle, inner))
+        lines.append({t, true, 0});
+    bool firstBody = true;
+    for (const QString &paragraph : std::as_const(body)) {
+        for (const QString &t : m_measure.wrap(paragraph, bodyStyle, inner)) {
+            lines.append({t, false, firstBody ? 5.0 : 2.0});
+            firstBody = false;
+        }
+    }
+    const double titleLineHeight = m_measure.lineHeight(titleStyle);
+    const double bodyLineHeight = m_measure.lineHeight(bodyStyle);
+    auto heightOf = [&](const Line &line, bool firstInPiece) {
+        return (firstInPiece ? 0 : line.gapBefore)
+               + (line.title ? titleLineHeight : bodyLineHeight);
+    };
+
+    auto makePiece = [&](const QList<Line> &pieceLines) {
+        Fragment f;
+        double y = kPad;
+        for (int i = 0; i < pieceLines.size(); ++i) {
+            const Line &line = pieceLines[i];
+            y += i == 0 ? 0 : line.gapBefore;
+            y += addLines(f.items, {line.text}, line.title ? titleStyle : bodyStyle, kLeft + kPad,
+                          y, inner, Align::left);
+        }
+        const double frameHeight = y + kPad;
+        f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
+                                     QColor(), QColor::fromRgba(kRule), 1, 0});
+        f.height = frameHeight + kGapBelow;
+        f.trailing = kGapBelow;
+        return f;
+    };
+
+    const Fragment whole = makePiece(lines);
+    // The space below the card may fall off the page's end.
+    const double wholeHeight = whole.height - kGapBelow;
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    if (wholeHeight <= bodyHeight) {
+        if (wholeHeight > remaining() && !atPageTop())
+            newPage();
+        place(whole, PlacedBlock::Kind::card, index + 1);
+        m_y = std::min(m_y, m_bodyBottom);
+        return;
+    }
+
+    // Taller than a whole page (very long notes, or a label of thousands of characters): the
+    // card goes on over the next pages, cut between lines, each piece framed and opened by a
+    // one-line "(suite)" title.
+    QString more = QString::number(index + 1) + dot + s.label + QStringLiteral(" (suite)");
+    if (m_measure.wrap(more, titleStyle, inner).size() > 1)
+        more = QString::number(index + 1) + QStringLiteral(" · (suite)");
+    const Line continuation{more, true, 0};
+    if (remaining() < 2 * kPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
+        newPage();
+    QList<QList<Line>> pieces;
+    double space = remaining() - 2 * kPad;
+    QList<Line> piece;
+    double used = 0;
+    for (const Line &line : std::as_const(lines)) {
+        const double h = heightOf(line, piece.isEmpty());
+        if (!piece.isEmpty() && used + h > space) {
+            pieces.append(piece);
+            piece = {continuation};
+            used = titleLineHeight;
+            space = bodyHeight - 2 * kPad;
+        }
+        // The first body line of a continued piece sits 5 pt under its title.
+        Line placedLine = line;
+        if (pieces.size() > 0 && piece.size() == 1 && !line.title)
+            placedLine.gapBefore = 5;
+        used += heightOf(placedLine, piece.isEmpty());
+        piece.append(placedLine);
+    }
+    pieces.append(piece);
+    for (int part = 0; part < pieces.size(); ++part) {
+        if (part > 0)
+            newPage();
+        place(makePiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
+              int(pieces.size()));
+        m_y = std::min(m_y, m_bodyBottom);
+    }
+}
+
+void LayoutBuilder::cards()
+{
+    place(heading(QStringLiteral("Fiches supports")), PlacedBlock::Kind::heading);
+    Fragment intro;
+    intro.height
+        = addText(intro.items, QStringLiteral("Les repères correspondent aux vues et au tableau."),
+                  style(9, false, kSecondary), kLeft, 0, kContentWidth)
+          + 14;
+    placeWhole(intro, PlacedBlock::Kind::heading);
+    for (int i = 0; i < m_in.supports->size(); ++i)
+        card(i);
+}
+
+ReportLayout LayoutBuilder::build()
+{
+    measureFrame();
+    newPage();
+    titleBlock();
+    metaRow();
+    space(18);
+    roomBox();
+    space(22);
+    const Room &room = *m_in.room;
+    const QList<SupportPlacement> &supports = *m_in.supports;
+    figureBlock(QStringLiteral("Vue du dessus"),
+                std::make_shared<FigureModel>(planFigure(room, supports, m_in.palette, m_in.mode)),
+                240);
+    newPage();
+    figureBlock(
+        QStringLiteral("Vue en perspective"),
+        std::make_shared<FigureModel>(perspectiveFigure(room, supports, m_in.palette, m_in.mode)),
+        280);
+    space(22);
+    if (remaining() < 110)
+        newPage();
+    table();
+    newPage();
+    cards();
+    addFooters();
+    return std::move(m_out);
+}
+
+} // namespace
+
+void ReportPage::translate(double dy)
+{
+    for (PageBox &b : boxes)
+        b.rect.translate(0, dy);
+    for (PageFigure &f : figures)
+        f.box.translate(0, dy);
+    for (PageText &t : texts)
+        t.baseline.ry() += dy;
+    for (PlacedBlock &b : blocks)
+        b.rect.translate(0, dy);
+}
+
+void ReportPage::append(const ReportPage &other)
+{
+    boxes += other.boxes;
+    figures += other.figures;
+    texts += other.texts;
+    blocks += other.blocks;
+}
+
+ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts)
+{
+    return LayoutBuilder(input, fonts).build();
+}
+
+} // namespace tavolune::report

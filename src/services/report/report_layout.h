@@ -1,0 +1,106 @@
+#pragma once
+
+#include "enums.h"
+#include "figure_model.h"
+#include "report_fonts.h"
+#include "surface_palette.h"
+
+#include <QColor>
+#include <QDate>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+namespace tavolune {
+
+struct Project;
+struct Room;
+struct SupportPlacement;
+
+namespace report {
+
+// A4 portrait in points, and the report's margins.
+struct PageGeometry
+{
+    static constexpr double kWidth = 595.28;
+    static constexpr double kHeight = 841.89;
+    static constexpr double kLeft = 38;
+    static constexpr double kRight = 38;
+    static constexpr double kTop = 42;
+    static constexpr double kBottom = 44;
+    static constexpr double contentWidth() { return kWidth - kLeft - kRight; }
+};
+
+struct PageText
+{
+    QPointF baseline; // start of the baseline
+    QString text;
+    TextStyle style;
+};
+
+struct PageBox
+{
+    QRectF rect;
+    QColor fill;   // invalid: none
+    QColor stroke; // invalid: none
+    double strokeWidth = 0;
+    double radius = 0;
+};
+
+struct PageFigure
+{
+    QRectF box;
+    std::shared_ptr<const FigureModel> figure;
+};
+
+// What a region of a page holds, kept so that the pagination can be checked.
+struct PlacedBlock
+{
+    enum class Kind { title, meta, roomBox, figure, heading, tableHeader, tableRow, card };
+    Kind kind = Kind::title;
+    int supportNumber = 0; // table rows and cards
+    int part = 0;          // a row or card split over pages: which piece, from 0
+    int partCount = 1;
+    QRectF rect;
+};
+
+struct ReportPage
+{
+    QList<PageBox> boxes;
+    QList<PageFigure> figures;
+    QList<PageText> texts;
+    QList<PlacedBlock> blocks;
+
+    void translate(double dy);
+    void append(const ReportPage &other);
+};
+
+// The whole report laid out in points: every page with every text, box and figure in place,
+// header and footer included. One painting routine turns it into PDF pages or printed pages.
+struct ReportLayout
+{
+    ReportFonts fonts;
+    QString title;
+    QString author;
+    QList<ReportPage> pages;
+    double bodyTop = 0;    // below the header rule
+    double bodyBottom = 0; // above the footer rule
+};
+
+struct ReportInput
+{
+    SurfacePalette palette;
+    PipeRouteMode mode = PipeRouteMode::ninety;
+    const Project *project = nullptr;
+    const Room *room = nullptr;
+    const QList<SupportPlacement> *supports = nullptr;
+    QDate today;
+};
+
+ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts);
+
+} // namespace report
+} // namespace tavolune

@@ -1,0 +1,238 @@
+#include "report_service.h"
+
+#include "errors.h"
+#include "file_chooser_service.h"
+#include "marker_placement.h"
+#include "perspective_figure.h"
+#include "plan_figure.h"
+#include "platform_registry.h"
+#include "print_share_service.h"
+#include "project.h"
+#include "report_document.h"
+#include "report_layout.h"
+#include "report_text.h"
+#include "room.h"
+#include "support_placement.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tavolune {
+
+Q_LOGGING_CATEGORY(lcReport, "tavolune.report")
+
+namespace {
+
+template<typename T>
+void failPromise(QPromise<T> &promise, const std::exception_ptr &error)
+{
+    promise.setException(error);
+    promise.finish();
+}
+
+// Waits for first off the interface thread, then runs next(value) on the application's thread
+// (the print dialog and the desktop hand-off must start there) and completes when the future
+// next returns has completed. Every failure on the way ends the returned future.
+template<typename In, typename Next>
+QFuture<void> thenOnAppThread(QFuture<In> first, Next next)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    first.then(QtFuture::Launch::Sync, [promise, next](QFuture<In> done) mutable {
+        std::shared_ptr<In> value;
+        try {
+            value = std::make_shared<In>(done.result());
+        } catch (...) {
+            failPromise(*promise, std::current_exception());
+            return;
+        }
+        auto start = [promise, next, value]() mutable {
+            try {
+                auto following = next(*value);
+                using Following = decltype(following);
+                following.then(QtFuture::Launch::Sync, [promise](Following finished) {
+                    try {
+                        finished.waitForFinished();
+                        promise->finish();
+                    } catch (...) {
+                        failPromise(*promise, std::current_exception());
+                    }
+                });
+            } catch (...) {
+                failPromise(*promise, std::current_exception());
+            }
+        };
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, start, Qt::QueuedConnection);
+        else
+            start();
+    });
+    return result;
+}
+
+// QtConcurrent::run wraps whatever a plain function throws into QUnhandledException; through a
+// promise the caller gets the error itself, with its message.
+template<typename Fn>
+auto runOnWorker(Fn fn) -> QFuture<decltype(fn())>
+{
+    using T = decltype(fn());
+    return QtConcurrent::run([fn = std::move(fn)](QPromise<T> &promise) mutable {
+        try {
+            promise.addResult(fn());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+struct Inputs
+{
+    SurfacePalette palette;
+    PipeRouteMode mode;
+    Project project;
+    Room room;
+    QList<SupportPlacement> supports;
+};
+
+} // namespace
+
+ReportService::ReportService(report::ReportFontPaths fonts)
+    : m_fonts(std::move(fonts))
+{}
+
+QString ReportService::filename(const Room &room)
+{
+    return report::reportFileName(room);
+}
+
+QString ReportService::_planSvg(const Room &room, const QList<SupportPlacement> &supports,
+                                const SurfacePalette &palette, PipeRouteMode mode)
+{
+    return report::figureToSvg(report::planFigure(room, supports, palette, mode));
+}
+
+QString ReportService::_perspectiveSvg(const Room &room, const QList<SupportPlacement> &supports,
+                                       const SurfacePalette &palette, PipeRouteMode mode)
+{
+    return report::figureToSvg(report::perspectiveFigure(room, supports, palette, mode));
+}
+
+QPointF ReportService::_markerPosition(const QPointF &anchor, QList<QPointF> &placed)
+{
+    return report::markerPosition(anchor, placed);
+}
+
+std::shared_ptr<const report::ReportLayout>
+ReportService::layoutNow(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+                         const Room &room, const QList<SupportPlacement> &supports) const
+{
+    const report::ReportFonts fonts = report::ReportFonts::load(m_fonts);
+    report::ReportInput input;
+    input.palette = palette;
+    input.mode = mode;
+    input.project = &project;
+    input.room = &room;
+    input.supports = &supports;
+    input.today = m_date.isValid() ? m_date : QDate::currentDate();
+    return std::make_shared<const report::ReportLayout>(report::layoutReport(input, fonts));
+}
+
+QByteArray ReportService::buildNow(const SurfacePalette &palette, PipeRouteMode mode,
+                                   const Project &project, const Room &room,
+                                   const QList<SupportPlacement> &supports) const
+{
+    return report::writeReportPdf(*layoutNow(palette, mode, project, room, supports));
+}
+
+QFuture<QByteArray> ReportService::build(const SurfacePalette &palette, PipeRouteMode mode,
+                                         const Project &project, const Room &room,
+                                         const QList<SupportPlacement> &supports) const
+{
+    const ReportService self = *this;
+    const Inputs in{palette, mode, project, room, supports};
+    return runOnWorker([self, in] {
+        return self.buildNow(in.palette, in.mode, in.project, in.room, in.supports);
+    });
+}
+
+QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRouteMode mode,
+                                         const Project &project, const Room &room,
+                                         const QList<SupportPlacement> &supports) const
+{
+    const ReportService self = *this;
+    const Inputs in{palette, mode, project, room, supports};
+    const QString name = filename(room);
+    auto laidOut = runOnWorker([self, in] {
+        return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
+    });
+    return thenOnAppThread(laidOut, [name](std::shared_ptr<const report::ReportLayout> layout) {
+        const auto service = PlatformRegistry::instance().printShare();
+        if (!service)
+            throw StateError(QStringLiteral("No print service"));
+        // The printer gets the very pages of the PDF, painted by the same routine.
+        return service->print(
+            name, [layout](QPagedPaintDevice &device) { report::paintReport(*layout, device); });
+    });
+}
+
+QFuture<void> ReportService::share(const SurfacePalette &palette, PipeRouteMode mode,
+                                   const Project &project, const Room &room,
+                                   const QList<SupportPlacement> &supports) const
+{
+    const QString name = filename(room);
+    return thenOnAppThread(build(palette, mode, project, room, supports),
+                           [name](const QByteArray &pdf) {
+                               const auto service = PlatformRegistry::instance().printShare();
+                               if (!service)
+                                   throw StateError(QStringLiteral("No share service"));
+                               return service->share(name, pdf);
+                           });
+}
+
+QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palette,
+                                                    PipeRouteMode mode, const Project &project,
+                                                    const Room &room,
+                                                    const QList<SupportPlacement> &supports) const
+{
+    const auto chooser = PlatformRegistry::instance().fileChooser();
+    if (!chooser) {
+        QPromise<std::optional<QString>> failed;
+        failed.start();
+        failPromise(failed, std::make_exception_ptr(StateError(QStringLiteral("No file chooser"))));
+        return failed.future();
+    }
+    const ReportService self = *this;
+    const Inputs in{palette, mode, project, room, supports};
+    const QList<FileTypeGroup> groups = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
+    return chooser->saveFile(QStringLiteral("Enregistrer le rapport"), filename(room), groups)
+        .then(QtFuture::Launch::Async,
+              [self, in](std::optional<QString> path) -> std::optional<QString> {
+                  if (!path)
+                      return std::nullopt;
+                  const QByteArray pdf
+                      = self.buildNow(in.palette, in.mode, in.project, in.room, in.supports);
+                  writeFileAtomically(*path, pdf);
+                  qCInfo(lcReport) << "report saved to" << *path;
+                  return path;
+              });
+}
+
+void ReportService::writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace tavolune

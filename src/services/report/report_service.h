@@ -1,0 +1,85 @@
+#pragma once
+
+#include "enums.h"
+#include "report_fonts.h"
+#include "surface_palette.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QFuture>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tavolune {
+
+struct Project;
+struct Room;
+struct SupportPlacement;
+
+namespace report {
+struct ReportLayout;
+}
+
+// The PDF survey report of one room: built, printed, shared and saved. Every operation builds
+// the document itself from the same inputs and passes every failure on to its caller; none shows
+// a message.
+class ReportService final
+{
+public:
+    explicit ReportService(report::ReportFontPaths fonts = {});
+
+    // The PDF bytes, built on a worker thread.
+    QFuture<QByteArray> build(const SurfacePalette &palette, PipeRouteMode mode,
+                              const Project &project, const Room &room,
+                              const QList<SupportPlacement> &supports) const;
+
+    // Builds the report, then hands its pages to the system print dialog; done when the dialog
+    // has closed, printed or cancelled.
+    QFuture<void> printReport(const SurfacePalette &palette, PipeRouteMode mode,
+                              const Project &project, const Room &room,
+                              const QList<SupportPlacement> &supports) const;
+
+    // Builds the PDF and offers it to the desktop under filename(room).
+    QFuture<void> share(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+                        const Room &room, const QList<SupportPlacement> &supports) const;
+
+    // Asks where to save, then builds and writes the PDF there (replacing any file, never
+    // leaving a half-written one). The path once written, or nothing when the user cancelled,
+    // in which case nothing is built.
+    QFuture<std::optional<QString>> save(const SurfacePalette &palette, PipeRouteMode mode,
+                                         const Project &project, const Room &room,
+                                         const QList<SupportPlacement> &supports) const;
+
+    static QString filename(const Room &room);
+
+    // The two figures as SVG text, and the marker placement they share.
+    static QString _planSvg(const Room &room, const QList<SupportPlacement> &supports,
+                            const SurfacePalette &palette, PipeRouteMode mode);
+    static QString _perspectiveSvg(const Room &room, const QList<SupportPlacement> &supports,
+                                   const SurfacePalette &palette, PipeRouteMode mode);
+    static QPointF _markerPosition(const QPointF &anchor, QList<QPointF> &placed);
+
+    // The synchronous steps, for the worker threads, the command-line tool and the tests.
+    // Both throw on failure (a missing font first of all).
+    std::shared_ptr<const report::ReportLayout>
+    layoutNow(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+              const Room &room, const QList<SupportPlacement> &supports) const;
+    QByteArray buildNow(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+                        const Room &room, const QList<SupportPlacement> &supports) const;
+
+    // The date printed in the report; today's when not set.
+    void setReportDate(const QDate &date) { m_date = date; }
+
+    // Writes bytes to path through a temporary file renamed into place. Throws on failure.
+    static void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+private:
+    report::ReportFontPaths m_fonts;
+    QDate m_date;
+};
+
+} // namespace tavolune

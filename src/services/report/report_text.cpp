@@ -1,0 +1,79 @@
+#include "report_text.h"
+
+#include "room.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tavolune::report {
+
+QString shortNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == std::trunc(value) && std::abs(value) < 9e15)
+        return QString::number(static_cast<qint64>(value));
+    // Ties are only the values whose tenfold is exactly a half (250.25); those go away from
+    // zero. Anything else rounds by its exact binary value: 1234.05 is stored just below the
+    // half and gives 1234.0.
+    const double tenfold = value * 10;
+    const bool exactProduct = std::fma(value, 10, -tenfold) == 0;
+    if (exactProduct && std::abs(tenfold - std::trunc(tenfold)) == 0.5)
+        return QString::number(std::round(tenfold) / 10, 'f', 1);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return QString::fromLatin1(text);
+}
+
+QString surfaceName(MountSurface surface)
+{
+    switch (surface) {
+    case MountSurface::floor:
+        return QStringLiteral("Sol");
+    case MountSurface::ceiling:
+        return QStringLiteral("Plafond");
+    case MountSurface::xMin:
+        return QStringLiteral("Voile ouest");
+    case MountSurface::xMax:
+        return QStringLiteral("Voile est");
+    case MountSurface::yMin:
+        return QStringLiteral("Voile sud");
+    case MountSurface::yMax:
+        return QStringLiteral("Voile nord");
+    }
+    return QString();
+}
+
+QString originCornerText(OriginCorner corner)
+{
+    switch (corner) {
+    case OriginCorner::bottomLeft:
+        return QStringLiteral("coin bas gauche");
+    case OriginCorner::bottomRight:
+        return QStringLiteral("coin bas droite");
+    case OriginCorner::topLeft:
+        return QStringLiteral("coin haut gauche");
+    case OriginCorner::topRight:
+        return QStringLiteral("coin haut droite");
+    }
+    return QString();
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString reportFileName(const Room &room)
+{
+    static const QRegularExpression others(QStringLiteral("[^a-zA-Z0-9_-]+"));
+    QString base = room.name;
+    base.replace(others, QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("Releve");
+    return QStringLiteral("Rapport_TavolunePlus_") + base + QStringLiteral(".pdf");
+}
+
+} // namespace tavolune::report

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "enums.h"
+
+#include <QDate>
+#include <QString>
+
+namespace tavolune {
+
+struct Room;
+
+namespace report {
+
+// The report's short number form: whole values without decimals (12), anything else with one
+// decimal (12.5), halves rounded away from zero.
+QString shortNumber(double value);
+
+// French names, whatever the interface language: the report is always in French.
+QString surfaceName(MountSurface surface);
+QString originCornerText(OriginCorner corner);
+
+// "05/03/2025".
+QString dateText(const QDate &date);
+
+// "Rapport_TavolunePlus_<room name with every run of other characters made one _>.pdf".
+QString reportFileName(const Room &room);
+
+} // namespace report
+} // namespace tavolune

@@ -1,0 +1,84 @@
+#include "text_painter.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tavolune::report {
+
+void setLetterSpacing(QFont &font, const QPaintDevice *device, double pixels)
+{
+    // Qt scales an absolute spacing by the device's resolution, and ignores it altogether at
+    // 72 dpi: measure what one unit gives on this device and set what yields the wanted pixels.
+    QFont probe = font;
+    probe.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QString sample = QStringLiteral("MMMM");
+    const double plain = QFontMetricsF(probe, device).horizontalAdvance(sample);
+    probe.setLetterSpacing(QFont::AbsoluteSpacing, 100);
+    const double spaced = QFontMetricsF(probe, device).horizontalAdvance(sample);
+    const double perUnit = (spaced - plain) / sample.size() / 100;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, perUnit > 0 ? pixels / perUnit : pixels);
+}
+
+TextPainter::TextPainter(QPainter &painter)
+    : m_painter(painter)
+{}
+
+const TextPainter::Face &TextPainter::face(const QString &family, bool bold, double pixelSize,
+                                           double spacingPixels)
+{
+    if (m_current && m_current->bold == bold && m_current->pixelSize == pixelSize
+        && m_current->spacingPixels == spacingPixels && m_current->family == family)
+        return *m_current;
+    for (const auto &f : m_faces) {
+        if (f->bold == bold && f->pixelSize == pixelSize && f->spacingPixels == spacingPixels
+            && f->family == family)
+            return *f;
+    }
+    QPaintDevice *device = m_painter.device();
+    const double dpi = device ? device->logicalDpiY() : 72;
+    auto f = std::make_unique<Face>();
+    f->family = family;
+    f->bold = bold;
+    f->pixelSize = pixelSize;
+    f->spacingPixels = spacingPixels;
+    f->font = QFont(family);
+    f->font.setBold(bold);
+    f->font.setHintingPreference(QFont::PreferNoHinting);
+    f->font.setKerning(true);
+    f->font.setPointSizeF(pixelSize * 72.0 / dpi);
+    if (spacingPixels != 0)
+        setLetterSpacing(f->font, device, spacingPixels);
+    f->metrics = std::make_unique<QFontMetricsF>(f->font, device);
+    m_faces.push_back(std::move(f));
+    return *m_faces.back();
+}
+
+void TextPainter::draw(const QPointF &at, const QString &text, const QString &family, bool bold,
+                       double size, const QColor &color, double letterSpacing, bool centred,
+                       double rotationDeg)
+{
+    const QTransform world = m_painter.worldTransform();
+    // Device pixels per user unit; the report's transforms scale uniformly.
+    const double scale = std::sqrt(std::abs(world.determinant()));
+    if (scale <= 0 || text.isEmpty())
+        return;
+    const Face &f = face(family, bold, size * scale, letterSpacing * scale);
+    if (&f != m_current) {
+        m_painter.setFont(f.font);
+        m_current = &f;
+    }
+    m_painter.setPen(color);
+
+    QTransform device = QTransform::fromTranslate(world.map(at).x(), world.map(at).y());
+    const double angle = std::atan2(world.m12(), world.m11()) * 180.0 / M_PI + rotationDeg;
+    if (angle != 0)
+        device.rotate(angle);
+    m_painter.setWorldTransform(device);
+    const double x = centred ? -f.metrics->horizontalAdvance(text) / 2 : 0;
+    m_painter.drawText(QPointF(x, 0), text);
+    m_painter.setWorldTransform(world);
+}
+
+} // namespace tavolune::report

@@ -1,0 +1,90 @@
+// tavolune-tool report PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report, with the surface
+// colours and the pipe-route style the application stored for it.
+
+#include "../tool_command.h"
+
+#include "local_store.h"
+#include "report_service.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <type_traits>
+
+namespace tavolune::tool {
+
+namespace {
+
+template<typename T>
+T awaitResult(QFuture<T> future)
+{
+    future.waitForFinished(); // rethrows the operation's error
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+quint32 storedColor(LocalStore &store, const QString &key, quint32 fallback)
+{
+    const std::optional<QString> text = awaitResult(store.setting(key));
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const qulonglong value = text->trimmed().toULongLong(&ok);
+    return ok && value <= 0xFFFFFFFFull ? quint32(value) : fallback;
+}
+
+int runReport(ToolContext &context, const QStringList &arguments)
+{
+    if (arguments.size() != 3) {
+        context.err << "usage: tavolune-tool [--database DB] report PROJECT_ID ROOM_ID OUT.pdf\n";
+        return 2;
+    }
+    const QString &projectId = arguments[0];
+    const QString &roomId = arguments[1];
+    const QString &outPath = arguments[2];
+    try {
+        const std::shared_ptr<LocalStore> store = openToolStore(context);
+        const std::optional<Project> project = awaitResult(store->project(projectId));
+        if (!project) {
+            context.err << "Unknown project: " << projectId << "\n";
+            return 1;
+        }
+        std::optional<Room> room;
+        for (const Room &r : awaitResult(store->rooms(projectId))) {
+            if (r.id == roomId)
+                room = r;
+        }
+        if (!room) {
+            context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
+            return 1;
+        }
+        const QList<SupportPlacement> supports = awaitResult(store->supports(roomId));
+
+        SurfacePalette palette;
+        palette.floor = storedColor(*store, QStringLiteral("color_floor"), palette.floor);
+        palette.wall = storedColor(*store, QStringLiteral("color_wall"), palette.wall);
+        palette.ceiling = storedColor(*store, QStringLiteral("color_ceiling"), palette.ceiling);
+        const std::optional<QString> modeName
+            = awaitResult(store->setting(QStringLiteral("pipe_route_mode_") + roomId));
+        const PipeRouteMode mode = modeName && *modeName == QLatin1String("fortyFive")
+                                       ? PipeRouteMode::fortyFive
+                                       : PipeRouteMode::ninety;
+
+        const QByteArray pdf = ReportService().buildNow(palette, mode, *project, *room, supports);
+        ReportService::writeFileAtomically(outPath, pdf);
+        awaitResult(store->close());
+        context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
+        return 0;
+    } catch (const std::exception &error) {
+        context.err << "report: " << QString::fromUtf8(error.what()) << "\n";
+        return 1;
+    }
+}
+
+const bool registered
+    = registerCommand({QStringLiteral("report"),
+                       QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"), true, runReport});
+
+} // namespace
+
+} // namespace tavolune::tool
