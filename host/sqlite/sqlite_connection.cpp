@@ -25,6 +25,15 @@ private:
     sqlite3_stmt *m_statement;
 };
 
+// QString::fromUtf8 drops a byte-order mark at the start of its input; a stored text that begins
+// with U+FEFF must come back with it.
+QString textFromUtf8(const char *data, int size)
+{
+    if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF')
+        return QChar(0xFEFF) + QString::fromUtf8(data + 3, size - 3);
+    return QString::fromUtf8(data, size);
+}
+
 } // namespace
 
 SqliteConnection::~SqliteConnection()
@@ -195,7 +204,7 @@ void SqliteConnection::forEachRow(const QString &sql, const QVariantList &args,
             case SQLITE_TEXT: {
                 const auto *text
                     = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-                values.append(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
+                values.append(textFromUtf8(text, sqlite3_column_bytes(statement, c)));
                 break;
             }
             case SQLITE_BLOB: {

@@ -153,3 +153,13 @@ TEST(SqliteLayer, ClosedDatabaseRefusesJobs)
     const QString failure = failureOf(db->query("SELECT 1"));
     EXPECT_TRUE(failure.contains("closed")) << failure.toStdString();
 }
+
+TEST(SqliteLayer, TextKeepsALeadingByteOrderMark)
+{
+    TempDatabases dbs;
+    auto db = openPlain(dbs);
+    await(db->execute("CREATE TABLE t (s TEXT)"));
+    const QString marked = QChar(0xFEFF) + QStringLiteral("note");
+    await(db->execute("INSERT INTO t VALUES (?)", {marked}));
+    EXPECT_EQ(await(db->query("SELECT s FROM t")).first().value(u"s").toString(), marked);
+}

@@ -231,5 +231,26 @@ TEST_F(ToolTest, ADatabaseThatIsNoDatabaseFails)
     EXPECT_EQ(readFile(database()), QByteArray(4096, 'x'));
 }
 
+TEST_F(ToolTest, ReportWritesTheRoomsPdfWithoutADisplay)
+{
+    const QString target = path(QStringLiteral("rapport.pdf"));
+    const ToolRun made = run({QStringLiteral("report"), QStringLiteral("demo-project"),
+                              QStringLiteral("demo-room"), target});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, target + QLatin1Char('\n'));
+    EXPECT_TRUE(readFile(target).startsWith("%PDF"));
+
+    const QByteArray before = readFile(target);
+    const ToolRun unknownRoom = run({QStringLiteral("report"), QStringLiteral("demo-project"),
+                                     QStringLiteral("no-room"), target});
+    EXPECT_EQ(unknownRoom.status, 1);
+    const ToolRun unknownProject = run(
+        {QStringLiteral("report"), QStringLiteral("nope"), QStringLiteral("demo-room"), target});
+    EXPECT_EQ(unknownProject.status, 1);
+    EXPECT_EQ(readFile(target), before);
+
+    EXPECT_EQ(run({QStringLiteral("report"), QStringLiteral("demo-project")}).status, 2);
+}
+
 } // namespace
 } // namespace tavolune

@@ -7,6 +7,7 @@
 #include "report_service.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <exception>
 #include <type_traits>
@@ -35,10 +36,8 @@ quint32 storedColor(LocalStore &store, const QString &key, quint32 fallback)
 
 int runReport(ToolContext &context, const QStringList &arguments)
 {
-    if (arguments.size() != 3) {
-        context.err << "usage: tavolune-tool [--database DB] report PROJECT_ID ROOM_ID OUT.pdf\n";
-        return 2;
-    }
+    if (arguments.size() != 3)
+        return usageError(context, QStringLiteral("report takes PROJECT_ID ROOM_ID OUT.pdf"));
     const QString &projectId = arguments[0];
     const QString &roomId = arguments[1];
     const QString &outPath = arguments[2];
@@ -81,9 +80,18 @@ int runReport(ToolContext &context, const QStringList &arguments)
     }
 }
 
-const bool registered
-    = registerCommand({QStringLiteral("report"),
-                       QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"), true, runReport});
+// The report lays out text with the application's fonts, which takes a GUI application; the
+// offscreen platform keeps the command usable without a display.
+std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+const bool registered = registerCommand({QStringLiteral("report"),
+                                         QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"), true,
+                                         runReport, guiApplication});
 
 } // namespace
 
