@@ -22,11 +22,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::awake(const QString &databasesPath)
 {
+    // The services come first: the application opens its database as soon as it is made.
+    registerPlatformServices(this, databasesPath);
     const QRect frame = geometry();
     m_app = runApp(*this);
     // Taking the application as central widget may resize the window to its hint.
     setGeometry(frame);
-    registerPlatformServices(this, databasesPath);
     QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
     fitToScreen(screen ? screen : QGuiApplication::primaryScreen());
     setMinimumSize(kMinimumSize);

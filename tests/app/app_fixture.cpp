@@ -15,9 +15,27 @@ AppFixture::AppFixture(QSize windowSize)
     : m_window(std::make_unique<QMainWindow>())
 {
     m_window->resize(windowSize);
+}
+
+void AppFixture::ensureApp()
+{
+    if (m_app)
+        return;
     TempDatabases *databases = &m_databases;
     m_app = new TavoluneApp([databases] { return LocalStore::open(databases->service()); });
     m_window->setCentralWidget(m_app);
+}
+
+TavoluneApp &AppFixture::app()
+{
+    ensureApp();
+    return *m_app;
+}
+
+QMainWindow &AppFixture::window()
+{
+    ensureApp();
+    return *m_window;
 }
 
 AppFixture::~AppFixture()
@@ -37,6 +55,7 @@ void AppFixture::presetSettings(const QList<std::pair<QString, QString>> &settin
 
 bool AppFixture::start()
 {
+    ensureApp();
     m_window->show();
     return settle([this] { return m_app->shell() != nullptr; });
 }

@@ -19,6 +19,11 @@ class AppFixture
 {
 public:
     explicit AppFixture(QSize windowSize = QSize(1280, 860));
+
+private:
+    void ensureApp();
+
+public:
     ~AppFixture();
 
     TempDatabases &databases() { return m_databases; }
@@ -27,8 +32,9 @@ public:
 
     // Shows the window and waits for the shell; false when it did not come.
     bool start();
-    TavoluneApp &app() const { return *m_app; }
-    QMainWindow &window() const { return *m_window; }
+    // The application is made on first use, so that a test can prepare the data folder first.
+    TavoluneApp &app();
+    QMainWindow &window();
 
     // Goes to the settings section and gives it.
     SettingsSection *openSettings();

@@ -29,7 +29,8 @@ QWidget *licenceBlock(const LicenceEntry &entry, const QString &language, QWidge
     column->addWidget(name);
     const QString text = entry.loadText ? entry.loadText() : QString();
     const QString firstLine = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-    column->addWidget(makeMutedText(firstLine, content));
+    if (!entry.packages.contains(firstLine))
+        column->addWidget(makeMutedText(firstLine, content));
 
     auto *body = new QPlainTextEdit(text, content);
     body->setObjectName(QStringLiteral("licenceText"));

@@ -41,16 +41,50 @@ void finishAfter(QFuture<T> write, QObject *receiver, std::shared_ptr<QPromise<v
         });
 }
 
-// The six preference reads of an open, started together; they run one after the other on the
-// database thread.
-struct PreferenceReads
+// Opens the store and reads the six preferences in their order. The reads start on the
+// database thread as soon as the open hands the store over, and their answers are gathered
+// there too: the interface thread is reached once, with everything. Jobs on the store run one
+// at a time in submission order, so when the last read is answered the others are too.
+QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open)
 {
-    QString language;
-    MeasureUnit unit = MeasureUnit::mm;
-    std::optional<QString> theme, floor, wall, ceiling;
-    int pending = 6;
-    bool failed = false;
-};
+    return open
+        .then(QtFuture::Launch::Sync,
+              [](std::shared_ptr<LocalStore> store) {
+                  const QFuture<QString> language = store->language();
+                  const QFuture<MeasureUnit> unit = store->measureUnit();
+                  const QFuture<std::optional<QString>> theme
+                      = store->setting(QStringLiteral("desktop_theme"));
+                  const QFuture<std::optional<QString>> floor
+                      = store->setting(QStringLiteral("color_floor"));
+                  const QFuture<std::optional<QString>> wall
+                      = store->setting(QStringLiteral("color_wall"));
+                  QFuture<std::optional<QString>> ceiling
+                      = store->setting(QStringLiteral("color_ceiling"));
+                  return ceiling.then(
+                      QtFuture::Launch::Sync, [=](QFuture<std::optional<QString>> last) {
+                          try {
+                              RootState::Opened opened{store, {}};
+                              Preferences &p = opened.preferences;
+                              const QString code = language.result();
+                              p.language = Strings::supportedLanguages().contains(code)
+                                               ? code
+                                               : QStringLiteral("fr");
+                              p.unit = unit.result();
+                              p.themeStyle = themeStyleFromSetting(theme.result());
+                              p.palette = SurfacePalette{
+                                  savedColor(floor.result(), SurfacePalette::kDefaultFloor),
+                                  savedColor(wall.result(), SurfacePalette::kDefaultWall),
+                                  savedColor(last.result(), SurfacePalette::kDefaultCeiling)};
+                              return opened;
+                          } catch (...) {
+                              // A store that cannot be read is closed at once.
+                              store->close();
+                              throw;
+                          }
+                      });
+              })
+        .unwrap();
+}
 
 } // namespace
 
@@ -63,26 +97,24 @@ RootState::~RootState()
 {
     if (m_store)
         m_store->close();
-    if (m_opening)
-        m_opening->close();
     if (m_openRunning) {
         // Nobody will show this store: close it as soon as the open hands it over.
-        m_pendingOpen.then([](std::shared_ptr<LocalStore> store) {
-            if (store)
-                store->close();
+        m_pendingOpen.then([](const Opened &opened) {
+            if (opened.store)
+                opened.store->close();
         });
     }
 }
 
 void RootState::open()
 {
-    if (m_openRunning || m_opening || m_store)
+    if (m_openRunning || m_store)
         return;
     m_openFailed = false;
     emit stateChanged();
     m_openRunning = true;
     try {
-        m_pendingOpen = m_opener();
+        m_pendingOpen = openAndRead(m_opener());
     } catch (...) {
         m_openRunning = false;
         openFailedWith(std::current_exception());
@@ -90,10 +122,12 @@ void RootState::open()
     }
     onResultReady(
         m_pendingOpen, this,
-        [this](std::shared_ptr<LocalStore> store) {
+        [this](const Opened &result) {
             m_openRunning = false;
-            m_opening = store;
-            readPreferences(std::move(store));
+            // One change: the shell appears with every preference already in force.
+            m_store = result.store;
+            m_preferences = result.preferences;
+            emit opened();
         },
         [this](std::exception_ptr error) {
             m_openRunning = false;
@@ -101,70 +135,10 @@ void RootState::open()
         });
 }
 
-void RootState::readPreferences(std::shared_ptr<LocalStore> store)
-{
-    auto reads = std::make_shared<PreferenceReads>();
-    auto onError = [this, reads](std::exception_ptr error) {
-        if (reads->failed)
-            return;
-        reads->failed = true;
-        openFailedWith(error);
-    };
-    auto arrived = [this, reads] {
-        if (--reads->pending > 0 || reads->failed)
-            return;
-        Preferences preferences;
-        preferences.language = Strings::supportedLanguages().contains(reads->language)
-                                   ? reads->language
-                                   : QStringLiteral("fr");
-        preferences.unit = reads->unit;
-        preferences.themeStyle = themeStyleFromSetting(reads->theme);
-        preferences.palette
-            = SurfacePalette{savedColor(reads->floor, SurfacePalette::kDefaultFloor),
-                             savedColor(reads->wall, SurfacePalette::kDefaultWall),
-                             savedColor(reads->ceiling, SurfacePalette::kDefaultCeiling)};
-        // One change: the shell appears with every preference already in force.
-        m_store = std::exchange(m_opening, nullptr);
-        m_preferences = preferences;
-        emit opened();
-    };
-    onResultReady(
-        store->language(), this,
-        [reads, arrived](const QString &value) {
-            reads->language = value;
-            arrived();
-        },
-        onError);
-    onResultReady(
-        store->measureUnit(), this,
-        [reads, arrived](MeasureUnit value) {
-            reads->unit = value;
-            arrived();
-        },
-        onError);
-    const std::pair<const char *, std::optional<QString> PreferenceReads::*> settings[] = {
-        {"desktop_theme", &PreferenceReads::theme},
-        {"color_floor", &PreferenceReads::floor},
-        {"color_wall", &PreferenceReads::wall},
-        {"color_ceiling", &PreferenceReads::ceiling},
-    };
-    for (const auto &[key, field] : settings) {
-        onResultReady(
-            store->setting(QString::fromLatin1(key)), this,
-            [reads, arrived, field = field](const std::optional<QString> &value) {
-                (*reads).*field = value;
-                arrived();
-            },
-            onError);
-    }
-}
-
 void RootState::openFailedWith(const std::exception_ptr &error)
 {
     // C++ exceptions carry no stack trace; the message says where the open stopped.
     qCWarning(lcRoot).noquote() << "ERREUR OUVERTURE : " + errorMessage(error);
-    if (m_opening)
-        std::exchange(m_opening, nullptr)->close();
     m_openFailed = true;
     emit stateChanged();
 }

@@ -37,6 +37,13 @@ class RootState final : public QObject
     Q_DISABLE_COPY_MOVE(RootState)
 
 public:
+    // An open store with the preferences read from it.
+    struct Opened
+    {
+        std::shared_ptr<LocalStore> store;
+        Preferences preferences;
+    };
+
     explicit RootState(StoreOpener opener = {}, QObject *parent = nullptr);
     // Closes the store, or, while the open still runs, closes it once the open completes.
     ~RootState() override;
@@ -68,14 +75,11 @@ signals:
     void paletteChanged();
 
 private:
-    void readPreferences(std::shared_ptr<LocalStore> store);
     void openFailedWith(const std::exception_ptr &error);
 
     StoreOpener m_opener;
     std::shared_ptr<LocalStore> m_store;
-    // The store of an open whose preferences are still being read.
-    std::shared_ptr<LocalStore> m_opening;
-    QFuture<std::shared_ptr<LocalStore>> m_pendingOpen;
+    QFuture<Opened> m_pendingOpen;
     bool m_openRunning = false;
     Preferences m_preferences;
     bool m_openFailed = false;

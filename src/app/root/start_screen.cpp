@@ -29,7 +29,8 @@ StartScreen::StartScreen(QWidget *parent)
     m_message->setObjectName(QStringLiteral("startMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setMaximumWidth(420);
+    // A fixed width lets a long message wrap instead of being cut.
+    m_message->setFixedWidth(420);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     setStyleRole(m_retry, "text");
     m_retry->setCursor(Qt::PointingHandCursor);

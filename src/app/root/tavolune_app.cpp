@@ -71,6 +71,10 @@ TavoluneApp::TavoluneApp(StoreOpener opener, QWidget *parent)
     connect(m_state, &RootState::unitChanged, this, &TavoluneApp::refresh);
     connect(m_state, &RootState::paletteChanged, this, &TavoluneApp::refresh);
     refresh();
+    // The open starts with the root, so that the database work overlaps the window's creation
+    // and first paint; its answer arrives through the event loop. The host registers its services
+    // before it makes the root.
+    m_state->open();
 }
 
 TavoluneApp::~TavoluneApp()
@@ -107,18 +111,11 @@ ShellInputs TavoluneApp::shellInputs() const
     return inputs;
 }
 
-void TavoluneApp::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        m_state->open();
-    }
-}
-
 void TavoluneApp::applyLanguage()
 {
     const QString language = m_state->preferences().language;
+    if (language == m_strings.languageCode())
+        return;
     m_strings = loadStrings(language);
     Strings::attach(this, m_strings);
     QLocale::setDefault(QLocale(language));
@@ -138,7 +135,11 @@ void TavoluneApp::applyLanguage()
 
 void TavoluneApp::applyTheme(bool animated)
 {
-    const TavolTheme theme = TavolTheme::forStyle(m_state->preferences().themeStyle);
+    const TavolThemeStyle style = m_state->preferences().themeStyle;
+    // Setting the style sheet re-polishes every widget: only do it for a real change.
+    if (m_appliedTheme == style && qApp->styleSheet() == m_appliedSheet)
+        return;
+    const TavolTheme theme = TavolTheme::forStyle(style);
     QLabel *snapshot = nullptr;
     if (animated && isVisible()) {
         // The old look fades out over the new one.
@@ -149,7 +150,9 @@ void TavoluneApp::applyTheme(bool animated)
     }
     // Application-wide, so that dialogs and menus opened as windows follow the theme too.
     QApplication::setPalette(theme.palette());
-    qApp->setStyleSheet(theme.styleSheet());
+    m_appliedSheet = theme.styleSheet();
+    qApp->setStyleSheet(m_appliedSheet);
+    m_appliedTheme = style;
     if (!snapshot)
         return;
     auto *effect = new QGraphicsOpacityEffect(snapshot);
@@ -173,7 +176,7 @@ void TavoluneApp::refresh()
     }
     const ShellInputs inputs = shellInputs();
     if (!m_shell) {
-        m_shell = new AppShell(inputs);
+        m_shell = new AppShell(inputs, m_pages->width());
         m_pages->setBasePage(m_shell);
         m_screens->setCurrentWidget(m_pages);
         emit shellShown();

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QStackedLayout;
 class QTranslator;
 
@@ -45,9 +47,6 @@ signals:
     // The shell was shown for the first time (the start is over).
     void shellShown();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void applyLanguage();
     void applyTheme(bool animated);
@@ -57,7 +56,8 @@ private:
     Strings m_strings;
     QTranslator *m_qtTranslator;
     bool m_translatorInstalled = false;
-    bool m_started = false;
+    std::optional<TavolThemeStyle> m_appliedTheme;
+    QString m_appliedSheet;
     QStackedLayout *m_screens;
     StartScreen *m_start;
     PageStack *m_pages;

@@ -30,7 +30,7 @@ QFrame *divider(Qt::Orientation orientation, QWidget *parent)
 
 } // namespace
 
-AppShell::AppShell(const ShellInputs &inputs, QWidget *parent)
+AppShell::AppShell(const ShellInputs &inputs, int initialWidth, QWidget *parent)
     : QWidget(parent)
     , m_inputs(inputs)
     , m_titleBar(new ShellTitleBar(this))
@@ -53,7 +53,8 @@ AppShell::AppShell(const ShellInputs &inputs, QWidget *parent)
     column->addLayout(m_body, 1);
     connect(m_titleBar, &ShellTitleBar::sectionChosen, this, &AppShell::setSection);
 
-    m_wide = width() >= kWideFrom;
+    m_wide = initialWidth >= kWideFrom;
+    resize(initialWidth, height());
     rebuildSidebar();
     m_titleBar->refresh(m_inputs, m_wide, m_section);
     showSection(false);

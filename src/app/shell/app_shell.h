@@ -24,7 +24,10 @@ class AppShell final : public QWidget
 public:
     static constexpr int kWideFrom = 700;
 
-    explicit AppShell(const ShellInputs &inputs, QWidget *parent = nullptr);
+    // initialWidth: the width the shell will be shown at, so that it is built once in the right
+    // layout.
+    explicit AppShell(const ShellInputs &inputs, int initialWidth = 1280,
+                      QWidget *parent = nullptr);
 
     void setInputs(const ShellInputs &inputs);
     const ShellInputs &inputs() const { return m_inputs; }
