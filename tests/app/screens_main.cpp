@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "app_shell.h"
+#include "floating_label_field.h"
 #include "licence_registry.h"
 #include "local_store.h"
 #include "main.h"
@@ -14,12 +15,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -99,6 +102,33 @@ void settingsScreens()
     QTest::keyClick(f.app().pageStack()->topPage(), Qt::Key_Escape);
     f.window().resize(690, 1000);
     save(f.window(), "11_settings_narrow_fr");
+
+    // Input fields in both themes: resting, floating with text, focused. The narrow layout
+    // rebuilt the section.
+    settings = f.openSettings();
+    for (const char *theme : {"anthracite", "beige"}) {
+        click(settings->themeSelector()->segment(theme[0] == 'b' ? SettingsSection::Beige
+                                                                 : SettingsSection::Anthracite));
+        QTest::qWait(300);
+        QWidget panel;
+        panel.setProperty("tavRole", QStringLiteral("page"));
+        panel.setAttribute(Qt::WA_StyledBackground);
+        auto *column = new QVBoxLayout(&panel);
+        auto *empty = new FloatingLabelField(QStringLiteral("Référence"), &panel);
+        auto *filled = new FloatingLabelField(QStringLiteral("Nom du projet"), &panel);
+        filled->setText(QStringLiteral("Atelier A"));
+        auto *focused = new FloatingLabelField(QStringLiteral("Longueur"), &panel);
+        column->addWidget(empty);
+        column->addWidget(filled);
+        column->addWidget(focused);
+        panel.resize(420, 230);
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        focused->lineEdit()->setFocus();
+        QTest::keyClicks(focused->lineEdit(), QStringLiteral("8000"));
+        QTest::qWait(200);
+        panel.grab().save(QDir(g_folder).filePath(QStringLiteral("12_fields_%1.png").arg(theme)));
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "dialogs.h"
+#include "floating_label_field.h"
 #include "notice_bar.h"
 #include "page_header.h"
 #include "page_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,4 +96,31 @@ TEST(DialogsTest, OpenReturnsAtOnceAndAnswersWhenTheDialogCloses)
     delete dropped;
     ASSERT_TRUE(gone.isFinished());
     EXPECT_EQ(gone.result(), int(QDialog::Rejected));
+}
+
+TEST(FloatingLabelFieldTest, LabelRestsInTheEmptyFieldAndFloatsOnFocusOrText)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new FloatingLabelField(QStringLiteral("Nom du projet"), &window);
+    auto *other = new QLineEdit(&window);
+    column->addWidget(field);
+    column->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(field->isFloating());
+    EXPECT_EQ(field->lineEdit()->accessibleName(), QStringLiteral("Nom du projet"));
+
+    field->lineEdit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isFloating(); }, 1000));
+    EXPECT_TRUE(field->property("focused").toBool());
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("Atelier B"));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->property("focused").toBool(); }, 1000));
+    EXPECT_TRUE(field->isFloating()); // text keeps the label up
+    EXPECT_EQ(field->text(), QStringLiteral("Atelier B"));
+    field->setText(QString());
+    EXPECT_FALSE(field->isFloating());
 }
