@@ -2,6 +2,7 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "platform_registry.h"
+#include "termination_signals.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     {
         tavolune::host::MainWindow window;
         window.awake(tavolune::applicationDatabasesPath());
+        new tavolune::host::TerminationSignals(&window);
         window.show();
         status = QApplication::exec();
     }

@@ -6,6 +6,7 @@
 #include "print_share_service.h"
 #include "sqlite_service.h"
 #include "tavolune_app.h"
+#include "termination_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace tavolune;
 using tavolune::host::MainWindow;
@@ -81,6 +84,30 @@ TEST(MainWindowTest, ClosingTheWindowEndsTheEventLoopWithStatusZero)
     }
     EXPECT_EQ(status, 0);
     delete delegate;
+    QTest::qWait(10);
+    PlatformRegistry::instance().clear();
+}
+
+TEST(MainWindowTest, TerminationSignalClosesTheWindowLikeTheUser)
+{
+    QTemporaryDir data;
+    QApplication::setQuitOnLastWindowClosed(true);
+    int status = -1;
+    {
+        MainWindow window;
+        window.awake(data.path());
+        new host::TerminationSignals(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.app()->shell() != nullptr; }, 10000));
+        QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(15000);
+        status = QApplication::exec();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(status, 0);
     QTest::qWait(10);
     PlatformRegistry::instance().clear();
 }
