@@ -71,9 +71,7 @@ QPushButton[tavRole="text"]:hover { background: @hover; }
 
 QToolButton { background: transparent; color: @onSurface; border: none; border-radius: 7px; padding: 5px; }
 QToolButton:hover { background: @hover; }
-QToolButton[tavRole="segment"] { border: 1px solid @outline; border-radius: 0px; padding: 7px 16px; }
-QToolButton[tavRole="segment"][segment="first"] { border-top-left-radius: 18px; border-bottom-left-radius: 18px; }
-QToolButton[tavRole="segment"][segment="last"] { border-top-right-radius: 18px; border-bottom-right-radius: 18px; border-left: none; }
+QToolButton[tavRole="segment"] { border: 1px solid @outline; border-radius: 7px; padding: 7px 16px; }
 QToolButton[tavRole="segment"]:checked { background: @segmentOn; font-weight: 600; }
 QToolButton[tavRole="segment"]:disabled { color: @disabled; }
 QToolButton[tavRole="sectionButton"] { border-radius: 9px; padding: 6px; }

@@ -14,7 +14,7 @@ SegmentedSelector::SegmentedSelector(QWidget *parent)
     , m_group(new QButtonGroup(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout->setSpacing(6);
     m_layout->addStretch();
     m_group->setExclusive(false);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
@@ -38,7 +38,6 @@ QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QI
     setStyleRole(button, "segment");
     m_group->addButton(button, id);
     m_layout->insertWidget(m_layout->count() - 1, button);
-    updateEdges();
     return button;
 }
 
@@ -63,16 +62,6 @@ void SegmentedSelector::setChoicesEnabled(bool enabled)
 QToolButton *SegmentedSelector::segment(int id) const
 {
     return qobject_cast<QToolButton *>(m_group->button(id));
-}
-
-void SegmentedSelector::updateEdges()
-{
-    const QList<QAbstractButton *> buttons = m_group->buttons();
-    for (int i = 0; i < buttons.size(); ++i) {
-        const char *edge = i == 0 ? "first" : (i == buttons.size() - 1 ? "last" : "middle");
-        buttons[i]->setProperty("segment", QString::fromLatin1(edge));
-        setStyleRole(buttons[i], "segment");
-    }
 }
 
 } // namespace tavolune

@@ -30,8 +30,6 @@ signals:
     void chosen(int id);
 
 private:
-    void updateEdges();
-
     QHBoxLayout *m_layout;
     QButtonGroup *m_group;
     int m_selected = -1;
