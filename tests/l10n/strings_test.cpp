@@ -44,7 +44,7 @@ const QStringList kKeys
 TEST(StringsTest, BothTablesHoldEveryKeyWithText)
 {
     ASSERT_EQ(kKeys.size(), 120);
-    for (const QString language : {QStringLiteral("fr"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
         const Strings strings = Strings::load(language);
         EXPECT_EQ(strings.size(), 120) << language.toStdString();
         for (const QString &key : kKeys) {
