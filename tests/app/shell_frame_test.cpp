@@ -4,17 +4,20 @@
 #include "desktop_sidebar.h"
 #include "local_store.h"
 #include "section_view.h"
+#include "shell_blocks.h"
 #include "shell_section.h"
 #include "start_screen.h"
 #include "tavolune_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -142,4 +145,17 @@ TEST(BrandMarkTest, DrawsACrosshairInARoundedFrame)
     // The frame's straight edge, and its rounded corner left empty.
     EXPECT_GT(qAlpha(image.pixel(31, 0)), 0);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+TEST(ShellBlocksTest, IdsCarryThePrefixTheTimeInMicrosecondsAndASmallRandomNumber)
+{
+    const QRegularExpression form(QStringLiteral("^project-(\\d{16})-(\\d{1,4})$"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+    const QRegularExpressionMatch match = form.match(makeId(QStringLiteral("project")));
+    ASSERT_TRUE(match.hasMatch());
+    const qint64 micros = match.captured(1).toLongLong();
+    EXPECT_GE(micros, before);
+    EXPECT_LT(micros, before + 5'000'000);
+    EXPECT_LT(match.captured(2).toInt(), 9999);
+    EXPECT_NE(makeId(QStringLiteral("room")), makeId(QStringLiteral("room")));
 }
