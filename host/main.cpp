@@ -1,26 +1,26 @@
-#include "main.h"
+#include "app_delegate.h"
 #include "app_paths.h"
-#include "native_sqlite_service.h"
+#include "main_window.h"
 #include "platform_registry.h"
+#include "termination_signals.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     tavolune::setApplicationIdentity();
+    new tavolune::host::AppDelegate(application);
 
-    auto &registry = tavolune::PlatformRegistry::instance();
-    registry.registerSqlite(std::make_shared<tavolune::host::NativeSqliteService>(
-        tavolune::applicationDatabasesPath()));
-
-    QMainWindow window;
-    window.setMinimumSize(1100, 700);
-    window.setWindowTitle(QStringLiteral("Tavolune+"));
-    tavolune::runApp(window);
-    window.show();
-    const int status = QApplication::exec();
-    registry.clear();
+    int status = 0;
+    {
+        tavolune::host::MainWindow window;
+        window.awake(tavolune::applicationDatabasesPath());
+        new tavolune::host::TerminationSignals(&window);
+        window.show();
+        status = QApplication::exec();
+    }
+    // The window, and with it the application's root, is gone: the store was closed first.
+    tavolune::PlatformRegistry::instance().clear();
     return status;
 }

@@ -1,15 +1,29 @@
 #include "main.h"
 
-#include <QLabel>
+#include "licence_registry.h"
+#include "tavolune_app.h"
+
+#include <QFile>
 #include <QMainWindow>
 
 namespace tavolune {
 
-void runApp(QMainWindow &window)
+void registerFontLicence()
 {
-    auto *placeholder = new QLabel(QStringLiteral("Tavolune+"), &window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(placeholder);
+    LicenceRegistry::add({{QStringLiteral("Bitstream Vera")}, [] {
+                              QFile file(QStringLiteral(":/assets/fonts/LICENSE.txt"));
+                              return file.open(QIODevice::ReadOnly)
+                                         ? QString::fromUtf8(file.readAll())
+                                         : QString();
+                          }});
+}
+
+TavoluneApp *runApp(QMainWindow &window)
+{
+    registerFontLicence();
+    auto *app = new TavoluneApp();
+    window.setCentralWidget(app);
+    return app;
 }
 
 } // namespace tavolune

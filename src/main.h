@@ -4,8 +4,15 @@ class QMainWindow;
 
 namespace tavolune {
 
-// The application's entry point: runs the application inside the window the host made, with the
-// platform services the host registered.
-void runApp(QMainWindow &window);
+class TavoluneApp;
+
+// The application's entry point: registers the font licence for the licence list and runs the
+// application inside the window the host made, with the platform services the host registered.
+// The window owns the returned root.
+TavoluneApp *runApp(QMainWindow &window);
+
+// The licence entry of the fonts the report embeds; its text is read only when the licence list
+// is shown.
+void registerFontLicence();
 
 } // namespace tavolune

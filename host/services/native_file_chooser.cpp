@@ -1,0 +1,75 @@
+#include "native_file_chooser.h"
+
+#include <QFileDialog>
+#include <QPromise>
+
+#include <memory>
+
+namespace tavolune::host {
+
+namespace {
+
+QFuture<std::optional<QString>> runDialog(QFileDialog *dialog)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {
+        const QStringList files = dialog->selectedFiles();
+        promise->addResult(result == QDialog::Accepted && !files.isEmpty()
+                               ? std::optional<QString>(files.first())
+                               : std::nullopt);
+        promise->finish();
+    });
+    // Gone unanswered with its window: counts as cancelled.
+    QObject::connect(dialog, &QObject::destroyed, [promise] {
+        promise->addResult(std::nullopt);
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}
+
+} // namespace
+
+QStringList nameFilters(const QList<FileTypeGroup> &groups)
+{
+    QStringList filters;
+    for (const FileTypeGroup &group : groups) {
+        QStringList patterns;
+        for (const QString &extension : group.extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+        filters.append(QStringLiteral("%1 (%2)").arg(group.label, patterns.join(QLatin1Char(' '))));
+    }
+    return filters;
+}
+
+NativeFileChooser::NativeFileChooser(QWidget *dialogParent)
+    : m_parent(dialogParent)
+{}
+
+QFuture<std::optional<QString>> NativeFileChooser::openFile(const QString &title,
+                                                            const QList<FileTypeGroup> &groups)
+{
+    auto *dialog = new QFileDialog(m_parent, title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters(groups));
+    return runDialog(dialog);
+}
+
+QFuture<std::optional<QString>> NativeFileChooser::saveFile(const QString &title,
+                                                            const QString &suggestedName,
+                                                            const QList<FileTypeGroup> &groups)
+{
+    auto *dialog = new QFileDialog(m_parent, title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(nameFilters(groups));
+    if (!groups.isEmpty() && !groups.first().extensions.isEmpty())
+        dialog->setDefaultSuffix(groups.first().extensions.first());
+    dialog->selectFile(suggestedName);
+    return runDialog(dialog);
+}
+
+} // namespace tavolune::host

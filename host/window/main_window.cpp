@@ -1,0 +1,51 @@
+#include "main_window.h"
+
+#include "main.h"
+#include "native_file_chooser.h"
+#include "native_print_share.h"
+#include "native_sqlite_service.h"
+#include "platform_registry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace tavolune::host {
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tavolune+"));
+    setGeometry(kInitialFrame);
+}
+
+void MainWindow::awake(const QString &databasesPath)
+{
+    // The services come first: the application opens its database as soon as it is made.
+    registerPlatformServices(this, databasesPath);
+    const QRect frame = geometry();
+    m_app = runApp(*this);
+    // Taking the application as central widget may resize the window to its hint.
+    setGeometry(frame);
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    fitToScreen(screen ? screen : QGuiApplication::primaryScreen());
+    setMinimumSize(kMinimumSize);
+}
+
+void MainWindow::fitToScreen(QScreen *screen)
+{
+    if (!screen)
+        return;
+    setGeometry(screen->availableGeometry());
+}
+
+void registerPlatformServices(QWidget *dialogParent, const QString &databasesPath)
+{
+    auto &registry = PlatformRegistry::instance();
+    registry.registerFileChooser(std::make_shared<NativeFileChooser>(dialogParent));
+    registry.registerPrintShare(std::make_shared<NativePrintShare>(dialogParent));
+    registry.registerSqlite(std::make_shared<NativeSqliteService>(databasesPath));
+}
+
+} // namespace tavolune::host

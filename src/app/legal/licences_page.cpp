@@ -1,0 +1,81 @@
+#include "licences_page.h"
+
+#include "legal_page.h"
+#include "licence_registry.h"
+#include "shell_blocks.h"
+#include "tavol_theme.h"
+#include "ui_fonts.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavolune {
+
+namespace {
+
+// One component: its name, and its licence text folded until asked for, since some run to
+// hundreds of lines.
+QWidget *licenceBlock(const LicenceEntry &entry, const QString &language, QWidget *parent)
+{
+    const bool en = language == QLatin1String("en");
+    auto *content = new QWidget(parent);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *name = new QLabel(entry.packages.join(QStringLiteral(", ")), content);
+    name->setObjectName(QStringLiteral("licencePackage"));
+    setUiFont(name, 16, QFont::DemiBold);
+    column->addWidget(name);
+    const QString text = entry.loadText ? entry.loadText() : QString();
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!entry.packages.contains(firstLine))
+        column->addWidget(makeMutedText(firstLine, content));
+
+    auto *body = new QPlainTextEdit(text, content);
+    body->setObjectName(QStringLiteral("licenceText"));
+    body->setReadOnly(true);
+    body->setFont(uiFont(12));
+    body->setMinimumHeight(260);
+    body->setVisible(false);
+    auto *toggle = new QPushButton(
+        en ? QStringLiteral("Show licence") : QStringLiteral("Afficher la licence"), content);
+    setStyleRole(toggle, "text");
+    QObject::connect(toggle, &QPushButton::clicked, content, [toggle, body, en] {
+        body->setVisible(!body->isVisible());
+        toggle->setText(
+            body->isVisible()
+                ? (en ? QStringLiteral("Hide licence") : QStringLiteral("Masquer la licence"))
+                : (en ? QStringLiteral("Show licence") : QStringLiteral("Afficher la licence")));
+    });
+    column->addWidget(toggle, 0, Qt::AlignLeft);
+    column->addWidget(body);
+    return makePanel(content, parent);
+}
+
+} // namespace
+
+LicencesPage::LicencesPage(const QString &language, const TavolTheme &theme, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("licencesPage"));
+    const bool en = language == QLatin1String("en");
+    const QString title = en ? QStringLiteral("Open-source licences")
+                             : QStringLiteral("Licences des logiciels utilisés");
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto *name = new QLabel(QStringLiteral("Tavolune+"), column);
+    setUiFont(name, 24, QFont::DemiBold, -0.5);
+    layout->addWidget(name);
+    layout->addWidget(makeMutedText(QStringLiteral("0.5.3"), column));
+    layout->addSpacing(8);
+    for (const LicenceEntry &entry : shippedLicences())
+        layout->addWidget(licenceBlock(entry, language, column));
+    layout->addStretch();
+    makeDocumentPage(this, title, en ? QStringLiteral("Back") : QStringLiteral("Retour"), theme,
+                     column);
+}
+
+} // namespace tavolune

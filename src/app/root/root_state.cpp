@@ -1,0 +1,240 @@
+#include "root_state.h"
+
+#include "errors.h"
+#include "future_watch.h"
+#include "local_store.h"
+#include "localized_strings.h"
+#include "saved_color.h"
+
+#include <QLoggingCategory>
+#include <QPromise>
+
+Q_LOGGING_CATEGORY(lcRoot, "tavolune.app")
+
+namespace tavolune {
+
+namespace {
+
+QFuture<void> doneFuture()
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
+// Ends a promise from the interface thread once a store write is done.
+template<typename T, typename OnDone>
+void finishAfter(QFuture<T> write, QObject *receiver, std::shared_ptr<QPromise<void>> promise,
+                 OnDone onDone)
+{
+    onResultReady(
+        write, receiver,
+        [promise, onDone](auto &&...) mutable {
+            onDone(std::exception_ptr());
+            promise->finish();
+        },
+        [promise, onDone](std::exception_ptr error) mutable {
+            onDone(error);
+            promise->setException(error);
+            promise->finish();
+        });
+}
+
+// Opens the store and reads the six preferences in their order. The reads start on the
+// database thread as soon as the open hands the store over, and their answers are gathered
+// there too: the interface thread is reached once, with everything. Jobs on the store run one
+// at a time in submission order, so when the last read is answered the others are too.
+QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open)
+{
+    return open
+        .then(QtFuture::Launch::Sync,
+              [](std::shared_ptr<LocalStore> store) {
+                  const QFuture<QString> language = store->language();
+                  const QFuture<MeasureUnit> unit = store->measureUnit();
+                  const QFuture<std::optional<QString>> theme
+                      = store->setting(QStringLiteral("desktop_theme"));
+                  const QFuture<std::optional<QString>> floor
+                      = store->setting(QStringLiteral("color_floor"));
+                  const QFuture<std::optional<QString>> wall
+                      = store->setting(QStringLiteral("color_wall"));
+                  QFuture<std::optional<QString>> ceiling
+                      = store->setting(QStringLiteral("color_ceiling"));
+                  return ceiling.then(
+                      QtFuture::Launch::Sync, [=](QFuture<std::optional<QString>> last) {
+                          try {
+                              RootState::Opened opened{store, {}};
+                              Preferences &p = opened.preferences;
+                              const QString code = language.result();
+                              p.language = Strings::supportedLanguages().contains(code)
+                                               ? code
+                                               : QStringLiteral("fr");
+                              p.unit = unit.result();
+                              p.themeStyle = themeStyleFromSetting(theme.result());
+                              p.palette = SurfacePalette{
+                                  savedColor(floor.result(), SurfacePalette::kDefaultFloor),
+                                  savedColor(wall.result(), SurfacePalette::kDefaultWall),
+                                  savedColor(last.result(), SurfacePalette::kDefaultCeiling)};
+                              return opened;
+                          } catch (...) {
+                              // A store that cannot be read is closed at once.
+                              store->close();
+                              throw;
+                          }
+                      });
+              })
+        .unwrap();
+}
+
+} // namespace
+
+RootState::RootState(StoreOpener opener, QObject *parent)
+    : QObject(parent)
+    , m_opener(opener ? std::move(opener) : StoreOpener([] { return LocalStore::open(); }))
+{}
+
+RootState::~RootState()
+{
+    if (m_store)
+        m_store->close();
+    if (m_openRunning) {
+        // Nobody will show this store: close it as soon as the open hands it over.
+        m_pendingOpen.then([](const Opened &opened) {
+            if (opened.store)
+                opened.store->close();
+        });
+    }
+}
+
+void RootState::open()
+{
+    if (m_openRunning || m_store)
+        return;
+    m_openFailed = false;
+    emit stateChanged();
+    m_openRunning = true;
+    try {
+        m_pendingOpen = openAndRead(m_opener());
+    } catch (...) {
+        m_openRunning = false;
+        openFailedWith(std::current_exception());
+        return;
+    }
+    onResultReady(
+        m_pendingOpen, this,
+        [this](const Opened &result) {
+            m_openRunning = false;
+            // One change: the shell appears with every preference already in force.
+            m_store = result.store;
+            m_preferences = result.preferences;
+            emit opened();
+        },
+        [this](std::exception_ptr error) {
+            m_openRunning = false;
+            openFailedWith(error);
+        });
+}
+
+void RootState::openFailedWith(const std::exception_ptr &error)
+{
+    // C++ exceptions carry no stack trace; the message says where the open stopped.
+    qCWarning(lcRoot).noquote() << "ERREUR OUVERTURE : " + errorMessage(error);
+    m_openFailed = true;
+    emit stateChanged();
+}
+
+QFuture<void> RootState::changeLanguage(const QString &language)
+{
+    if (m_savingLanguage || language == m_preferences.language || !m_store)
+        return doneFuture();
+    m_savingLanguage = true;
+    emit stateChanged();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    finishAfter(m_store->setLanguage(language), this, promise,
+                [this, language](std::exception_ptr error) {
+                    m_savingLanguage = false;
+                    if (!error) {
+                        m_preferences.language = language;
+                        emit languageChanged();
+                    }
+                    emit stateChanged();
+                });
+    return promise->future();
+}
+
+QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
+{
+    if (m_savingUnit || unit == m_preferences.unit || !m_store)
+        return doneFuture();
+    m_savingUnit = true;
+    emit stateChanged();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    finishAfter(m_store->setMeasureUnit(unit), this, promise,
+                [this, unit](std::exception_ptr error) {
+                    m_savingUnit = false;
+                    if (!error) {
+                        m_preferences.unit = unit;
+                        emit unitChanged();
+                    }
+                    emit stateChanged();
+                });
+    return promise->future();
+}
+
+QFuture<void> RootState::changeTheme(TavolThemeStyle style)
+{
+    if (!m_store)
+        return doneFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    finishAfter(m_store->setSetting(QStringLiteral("desktop_theme"), storedName(style)), this,
+                promise, [this, style](std::exception_ptr error) {
+                    if (error)
+                        return;
+                    m_preferences.themeStyle = style;
+                    emit themeChanged();
+                });
+    return promise->future();
+}
+
+QFuture<void> RootState::changePalette(const SurfacePalette &palette)
+{
+    if (!m_store)
+        return doneFuture();
+    // The three writes start together; the palette is shown once all of them are stored.
+    const QList<QFuture<void>> writes{
+        m_store->setSetting(QStringLiteral("color_floor"), colorSettingText(palette.floor)),
+        m_store->setSetting(QStringLiteral("color_wall"), colorSettingText(palette.wall)),
+        m_store->setSetting(QStringLiteral("color_ceiling"), colorSettingText(palette.ceiling)),
+    };
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    struct Join
+    {
+        int pending = 3;
+        std::exception_ptr error;
+    };
+    auto join = std::make_shared<Join>();
+    for (const QFuture<void> &write : writes) {
+        auto settle = [this, join, promise, palette](std::exception_ptr error) {
+            if (error && !join->error)
+                join->error = error;
+            if (--join->pending > 0)
+                return;
+            if (join->error) {
+                promise->setException(join->error);
+            } else {
+                m_preferences.palette = palette;
+                emit paletteChanged();
+            }
+            promise->finish();
+        };
+        onResultReady(
+            write, this, [settle] { settle(nullptr); }, settle);
+    }
+    return promise->future();
+}
+
+} // namespace tavolune

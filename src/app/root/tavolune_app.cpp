@@ -1,0 +1,188 @@
+#include "tavolune_app.h"
+
+#include "app_shell.h"
+#include "local_store.h"
+#include "notice_bar.h"
+#include "page_stack.h"
+#include "start_screen.h"
+#include "tavol_theme.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+#include <QTranslator>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRoot)
+
+namespace tavolune {
+
+namespace {
+
+Strings loadStrings(const QString &language)
+{
+    try {
+        return Strings::load(language);
+    } catch (const std::exception &error) {
+        // Keys then show as themselves; the interface stays usable.
+        qCWarning(lcRoot) << "Text table" << language << "unusable:" << error.what();
+        return Strings(language, {});
+    }
+}
+
+} // namespace
+
+TavoluneApp::TavoluneApp(StoreOpener opener, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new RootState(std::move(opener), this))
+    , m_qtTranslator(new QTranslator(this))
+    , m_screens(new QStackedLayout(this))
+    , m_start(new StartScreen(this))
+    , m_pages(new PageStack(this))
+    , m_notice(nullptr)
+{
+    setObjectName(QStringLiteral("tavoluneApp"));
+    setWindowTitle(QStringLiteral("Tavolune+"));
+    m_screens->addWidget(m_start);
+    m_screens->addWidget(m_pages);
+    m_notice = new NoticeBar(this);
+
+    applyLanguage();
+    applyTheme(false);
+    connect(m_start, &StartScreen::retryRequested, m_state, &RootState::open);
+    connect(m_state, &RootState::languageChanged, this, [this] {
+        applyLanguage();
+        refresh();
+    });
+    connect(m_state, &RootState::themeChanged, this, [this] {
+        applyTheme(m_shell != nullptr);
+        refresh();
+    });
+    connect(m_state, &RootState::opened, this, [this] {
+        applyLanguage();
+        applyTheme(false);
+        refresh();
+    });
+    connect(m_state, &RootState::stateChanged, this, &TavoluneApp::refresh);
+    connect(m_state, &RootState::unitChanged, this, &TavoluneApp::refresh);
+    connect(m_state, &RootState::paletteChanged, this, &TavoluneApp::refresh);
+    refresh();
+    // The open starts with the root, so that the database work overlaps the window's creation
+    // and first paint; its answer arrives through the event loop. The host registers its services
+    // before it makes the root.
+    m_state->open();
+}
+
+TavoluneApp::~TavoluneApp()
+{
+    if (m_translatorInstalled)
+        QCoreApplication::removeTranslator(m_qtTranslator);
+}
+
+ShellInputs TavoluneApp::shellInputs() const
+{
+    const Preferences &preferences = m_state->preferences();
+    ShellInputs inputs;
+    inputs.store = m_state->store();
+    inputs.language = preferences.language;
+    inputs.unit = preferences.unit;
+    inputs.savingLanguage = m_state->savingLanguage();
+    inputs.savingUnit = m_state->savingUnit();
+    inputs.themeStyle = preferences.themeStyle;
+    inputs.palette = preferences.palette;
+    inputs.strings = m_strings;
+    RootState *state = m_state;
+    inputs.changeLanguage = [state](const QString &language) {
+        return state->changeLanguage(language);
+    };
+    inputs.changeMeasureUnit = [state](MeasureUnit unit) {
+        return state->changeMeasureUnit(unit);
+    };
+    inputs.changeTheme = [state](TavolThemeStyle style) {
+        return state->changeTheme(style);
+    };
+    inputs.changePalette = [state](const SurfacePalette &palette) {
+        return state->changePalette(palette);
+    };
+    return inputs;
+}
+
+void TavoluneApp::applyLanguage()
+{
+    const QString language = m_state->preferences().language;
+    if (language == m_strings.languageCode())
+        return;
+    m_strings = loadStrings(language);
+    Strings::attach(this, m_strings);
+    QLocale::setDefault(QLocale(language));
+    setLocale(QLocale(language));
+    // Qt's own dialogs and buttons speak French with the rest of the interface.
+    if (m_translatorInstalled) {
+        QCoreApplication::removeTranslator(m_qtTranslator);
+        m_translatorInstalled = false;
+    }
+    if (language == QLatin1String("fr")
+        && m_qtTranslator->load(QLocale(QLocale::French), QStringLiteral("qtbase"),
+                                QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        m_translatorInstalled = QCoreApplication::installTranslator(m_qtTranslator);
+    }
+}
+
+void TavoluneApp::applyTheme(bool animated)
+{
+    const TavolThemeStyle style = m_state->preferences().themeStyle;
+    // Setting the style sheet re-polishes every widget: only do it for a real change.
+    if (m_appliedTheme == style && qApp->styleSheet() == m_appliedSheet)
+        return;
+    const TavolTheme theme = TavolTheme::forStyle(style);
+    QLabel *snapshot = nullptr;
+    if (animated && isVisible()) {
+        // The old look fades out over the new one.
+        snapshot = new QLabel(this);
+        snapshot->setPixmap(grab());
+        snapshot->setGeometry(rect());
+        snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Application-wide, so that dialogs and menus opened as windows follow the theme too.
+    QApplication::setPalette(theme.palette());
+    m_appliedSheet = theme.styleSheet();
+    qApp->setStyleSheet(m_appliedSheet);
+    m_appliedTheme = style;
+    if (!snapshot)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(effect);
+    snapshot->show();
+    snapshot->raise();
+    auto *fade = new QPropertyAnimation(effect, "opacity", snapshot);
+    fade->setDuration(kThemeFadeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
+    fade->start();
+}
+
+void TavoluneApp::refresh()
+{
+    if (!m_state->store()) {
+        m_start->showState(m_state->openFailed(), m_strings);
+        m_screens->setCurrentWidget(m_start);
+        return;
+    }
+    const ShellInputs inputs = shellInputs();
+    if (!m_shell) {
+        m_shell = new AppShell(inputs, m_pages->width());
+        m_pages->setBasePage(m_shell);
+        m_screens->setCurrentWidget(m_pages);
+        emit shellShown();
+        return;
+    }
+    m_shell->setInputs(inputs);
+}
+
+} // namespace tavolune

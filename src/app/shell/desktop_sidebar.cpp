@@ -1,0 +1,117 @@
+#include "desktop_sidebar.h"
+
+#include "tavol_theme.h"
+#include "ui_fonts.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace tavolune {
+
+// One 40-high row: icon and name; the selected one has a tinted background and a bar at its
+// left edge.
+class DesktopSidebar::Entry final : public QWidget
+{
+public:
+    Entry(const QString &name, const QIcon &icon, const TavolTheme &theme, QWidget *parent)
+        : QWidget(parent)
+        , m_name(name)
+        , m_icon(icon)
+        , m_selectedBackground(theme.secondaryContainer())
+        , m_bar(theme.primary)
+        , m_text(theme.onSurface)
+    {
+        m_selectedBackground.setAlphaF(0.62f);
+        setFixedHeight(40);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(name);
+    }
+
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
+        if (m_selected) {
+            QPainterPath path;
+            path.addRoundedRect(box, 8, 8);
+            painter.fillPath(path, m_selectedBackground);
+            painter.fillRect(QRectF(box.left(), box.top() + 8, 2, box.height() - 16), m_bar);
+        }
+        m_icon.paint(&painter, QRect(int(box.left()) + 14, (height() - 17) / 2, 17, 17));
+        painter.setPen(m_text);
+        painter.setFont(uiFont(13, m_selected ? QFont::DemiBold : QFont::Normal));
+        painter.drawText(box.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_name);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+
+private:
+    QString m_name;
+    QIcon m_icon;
+    QColor m_selectedBackground, m_bar, m_text;
+    bool m_selected = false;
+};
+
+DesktopSidebar::DesktopSidebar(const QString &heading, const QStringList &names,
+                               const QList<QIcon> &icons, int selected, const TavolTheme &theme,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_selected(selected)
+{
+    setObjectName(QStringLiteral("desktopSidebar"));
+    setFixedWidth(kWidth);
+    setStyleRole(this, "sidebar");
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 22, 0, 18);
+    column->setSpacing(2);
+    auto *title = new QLabel(heading, this);
+    setUiFont(title, 9, QFont::Bold, 1.25);
+    setStyleRole(title, "muted");
+    title->setContentsMargins(22, 0, 0, 10);
+    column->addWidget(title);
+    for (int i = 0; i < names.size(); ++i) {
+        auto *entry = new Entry(names[i], icons.value(i), theme, this);
+        entry->setObjectName(QStringLiteral("sidebarEntry%1").arg(i));
+        entry->onClick = [this, i] {
+            emit sectionChosen(i);
+        };
+        column->addWidget(entry);
+        m_entries.append(entry);
+    }
+    column->addStretch();
+    auto *version = new QLabel(QStringLiteral("Tavolune+  \u00b7  0.5.3"), this);
+    setUiFont(version, 10);
+    setStyleRole(version, "muted");
+    version->setContentsMargins(22, 0, 0, 0);
+    column->addWidget(version);
+    setSelected(selected);
+}
+
+void DesktopSidebar::setSelected(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i]->setSelected(i == index);
+}
+
+} // namespace tavolune

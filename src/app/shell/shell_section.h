@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell_inputs.h"
+
+#include <QWidget>
+
+namespace tavolune {
+
+// One section of the home shell. It is built for one layout (wide or narrow) and then follows
+// the root's inputs in place, so that a change keeps its scroll position and focus.
+class ShellSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    virtual void setInputs(const ShellInputs &inputs) = 0;
+};
+
+// The three sections, by index: projects (0), library (1), settings (2).
+ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide);
+ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide);
+ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide);
+
+} // namespace tavolune

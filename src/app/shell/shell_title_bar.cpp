@@ -1,0 +1,140 @@
+#include "shell_title_bar.h"
+
+#include "brand_mark.h"
+#include "icons.h"
+#include "shell_inputs.h"
+#include "ui_fonts.h"
+
+#include <QButtonGroup>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+namespace tavolune {
+
+namespace {
+
+struct TitleRun
+{
+    QString text;
+    QFont font;
+};
+
+QList<TitleRun> titleRuns()
+{
+    return {{QStringLiteral("Tavol"), uiFont(23, QFont::DemiBold, -0.8)},
+            {QStringLiteral("une"), uiFont(23, QFont::Light, -0.8)},
+            {QStringLiteral("+"), uiFont(23, QFont::DemiBold, -0.8)}};
+}
+
+qreal titleWidth()
+{
+    qreal width = 0;
+    for (const TitleRun &run : titleRuns())
+        width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    return width;
+}
+
+} // namespace
+
+BrandTitle::BrandTitle(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("brandTitle"));
+    setAccessibleName(QStringLiteral("Tavolune+"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BrandTitle::setMutedColor(const QColor &color)
+{
+    m_muted = color;
+    update();
+}
+
+QSize BrandTitle::sizeHint() const
+{
+    return QSize(qCeil(titleWidth()) + 4, 34);
+}
+
+QSize BrandTitle::minimumSizeHint() const
+{
+    return QSize(40, 34);
+}
+
+void BrandTitle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The name shrinks to fit rather than being cut.
+    const qreal scale = qMin(1.0, width() / (titleWidth() + 4));
+    painter.translate(0, height() / 2.0);
+    painter.scale(scale, scale);
+    const QList<TitleRun> runs = titleRuns();
+    const QColor colors[]
+        = {palette().color(QPalette::WindowText), m_muted, QColor::fromRgba(0xFF8FCBFF)};
+    qreal x = 0;
+    for (int i = 0; i < runs.size(); ++i) {
+        painter.setFont(runs[i].font);
+        painter.setPen(colors[i]);
+        const QFontMetricsF metrics(runs[i].font);
+        painter.drawText(QPointF(x, (metrics.ascent() - metrics.descent()) / 2), runs[i].text);
+        x += metrics.horizontalAdvance(runs[i].text);
+    }
+}
+
+ShellTitleBar::ShellTitleBar(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new BrandTitle(this))
+    , m_buttons(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("shellTitleBar"));
+    setProperty("tavRole", QStringLiteral("titleBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(64);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(22, 0, 18, 0);
+    row->setSpacing(12);
+    row->addWidget(new BrandMark(33, this));
+    row->addWidget(m_title, 0);
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("sectionButton%1").arg(i));
+        button->setCheckable(true);
+        button->setIconSize(QSize(20, 20));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setProperty("tavRole", QStringLiteral("sectionButton"));
+        m_buttons->addButton(button, i);
+        row->addWidget(button);
+    }
+    m_buttons->setExclusive(true);
+    connect(m_buttons, &QButtonGroup::idClicked, this, &ShellTitleBar::sectionChosen);
+}
+
+void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
+{
+    const TavolTheme theme = inputs.theme();
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, theme.titleBarText);
+    m_title->setPalette(titlePalette);
+    m_title->setMutedColor(theme.mutedOnSurface());
+    const IconKind icons[] = {IconKind::projects, IconKind::library, IconKind::settings};
+    const char *tips[] = {"projects", "library", "settings"};
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton *button = m_buttons->button(i);
+        button->setVisible(!wide);
+        button->setChecked(i == section);
+        button->setToolTip(inputs.strings(QString::fromLatin1(tips[i])));
+        button->setAccessibleName(button->toolTip());
+        const QColor color = QColor::fromRgba(i == section ? 0xFFE7EBEF : 0xFF8194A4);
+        button->setIcon(lineIcon(icons[i], color, 20));
+    }
+}
+
+QToolButton *ShellTitleBar::sectionButton(int index) const
+{
+    return qobject_cast<QToolButton *>(m_buttons->button(index));
+}
+
+} // namespace tavolune

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QButtonGroup;
+class QHBoxLayout;
+class QToolButton;
+
+namespace tavolune {
+
+struct ShellInputs;
+
+// "Tavolune+" in its three runs, scaled down when the room is short.
+class BrandTitle final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BrandTitle)
+
+public:
+    explicit BrandTitle(QWidget *parent = nullptr);
+    void setMutedColor(const QColor &color);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_muted;
+};
+
+// The shell's title bar: the mark and the name, and in the narrow layout one icon button per
+// section.
+class ShellTitleBar final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShellTitleBar)
+
+public:
+    explicit ShellTitleBar(QWidget *parent = nullptr);
+
+    void refresh(const ShellInputs &inputs, bool wide, int section);
+    QToolButton *sectionButton(int index) const;
+
+signals:
+    void sectionChosen(int index);
+
+private:
+    BrandTitle *m_title;
+    QButtonGroup *m_buttons;
+};
+
+} // namespace tavolune

@@ -1,0 +1,30 @@
+#include "ui_fonts.h"
+
+#include <QStyle>
+#include <QWidget>
+
+namespace tavolune {
+
+QFont uiFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing)
+{
+    QFont font;
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+void setUiFont(QWidget *widget, qreal pixelSize, QFont::Weight weight, qreal letterSpacing)
+{
+    widget->setFont(uiFont(pixelSize, weight, letterSpacing));
+}
+
+void setStyleRole(QWidget *widget, const char *role)
+{
+    widget->setProperty("tavRole", QString::fromLatin1(role));
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace tavolune

@@ -1,0 +1,126 @@
+#include "dialogs.h"
+#include "floating_label_field.h"
+#include "notice_bar.h"
+#include "page_header.h"
+#include "page_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tavolune;
+
+TEST(NoticeBarTest, ShowsAtTheBottomForFourSecondsAndANewNoticeReplacesIt)
+{
+    QWidget window;
+    window.resize(900, 600);
+    auto *content = new QLabel(&window);
+    new NoticeBar(&window);
+    window.show();
+
+    showNotice(content, QStringLiteral("Premier"));
+    NoticeBar *bar = NoticeBar::of(content);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->text(), QStringLiteral("Premier"));
+    EXPECT_GT(bar->y(), window.height() / 2);
+    EXPECT_LE(bar->geometry().bottom(), window.height());
+
+    QTest::qWait(2000);
+    showNotice(content, QStringLiteral("Second"));
+    EXPECT_EQ(bar->text(), QStringLiteral("Second"));
+    QTest::qWait(3000); // 5 s after the first, 3 s after the second
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 1500));
+}
+
+TEST(PageStackTest, PushAnswersWithTheValueThePageClosedWith)
+{
+    PageStack stack;
+    stack.setBasePage(new QLabel(QStringLiteral("base")));
+    auto *page = new QLabel(QStringLiteral("page"));
+    QFuture<QVariant> answer = stack.push(page);
+    EXPECT_EQ(stack.currentWidget(), page);
+    EXPECT_EQ(stack.depth(), 1);
+    EXPECT_FALSE(answer.isFinished());
+    stack.pop(42);
+    ASSERT_TRUE(answer.isFinished());
+    EXPECT_EQ(answer.result(), QVariant(42));
+    EXPECT_EQ(stack.currentWidget(), stack.basePage());
+    stack.pop(); // nothing above the base: no effect
+    EXPECT_EQ(stack.currentWidget(), stack.basePage());
+}
+
+TEST(PageStackTest, BackControlClosesItsPageAndAGoneStackEndsItsPages)
+{
+    QFuture<QVariant> answer;
+    {
+        PageStack stack;
+        stack.setBasePage(new QLabel);
+        auto *page = new QWidget;
+        auto *header
+            = new PageHeader(QStringLiteral("Titre"), QStringLiteral("Retour"), Qt::white, page);
+        QFuture<QVariant> back = stack.push(page);
+        QTest::mouseClick(header->backButton(), Qt::LeftButton);
+        ASSERT_TRUE(back.isFinished());
+        EXPECT_FALSE(back.result().isValid());
+        EXPECT_EQ(stack.depth(), 0);
+        answer = stack.push(new QLabel);
+    }
+    ASSERT_TRUE(answer.isFinished());
+    EXPECT_FALSE(answer.result().isValid());
+}
+
+TEST(DialogsTest, OpenReturnsAtOnceAndAnswersWhenTheDialogCloses)
+{
+    QWidget window;
+    window.show();
+    auto *dialog = new QDialog(&window);
+    QFuture<int> answer = openDialog(dialog);
+    // No nested loop: we are back here with the dialog still open.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_FALSE(answer.isFinished());
+    dialog->accept();
+    ASSERT_TRUE(answer.isFinished());
+    EXPECT_EQ(answer.result(), int(QDialog::Accepted));
+
+    auto *dropped = new QDialog(&window);
+    QFuture<int> gone = openDialog(dropped);
+    delete dropped;
+    ASSERT_TRUE(gone.isFinished());
+    EXPECT_EQ(gone.result(), int(QDialog::Rejected));
+}
+
+TEST(FloatingLabelFieldTest, LabelRestsInTheEmptyFieldAndFloatsOnFocusOrText)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new FloatingLabelField(QStringLiteral("Nom du projet"), &window);
+    auto *other = new QLineEdit(&window);
+    column->addWidget(field);
+    column->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(field->isFloating());
+    EXPECT_EQ(field->lineEdit()->accessibleName(), QStringLiteral("Nom du projet"));
+
+    field->lineEdit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isFloating(); }, 1000));
+    EXPECT_TRUE(field->property("focused").toBool());
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("Atelier B"));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->property("focused").toBool(); }, 1000));
+    EXPECT_TRUE(field->isFloating()); // text keeps the label up
+    EXPECT_EQ(field->text(), QStringLiteral("Atelier B"));
+    field->setText(QString());
+    EXPECT_FALSE(field->isFloating());
+}

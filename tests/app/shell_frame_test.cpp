@@ -1,0 +1,161 @@
+#include "app_fixture.h"
+#include "app_shell.h"
+#include "brand_mark.h"
+#include "desktop_sidebar.h"
+#include "local_store.h"
+#include "section_view.h"
+#include "shell_blocks.h"
+#include "shell_section.h"
+#include "start_screen.h"
+#include "tavolune_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavolune;
+using namespace tavolune::testing;
+
+TEST(ShellFrameTest, WideFrom700WithSidebarNarrowBelowWithSectionButtons)
+{
+    AppFixture f(QSize(1100, 700));
+    ASSERT_TRUE(f.start());
+    AppShell *shell = f.app().shell();
+    const auto sidebarShown = [&] {
+        auto *sidebar = shell->findChild<DesktopSidebar *>();
+        return sidebar && sidebar->isVisible();
+    };
+    const auto buttonShown = [&] {
+        return shell->findChild<QToolButton *>(QStringLiteral("sectionButton0"))->isVisible();
+    };
+    EXPECT_TRUE(shell->isWide());
+    EXPECT_TRUE(sidebarShown());
+    EXPECT_FALSE(buttonShown());
+
+    f.window().resize(699, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->width() == 699; }, 1000));
+    EXPECT_FALSE(shell->isWide());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->findChild<DesktopSidebar *>(); }, 1000));
+    EXPECT_TRUE(buttonShown());
+    QToolButton *settings = shell->findChild<QToolButton *>(QStringLiteral("sectionButton2"));
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("Réglages"));
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_EQ(shell->section(), 2);
+    EXPECT_TRUE(settings->isChecked());
+
+    f.window().resize(700, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->width() == 700; }, 1000));
+    EXPECT_TRUE(shell->isWide());
+    EXPECT_TRUE(QTest::qWaitFor(sidebarShown, 1000));
+    EXPECT_EQ(shell->section(), 2); // the section survives the change of layout
+}
+
+TEST(ShellFrameTest, SidebarSwitchesSectionsWithACrossFade)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    AppShell *shell = f.app().shell();
+    EXPECT_EQ(shell->section(), 0);
+    EXPECT_EQ(shell->currentSection()->objectName(), QStringLiteral("projectsSection"));
+    QWidget *library = shell->findChild<QWidget *>(QStringLiteral("sidebarEntry1"));
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_EQ(shell->section(), 1);
+    ShellSection *section = shell->currentSection();
+    EXPECT_EQ(section->objectName(), QStringLiteral("librarySection"));
+    // Fading in: the new content starts transparent and ends without an effect.
+    EXPECT_NE(section->graphicsEffect(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return section->graphicsEffect() == nullptr; },
+                                SectionView::kTransitionMs + 500));
+    EXPECT_EQ(section->findChild<QLabel *>(QStringLiteral("sectionHeading"))->text(),
+              QStringLiteral("Bibliothèque de supports"));
+}
+
+TEST(ShellFrameTest, OverlayCoversTheWholeShell)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    AppShell *shell = f.app().shell();
+    auto *overlay = new QLabel(QStringLiteral("Création du projet…"));
+    shell->setOverlay(overlay);
+    EXPECT_EQ(overlay->geometry(), shell->rect());
+    EXPECT_TRUE(overlay->isVisible());
+    f.window().resize(1300, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == shell->rect(); }, 1000));
+    shell->setOverlay(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->overlay() == nullptr; }, 1000));
+}
+
+TEST(ShellFrameTest, UnopenableDatabaseShowsTheErrorScreenAndRetryOpens)
+{
+    AppFixture f;
+    const QByteArray garbage(4096, 'z');
+    {
+        QFile file(f.databases().databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    f.window().show();
+    StartScreen *start = f.app().startScreen();
+    auto *retry = start->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    ASSERT_TRUE(f.settle([&] { return f.app().state().openFailed(); }));
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("Réessayer"));
+    EXPECT_EQ(start->findChild<QLabel *>(QStringLiteral("startMessage"))->text(),
+              Strings::load(QStringLiteral("fr"))(QStringLiteral("error")));
+    EXPECT_EQ(readFile(f.databases().databasePath()), garbage);
+
+    ASSERT_TRUE(QFile::remove(f.databases().databasePath()));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(f.settle([&] { return f.app().shell() != nullptr; }));
+    EXPECT_FALSE(start->isVisible());
+}
+
+TEST(ShellFrameTest, LoadingScreenShowsUntilTheStoreIsOpen)
+{
+    AppFixture f;
+    f.window().show();
+    StartScreen *start = f.app().startScreen();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->findChild<QLabel *>(QStringLiteral("startMessage"))->text(),
+              Strings::load(QStringLiteral("fr"))(QStringLiteral("loading")));
+    EXPECT_FALSE(start->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
+    ASSERT_TRUE(f.settle([&] { return f.app().shell() != nullptr; }));
+}
+
+TEST(BrandMarkTest, DrawsACrosshairInARoundedFrame)
+{
+    QImage image(62, 62, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    BrandPainter::paint(painter, 62, 62);
+    painter.end();
+    // The crosshair's arms through the centre, clear of the frame.
+    EXPECT_GT(qAlpha(image.pixel(31, 10)), 0);
+    EXPECT_GT(qAlpha(image.pixel(10, 31)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
+    // The frame's straight edge, and its rounded corner left empty.
+    EXPECT_GT(qAlpha(image.pixel(31, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+TEST(ShellBlocksTest, IdsCarryThePrefixTheTimeInMicrosecondsAndASmallRandomNumber)
+{
+    const QRegularExpression form(QStringLiteral("^project-(\\d{16})-(\\d{1,4})$"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+    const QRegularExpressionMatch match = form.match(makeId(QStringLiteral("project")));
+    ASSERT_TRUE(match.hasMatch());
+    const qint64 micros = match.captured(1).toLongLong();
+    EXPECT_GE(micros, before);
+    EXPECT_LT(micros, before + 5'000'000);
+    EXPECT_LT(match.captured(2).toInt(), 9999);
+    EXPECT_NE(makeId(QStringLiteral("room")), makeId(QStringLiteral("room")));
+}
