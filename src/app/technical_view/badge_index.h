@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <vector>
+
+namespace tavolune {
+
+// The number badges already placed in one picture, indexed by a uniform grid of cells so that a
+// candidate is checked only against the badges near it.
+class BadgeIndex
+{
+public:
+    static constexpr double kClearance = 3; // badges keep this gap from one another
+
+    explicit BadgeIndex(QSizeF canvasSize, double cellSize = 24);
+
+    // True when the candidate overlaps a placed badge grown by the clearance; touching the grown
+    // rectangle is allowed.
+    bool collides(const QRectF &candidate) const;
+    void add(const QRectF &badge);
+    int count() const { return m_count; }
+
+private:
+    struct Box
+    {
+        double left, top, right, bottom;
+    };
+    int column(double x) const;
+    int row(double y) const;
+
+    double m_cellSize;
+    int m_columns;
+    int m_rows;
+    int m_count = 0;
+    std::vector<std::vector<Box>> m_cells;
+};
+
+} // namespace tavolune
