@@ -3,9 +3,11 @@
 #include "drawing_text.h"
 #include "pipe_route.h"
 #include "pipe_route_drawing.h"
+#include "raster_cache.h"
 #include "room_drawing.h"
 #include "selection_marks.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,12 +63,116 @@ Quad shifted(const Quad &quad, QPointF by)
     return {quad[0] + by, quad[1] + by, quad[2] + by, quad[3] + by};
 }
 
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p1, double t)
+{
+    const double u = 1 - t;
+    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
+}
+
+double turnBetween(const QLineF &a, const QLineF &b)
+{
+    const double turn = std::abs(a.angleTo(b));
+    return std::min(turn, 360 - turn);
+}
+
+// Strokes an opaque path with round caps and joins as flat-ended straight pieces: the lines as
+// they are, the rounded bends cut into pieces that turn by at most 15° (the notch left outside
+// each such joint is under a tenth of a pixel), and a disc wherever the path turns sharply or
+// ends. The rasteriser then takes its fast path for straight wide lines; one wide outline of a
+// long route, crossing itself at every bend, took hundreds of milliseconds for a hundred saddles.
+void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &color, double width)
+{
+    if (!raster_cache::usable(painter)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(strokePen(color, width, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+        return;
+    }
+    QList<QLineF> pieces;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF c1 = e;
+            const QPointF c2 = path.elementAt(i + 1);
+            const QPointF end = path.elementAt(i + 2);
+            const double turn = turnBetween(QLineF(last, c1), QLineF(c2, end));
+            const int count = std::max(2, int(std::ceil(turn / 15)));
+            for (int k = 1; k <= count; ++k) {
+                const QPointF next = cubicPoint(last, c1, c2, end, double(k) / count);
+                pieces.append(QLineF(last, next));
+                last = next;
+            }
+            i += 2;
+            continue;
+        }
+        if (e.isLineTo())
+            pieces.append(QLineF(last, e));
+        last = e;
+    }
+    if (pieces.isEmpty())
+        return;
+    QList<QPointF> discs{pieces.first().p1(), pieces.last().p2()};
+    for (int i = 1; i < pieces.size(); ++i) {
+        if (pieces[i - 1].length() > 0 && pieces[i].length() > 0
+            && turnBetween(pieces[i - 1], pieces[i]) > 15.5)
+            discs.append(pieces[i].p1());
+    }
+    // Abutting antialiased ends would let the casing show through as a hairline at every joint;
+    // overlapping them by a fraction of a pixel closes it (the colour is opaque).
+    for (QLineF &piece : pieces) {
+        const double length = piece.length();
+        if (length > 0) {
+            const QPointF along = (piece.p2() - piece.p1()) * (0.6 / length);
+            piece = QLineF(piece.p1() - along, piece.p2() + along);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(strokePen(color, width, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawLines(pieces);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (const QPointF &d : discs)
+        painter.drawEllipse(d, width / 2, width / 2);
+}
+
+// Draws lines in a translucent colour. On raster surfaces the rasteriser's cost for a
+// translucent wide line grows with the area of its bounding box, so long slanted lines are cut
+// into short pieces laid end to end.
+void drawTranslucentLines(QPainter &painter, const QList<QLineF> &lines)
+{
+    constexpr double kPiece = 24;
+    if (!raster_cache::usable(painter) || painter.pen().color().alpha() == 255) {
+        painter.drawLines(lines);
+        return;
+    }
+    QList<QLineF> pieces;
+    for (const QLineF &line : lines) {
+        const int count = std::max(1, int(std::ceil(line.length() / kPiece)));
+        for (int k = 0; k < count; ++k)
+            pieces.append(
+                QLineF(line.pointAt(double(k) / count), line.pointAt(double(k + 1) / count)));
+    }
+    for (const QLineF &piece : pieces)
+        painter.drawLine(piece);
+}
+
 void drawAxis(QPainter &painter, const AxisArrow &arrow, const DrawingTextStyle &letterStyle)
 {
     const QColor color = axisColor(arrow.letter);
     painter.setPen(strokePen(withOpacity(color, 0.72), 1.05));
-    painter.drawLine(arrow.start, arrow.end);
+    drawTranslucentLines(painter, {QLineF(arrow.start, arrow.end)});
     letterStyle.draw(painter, arrow.letter, arrow.letterTopLeft, color);
+}
+
+// The device-pixel-aligned shift of a point for a painter that only translates.
+QPointF pixelSnap(const QPainter &painter, QPointF point, qreal ratio)
+{
+    const QPointF device
+        = (point + QPointF(painter.worldTransform().dx(), painter.worldTransform().dy())) * ratio;
+    const QPointF snapped(std::round(device.x()), std::round(device.y()));
+    return (snapped - device) / ratio;
 }
 
 } // namespace
@@ -203,8 +309,16 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
     painter.save();
     const ViewGeometry view = viewGeometry(size);
 
-    painter.fillRect(QRectF(QPointF(0, 0), size), m_colors.background);
-    paintGrid(painter, size);
+    if (raster_cache::usable(painter)) {
+        // The grid is fixed to the canvas, so it comes with the background from one picture to
+        // the next.
+        painter.drawImage(QPointF(0, 0), raster_cache::backgroundWithGrid(
+                                             size, painter.device()->devicePixelRatioF(),
+                                             m_colors.background, gridDotColor()));
+    } else {
+        painter.fillRect(QRectF(QPointF(0, 0), size), m_colors.background);
+        paintGrid(painter, size);
+    }
     paintRoom(painter, view);
     if (m_state.showPipeRoute)
         paintPipeRoute(painter, view);
@@ -227,10 +341,15 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
     painter.restore();
 }
 
+QColor TechnicalPainter::gridDotColor() const
+{
+    return withOpacity(m_colors.line, 0.24);
+}
+
 void TechnicalPainter::paintGrid(QPainter &painter, QSizeF size) const
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(m_colors.line, 0.24));
+    painter.setBrush(gridDotColor());
     for (double y = 0; y < size.height(); y += 20) {
         for (double x = 0; x < size.width(); x += 20)
             painter.drawEllipse(QPointF(x, y), 0.65, 0.65);
@@ -266,7 +385,11 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
     }
 
     const std::array<QPointF, 8> p = roomBoxCorners(view.frame);
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    // Every face border is stroked by a box edge below, so the faces need no antialiasing, which
+    // costs ten times more on polygons this large.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const auto face = [&](std::array<QPointF, 4> corners, double opacity) {
         painter.setBrush(withOpacity(m_colors.panel, opacity));
         painter.drawConvexPolygon(corners.data(), 4);
@@ -274,15 +397,16 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
     face({p[0], p[1], p[2], p[3]}, 0.82); // floor
     face({p[3], p[2], p[6], p[7]}, 0.62); // yMax wall
     face({p[1], p[2], p[6], p[5]}, 0.48); // xMax wall
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(edge);
     static constexpr int pairs[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    QLineF edges[12];
-    for (int i = 0; i < 12; ++i)
-        edges[i] = QLineF(p[pairs[i][0]], p[pairs[i][1]]);
-    painter.drawLines(edges, 12);
+    QList<QLineF> edges;
+    for (const auto &pair : pairs)
+        edges.append(QLineF(p[pair[0]], p[pair[1]]));
+    drawTranslucentLines(painter, edges);
 
     const RoomAxes axes = perspectiveAxes(m_room, view.frame);
     for (const AxisArrow &arrow : axes.arrows)
@@ -307,11 +431,8 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     const QColor color = pipeAccentColor(m_colors.background);
     const QPainterPath path = roundedPipePath(points);
 
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(strokePen(kPipeCasing, width + kPipeCasingExtra, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(path);
-    painter.setPen(strokePen(color, width, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(path);
+    strokeInPieces(painter, path, kPipeCasing, width + kPipeCasingExtra);
+    strokeInPieces(painter, path, color, width);
 
     if (m_state.showDetails && points.size() >= 2) {
         const QPointF at = (points[0] + points[1]) / 2 + kPipeCaptionOffset;
@@ -403,32 +524,53 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
 void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const
 {
     const QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
+    const bool sprites = raster_cache::usable(painter);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+
+    // Leader lines first, one batch per colour; a badge then covers any leader crossing it.
+    QHash<QRgb, QList<QLineF>> leaders;
+    for (const PlacedNumber &number : placed) {
+        if (!number.inside)
+            leaders[labels.labels[number.labelIndex].color.rgba()].append(number.leader);
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (auto it = leaders.cbegin(); it != leaders.cend(); ++it) {
+        painter.setPen(strokePen(QColor::fromRgba(it.key()), 0.8));
+        painter.drawLines(it.value());
+    }
+
+    QList<QPointF> textPositions;
+    textPositions.reserve(placed.size());
     for (const PlacedNumber &number : placed) {
         const QColor &color = labels.labels[number.labelIndex].color;
-        if (number.inside) {
-            if (number.fillBadge) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(color);
-                painter.drawRoundedRect(number.badge, 4, 4);
-            }
-            continue;
+        const bool drawBadge = !number.inside || number.fillBadge;
+        const QColor fill = number.inside ? color : kNumberDark;
+        const QColor stroke = number.inside ? QColor() : color;
+        QPointF shift;
+        if (drawBadge && sprites) {
+            // Badges repeat in a handful of sizes and colours: blit a cached one, aligned to
+            // device pixels, and move the number with it.
+            shift = pixelSnap(painter, number.badge.topLeft(), ratio);
+            const QPointF margin(raster_cache::kBadgeMargin, raster_cache::kBadgeMargin);
+            painter.drawImage(number.badge.topLeft() + shift - margin,
+                              raster_cache::badge(number.badge.size(), fill, stroke, ratio));
+        } else if (drawBadge) {
+            painter.setPen(stroke.isValid() ? strokePen(stroke, 1) : QPen(Qt::NoPen));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(number.badge, 4, 4);
         }
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(strokePen(color, 0.8));
-        painter.drawLine(number.leader);
-        painter.setPen(strokePen(color, 1));
-        painter.setBrush(kNumberDark);
-        painter.drawRoundedRect(number.badge, 4, 4);
+        textPositions.append(number.textTopLeft + shift);
     }
-    // The texts go last, in two runs of one font and colour each; badges never overlap, so this
-    // only lifts the digits above leader lines that cross them.
+
+    // The texts in two runs of one font and colour each.
     const DrawingTextStyle numberStyle(11, 800, 0);
     painter.setFont(numberStyle.font());
     for (bool inside : {true, false}) {
         painter.setPen(inside ? kNumberDark : kNumberLight);
-        for (const PlacedNumber &number : placed) {
+        for (int i = 0; i < placed.size(); ++i) {
+            const PlacedNumber &number = placed[i];
             if (number.inside == inside)
-                painter.drawStaticText(number.textTopLeft,
+                painter.drawStaticText(textPositions[i],
                                        numberStyle.layout(labels.labels[number.labelIndex].text));
         }
     }

@@ -68,6 +68,7 @@ private:
     std::vector<SupportShape> supportShapes(const ViewGeometry &view) const;
     Labels labelsFor(const std::vector<SupportShape> &shapes) const;
 
+    QColor gridDotColor() const;
     void paintGrid(QPainter &painter, QSizeF size) const;
     void paintRoom(QPainter &painter, const ViewGeometry &view) const;
     void paintPipeRoute(QPainter &painter, const ViewGeometry &view) const;

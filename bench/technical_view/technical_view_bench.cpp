@@ -1,0 +1,164 @@
+// One frame of the technical drawing of a crowded room, and the plate-number placement alone.
+#include "plate_numbers.h"
+#include "technical_painter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace tavolune;
+
+namespace {
+
+const Room &bigRoom()
+{
+    static const Room room(QStringLiteral("bench-room"), QStringLiteral("bench-project"),
+                           QStringLiteral("Hall"), 20000, 12000, 4000);
+    return room;
+}
+
+// Supports spread over the six surfaces, one in ten a pipe saddle, the same for every run.
+QList<SupportPlacement> crowdedSupports(int count)
+{
+    const Room &room = bigRoom();
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0.02, 0.98);
+    QList<SupportPlacement> supports;
+    supports.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        SupportPlacement s;
+        s.id = QStringLiteral("support-%1").arg(i);
+        s.roomId = room.id;
+        s.label = QStringLiteral("S%1").arg(i + 1);
+        s.surface = allMountSurfaces()[i % 6];
+        s.xMm = unit(random) * room.lengthMm;
+        s.yMm = unit(random) * room.widthMm;
+        s.zMm = unit(random) * room.heightMm;
+        switch (s.surface) {
+        case MountSurface::floor:
+            s.zMm = 0;
+            break;
+        case MountSurface::ceiling:
+            s.zMm = room.heightMm;
+            break;
+        case MountSurface::xMin:
+            s.xMm = 0;
+            break;
+        case MountSurface::xMax:
+            s.xMm = room.lengthMm;
+            break;
+        case MountSurface::yMin:
+            s.yMm = 0;
+            break;
+        case MountSurface::yMax:
+            s.yMm = room.widthMm;
+            break;
+        }
+        s.plateLengthMm = 200 + 100 * unit(random);
+        s.plateWidthMm = 120 + 80 * unit(random);
+        s.rotationDeg = (i % 4) * 15;
+        if (i % 10 == 0) {
+            s.kind = SupportKind::pipeSaddle;
+            s.supportHeightMm = 600;
+            s.pipeDiameterMm = 114.3;
+            s.routeOrder = i / 10 + 1;
+        }
+        supports.append(s);
+    }
+    return supports;
+}
+
+TechnicalViewState benchState(TechnicalViewMode mode, const QList<SupportPlacement> &supports)
+{
+    TechnicalViewState state;
+    state.mode = mode;
+    state.zoom = 1.3;
+    state.showDetails = true;
+    state.showPipeRoute = !qEnvironmentVariableIsSet("TV_NO_ROUTE");
+    state.selectedId = supports[supports.size() / 2].id;
+    return state;
+}
+
+// Each frame builds a new painter, as every change of the view does.
+void paintFrames(benchmark::State &state, TechnicalViewMode mode)
+{
+    const QList<SupportPlacement> supports = crowdedSupports(int(state.range(0)));
+    const TechnicalViewState view = benchState(mode, supports);
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const TechnicalPainter painter(bigRoom(), supports, view, SurfacePalette(),
+                                       TechnicalColors::dark(), false);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        painter.paint(p, QSizeF(image.size()));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_PaintPerspective(benchmark::State &state)
+{
+    paintFrames(state, TechnicalViewMode::perspective);
+}
+
+void BM_PaintTop(benchmark::State &state)
+{
+    paintFrames(state, TechnicalViewMode::top);
+}
+
+void BM_PlaceNumbersPerspective(benchmark::State &state)
+{
+    const QList<SupportPlacement> supports = crowdedSupports(int(state.range(0)));
+    const TechnicalPainter painter(bigRoom(), supports,
+                                   benchState(TechnicalViewMode::perspective, supports),
+                                   SurfacePalette(), TechnicalColors::dark(), false);
+    const QSizeF size(1400, 900);
+    const TechnicalPainter::Labels labels = painter.plateLabels(size);
+    qsizetype placed = 0;
+    for (auto _ : state) {
+        const QList<PlacedNumber> numbers
+            = placePlateNumbers(labels.labels, labels.textSizes, size);
+        placed = numbers.size();
+        benchmark::DoNotOptimize(numbers.constData());
+    }
+    state.counters["placed"] = double(placed);
+}
+
+constexpr int kRepetitions = 10;
+
+BENCHMARK(BM_PaintPerspective)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintTop)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlaceNumbersPerspective)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
