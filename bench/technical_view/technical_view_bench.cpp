@@ -78,7 +78,7 @@ TechnicalViewState benchState(TechnicalViewMode mode, const QList<SupportPlaceme
     state.mode = mode;
     state.zoom = 1.3;
     state.showDetails = true;
-    state.showPipeRoute = !qEnvironmentVariableIsSet("TV_NO_ROUTE");
+    state.showPipeRoute = true;
     state.selectedId = supports[supports.size() / 2].id;
     return state;
 }
