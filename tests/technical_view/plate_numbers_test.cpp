@@ -23,6 +23,15 @@ QRectF around(QPointF p, double w, double h)
     return QRectF(p.x() - w / 2, p.y() - h / 2, w, h);
 }
 
+PlacedNumber placedAt(int index, bool inside, QRectF badge)
+{
+    PlacedNumber placed;
+    placed.labelIndex = index;
+    placed.inside = inside;
+    placed.badge = badge;
+    return placed;
+}
+
 // The rules spelled out with a plain list of placed badges, to hold the indexed placement to.
 QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QList<QSizeF> &sizes,
                                        QSizeF canvas)
@@ -44,7 +53,7 @@ QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QL
         const QRectF b(labels[i].point.x() - w / 2, labels[i].point.y() - 9, w, 18);
         if (labels[i].inside && !collides(b)) {
             occupied.append(b);
-            placed.append(PlacedNumber{i, true, b});
+            placed.append(placedAt(i, true, b));
         } else {
             pending.append(i);
         }
@@ -79,7 +88,7 @@ QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QL
         }
         if (found) {
             occupied.append(*found);
-            placed.append(PlacedNumber{i, false, *found});
+            placed.append(placedAt(i, false, *found));
         }
     }
     return placed;
