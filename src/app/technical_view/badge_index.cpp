@@ -12,19 +12,6 @@ BadgeIndex::BadgeIndex(QSizeF canvasSize, double cellSize)
     , m_cells(size_t(m_columns) * size_t(m_rows))
 {}
 
-// Badges outside the canvas fall into the border cells: still found, just less finely sorted.
-int BadgeIndex::column(double x) const
-{
-    const double c = std::floor(x / m_cellSize);
-    return int(std::clamp(c, 0.0, double(m_columns - 1)));
-}
-
-int BadgeIndex::row(double y) const
-{
-    const double r = std::floor(y / m_cellSize);
-    return int(std::clamp(r, 0.0, double(m_rows - 1)));
-}
-
 bool BadgeIndex::collides(const QRectF &b) const
 {
     const double left = b.left(), top = b.top(), right = b.right(), bottom = b.bottom();

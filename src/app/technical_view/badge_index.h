@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cmath>
 #include <vector>
 
 namespace tavolune {
@@ -27,8 +28,17 @@ private:
     {
         double left, top, right, bottom;
     };
-    int column(double x) const;
-    int row(double y) const;
+    // Badges outside the canvas fall into the border cells: still found, less finely sorted.
+    int column(double x) const
+    {
+        const double c = std::floor(x / m_cellSize);
+        return c < 0 ? 0 : (c > m_columns - 1 ? m_columns - 1 : int(c));
+    }
+    int row(double y) const
+    {
+        const double r = std::floor(y / m_cellSize);
+        return r < 0 ? 0 : (r > m_rows - 1 ? m_rows - 1 : int(r));
+    }
 
     double m_cellSize;
     int m_columns;

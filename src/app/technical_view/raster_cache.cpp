@@ -29,6 +29,21 @@ size_t qHash(const BadgeKey &key, size_t seed = 0)
                       key.ratio100);
 }
 
+struct DiscKey
+{
+    int diameter8; // diameter in eighths of a device pixel
+    QRgb color;
+    int offsetX; // quarter pixels
+    int offsetY;
+
+    bool operator==(const DiscKey &) const = default;
+};
+
+size_t qHash(const DiscKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.diameter8, key.color, key.offsetX, key.offsetY);
+}
+
 } // namespace
 
 bool usable(const QPainter &painter)
@@ -101,6 +116,51 @@ QImage badge(QSizeF size, const QColor &fill, const QColor &stroke, qreal device
     painter.end();
     cache.insert(key, image);
     return image;
+}
+
+void drawDisc(QPainter &painter, QPointF centre, double diameter, const QColor &color)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPointF shift(painter.worldTransform().dx(), painter.worldTransform().dy());
+    const double radius = diameter * ratio / 2;
+    const QPointF device = (centre + shift) * ratio;
+    // The image's corner lands on a whole device pixel; the disc sits inside it at the centre's
+    // fraction of a pixel, rounded to a quarter.
+    const double cornerX = device.x() - radius - 1;
+    const double cornerY = device.y() - radius - 1;
+    double pixelX = std::floor(cornerX);
+    double pixelY = std::floor(cornerY);
+    int quarterX = int(std::lround((cornerX - pixelX) * 4));
+    int quarterY = int(std::lround((cornerY - pixelY) * 4));
+    if (quarterX == 4) {
+        quarterX = 0;
+        pixelX += 1;
+    }
+    if (quarterY == 4) {
+        quarterY = 0;
+        pixelY += 1;
+    }
+
+    thread_local QHash<DiscKey, QImage> cache;
+    const DiscKey key{int(std::lround(diameter * ratio * 8)), color.rgba(), quarterX, quarterY};
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 256)
+            cache.clear();
+        const int side = int(std::ceil(2 * radius + 3));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(radius + 1 + quarterX / 4.0, radius + 1 + quarterY / 4.0), radius,
+                      radius);
+        p.end();
+        image.setDevicePixelRatio(ratio);
+        it = cache.insert(key, image);
+    }
+    painter.drawImage(QPointF(pixelX, pixelY) / ratio - shift, *it);
 }
 
 } // namespace tavolune::raster_cache

@@ -25,5 +25,9 @@ QImage backgroundWithGrid(QSizeF canvasSize, qreal devicePixelRatio, const QColo
 QImage badge(QSizeF size, const QColor &fill, const QColor &stroke, qreal devicePixelRatio);
 inline constexpr int kBadgeMargin = 1;
 
+// Fills a disc of the given diameter centred on the point from a cached image placed to a
+// quarter of a device pixel; for the many equal discs of a route. The painter must be usable().
+void drawDisc(QPainter &painter, QPointF centre, double diameter, const QColor &color);
+
 } // namespace raster_cache
 } // namespace tavolune

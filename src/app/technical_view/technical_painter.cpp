@@ -75,11 +75,11 @@ double turnBetween(const QLineF &a, const QLineF &b)
     return std::min(turn, 360 - turn);
 }
 
-// Strokes an opaque path with round caps and joins as flat-ended straight pieces: the lines as
-// they are, the rounded bends cut into pieces that turn by at most 15° (the notch left outside
-// each such joint is under a tenth of a pixel), and a disc wherever the path turns sharply or
-// ends. The rasteriser then takes its fast path for straight wide lines; one wide outline of a
-// long route, crossing itself at every bend, took hundreds of milliseconds for a hundred saddles.
+// Strokes an opaque path with round caps and joins as flat-ended straight pieces, each rounded
+// bend cut into short pieces, with a disc at every joint and end: the union is the round-joined
+// stroke. The rasteriser then takes its fast path for straight wide lines, and the discs come
+// from one cached image; one wide outline of a long route, crossing itself at every bend, took
+// hundreds of milliseconds for a hundred saddles.
 void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &color, double width)
 {
     if (!raster_cache::usable(painter)) {
@@ -97,7 +97,7 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
             const QPointF c2 = path.elementAt(i + 1);
             const QPointF end = path.elementAt(i + 2);
             const double turn = turnBetween(QLineF(last, c1), QLineF(c2, end));
-            const int count = std::max(2, int(std::ceil(turn / 15)));
+            const int count = std::max(2, int(std::ceil(turn / 20)));
             for (int k = 1; k <= count; ++k) {
                 const QPointF next = cubicPoint(last, c1, c2, end, double(k) / count);
                 pieces.append(QLineF(last, next));
@@ -112,12 +112,9 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
     }
     if (pieces.isEmpty())
         return;
-    QList<QPointF> discs{pieces.first().p1(), pieces.last().p2()};
-    for (int i = 1; i < pieces.size(); ++i) {
-        if (pieces[i - 1].length() > 0 && pieces[i].length() > 0
-            && turnBetween(pieces[i - 1], pieces[i]) > 15.5)
-            discs.append(pieces[i].p1());
-    }
+    QList<QPointF> discs{pieces.first().p1()};
+    for (const QLineF &piece : pieces)
+        discs.append(piece.p2());
     // Abutting antialiased ends would let the casing show through as a hairline at every joint;
     // overlapping them by a fraction of a pixel closes it (the colour is opaque).
     for (QLineF &piece : pieces) {
@@ -131,10 +128,8 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
     painter.setPen(strokePen(color, width, Qt::FlatCap, Qt::MiterJoin));
     painter.drawLines(pieces);
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
     for (const QPointF &d : discs)
-        painter.drawEllipse(d, width / 2, width / 2);
+        raster_cache::drawDisc(painter, d, width, color);
 }
 
 // Draws lines in a translucent colour. On raster surfaces the rasteriser's cost for a
