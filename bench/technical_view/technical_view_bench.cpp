@@ -155,6 +155,24 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // TAVOLUNE_BENCH_DUMP=folder saves one frame of each scene there, to look at what is timed.
+    if (const QString folder = qEnvironmentVariable("TAVOLUNE_BENCH_DUMP"); !folder.isEmpty()) {
+        for (int count : {1000, 4000}) {
+            const QList<SupportPlacement> supports = crowdedSupports(count);
+            for (TechnicalViewMode mode :
+                 {TechnicalViewMode::perspective, TechnicalViewMode::top}) {
+                QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                TechnicalPainter(bigRoom(), supports, benchState(mode, supports), SurfacePalette(),
+                                 TechnicalColors::dark(), false)
+                    .paint(p, QSizeF(image.size()));
+                p.end();
+                image.save(
+                    QStringLiteral("%1/bench_%2_%3.png").arg(folder, valueName(mode)).arg(count));
+            }
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
