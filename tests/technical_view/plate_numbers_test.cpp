@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace tavolune;
@@ -134,6 +135,10 @@ TEST(BadgeIndex, CollidesWithinThreePixelsAndAllowsTouchingTheGrownRectangle)
     // Badges outside the canvas are still found.
     index.add(QRectF(-300, 900, 20, 18));
     EXPECT_TRUE(index.collides(QRectF(-290, 905, 5, 5)));
+    // A support at a position that is no number places nothing there, and breaks nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    index.add(QRectF(nan, nan, 20, 18));
+    EXPECT_FALSE(index.collides(QRectF(nan, 10, 20, 18)));
 }
 
 TEST(PlacePlateNumbers, InsideNumberSitsOnItsPlateAndFillsABadgeOnlyForSmallPlates)

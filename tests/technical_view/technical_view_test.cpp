@@ -2,10 +2,12 @@
 #include "technical_view.h"
 
 #include <QImage>
+
 #include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,29 @@ TEST(TechnicalView, TakesItsDefaultHeightAndReportsTappedSupports)
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(tapped, QStringList{QStringLiteral("demo-support-3")});
     EXPECT_EQ(view->supportAt(p + QPointF(30, 0)), nullptr);
+}
+
+TEST(TechnicalPainter, OddSupportValuesAreDrawnWithoutFailing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<SupportPlacement> supports{
+        plate(QStringLiteral("a"), QString(), MountSurface::floor, nan, 100, 0),
+        plate(QStringLiteral("b"), QStringLiteral("B1"), MountSurface::xMax, inf, -inf, 1e300),
+        plate(QStringLiteral("c"), QStringLiteral("C2"), MountSurface::ceiling, 100, 100, 3500, -50,
+              0),
+        saddle(QStringLiteral("d"), QStringLiteral("D3"), 500, 500, 0, 1, nan, inf),
+        saddle(QStringLiteral("e"), QStringLiteral("E4"), 500, 500, 0, 1, 0, 0)};
+    supports[2].holeCount = 1000;
+    supports[2].rotationDeg = nan;
+    for (TechnicalViewMode mode : allTechnicalViewModes()) {
+        for (const QString &selected : {QStringLiteral("b"), QStringLiteral("c")}) {
+            TechnicalViewState state;
+            state.mode = mode;
+            state.selectedId = selected;
+            state.zoom = 2;
+            const QImage image = render(painterFor(state, supports));
+            EXPECT_EQ(image.pixel(5, 5), 0xFF101519u);
+        }
+    }
 }

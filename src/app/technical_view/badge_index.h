@@ -28,17 +28,17 @@ private:
     {
         double left, top, right, bottom;
     };
-    // Badges outside the canvas fall into the border cells: still found, less finely sorted.
-    int column(double x) const
+    // Badges outside the canvas fall into the border cells: still found, less finely sorted. A
+    // position that is not a number lands in the first cell rather than outside the grid.
+    static int cell(double at, double size, int count)
     {
-        const double c = std::floor(x / m_cellSize);
-        return c < 0 ? 0 : (c > m_columns - 1 ? m_columns - 1 : int(c));
+        const double c = std::floor(at / size);
+        if (!(c > 0))
+            return 0;
+        return c > count - 1 ? count - 1 : int(c);
     }
-    int row(double y) const
-    {
-        const double r = std::floor(y / m_cellSize);
-        return r < 0 ? 0 : (r > m_rows - 1 ? m_rows - 1 : int(r));
-    }
+    int column(double x) const { return cell(x, m_cellSize, m_columns); }
+    int row(double y) const { return cell(y, m_cellSize, m_rows); }
 
     double m_cellSize;
     int m_columns;
