@@ -80,8 +80,7 @@ double turnBetween(const QLineF &a, const QLineF &b)
 // stroke. The rasteriser then takes its fast path for straight wide lines, and the discs come
 // from one cached image; one wide outline of a long route, crossing itself at every bend, took
 // hundreds of milliseconds for a hundred saddles.
-void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &color, double width,
-                    double coveredWidth = 0)
+void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &color, double width)
 {
     if (!raster_cache::usable(painter)) {
         painter.setBrush(Qt::NoBrush);
@@ -98,7 +97,7 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
             const QPointF c2 = path.elementAt(i + 1);
             const QPointF end = path.elementAt(i + 2);
             const double turn = turnBetween(QLineF(last, c1), QLineF(c2, end));
-            const int count = std::max(2, int(std::ceil(turn / 20)));
+            const int count = std::max(2, int(std::ceil(turn / 30)));
             for (int k = 1; k <= count; ++k) {
                 const QPointF next = cubicPoint(last, c1, c2, end, double(k) / count);
                 pieces.append(QLineF(last, next));
@@ -126,27 +125,8 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
         }
     }
     painter.setBrush(Qt::NoBrush);
-    if (coveredWidth > 0) {
-        // The middle of this stroke will be painted over by a stroke coveredWidth wide along the
-        // same path: only its two rims are drawn along the pieces, a sixth of the pixels.
-        const double rim = (width - coveredWidth) / 2;
-        QList<QLineF> rims;
-        rims.reserve(2 * pieces.size());
-        for (const QLineF &piece : pieces) {
-            const double length = piece.length();
-            if (length <= 0)
-                continue;
-            const QPointF d = piece.p2() - piece.p1();
-            const QPointF normal = QPointF(-d.y(), d.x()) * ((coveredWidth + rim) / 2 / length);
-            rims.append(piece.translated(normal));
-            rims.append(piece.translated(-normal));
-        }
-        painter.setPen(strokePen(color, rim, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawLines(rims);
-    } else {
-        painter.setPen(strokePen(color, width, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawLines(pieces);
-    }
+    painter.setPen(strokePen(color, width, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawLines(pieces);
 
     for (const QPointF &d : discs)
         raster_cache::drawDisc(painter, d, width, color);
@@ -446,7 +426,7 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     const QColor color = pipeAccentColor(m_colors.background);
     const QPainterPath path = roundedPipePath(points);
 
-    strokeInPieces(painter, path, kPipeCasing, width + kPipeCasingExtra, width);
+    strokeInPieces(painter, path, kPipeCasing, width + kPipeCasingExtra);
     strokeInPieces(painter, path, color, width);
 
     if (m_state.showDetails && points.size() >= 2) {
