@@ -63,5 +63,19 @@ int main(int argc, char **argv)
             }
         }
     }
+    // One picture at twice the pixel density, as on a high-density screen.
+    TechnicalViewState state;
+    state.mode = TechnicalViewMode::perspective;
+    state.selectedId = QStringLiteral("s2");
+    state.zoom = 1.3;
+    QImage image(2000, 1240, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    TechnicalPainter(testing::pipeRoom(), testing::pipeSupports(), state, SurfacePalette(),
+                     TechnicalColors::dark(), true)
+        .paint(p, QSizeF(1000, 620));
+    p.end();
+    image.save(out.filePath(QStringLiteral("pipes_perspective_dark_selected_2x_en.png")));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 
 namespace tavolune {
 
@@ -88,6 +89,7 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
         painter.drawPath(path);
         return;
     }
+    const qreal ratio = painter.device()->devicePixelRatioF();
     QList<QLineF> pieces;
     QPointF last;
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -96,8 +98,13 @@ void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &c
             const QPointF c1 = e;
             const QPointF c2 = path.elementAt(i + 1);
             const QPointF end = path.elementAt(i + 2);
+            // Pieces short enough that the chord strays under 0.2 device pixel from the bend,
+            // whose radius is the distance from its start to the corner (c1 lies 2/3 of the way).
             const double turn = turnBetween(QLineF(last, c1), QLineF(c2, end));
-            const int count = std::max(2, int(std::ceil(turn / 30)));
+            const double radius = QLineF(last, c1).length() * 1.5 * ratio;
+            const double step
+                = radius > 0.2 ? 2 * std::acos(1 - 0.2 / radius) * 180 / std::numbers::pi : 180;
+            const int count = std::clamp(int(std::ceil(turn / step)), 2, 64);
             for (int k = 1; k <= count; ++k) {
                 const QPointF next = cubicPoint(last, c1, c2, end, double(k) / count);
                 pieces.append(QLineF(last, next));
