@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 
 #include <benchmark/benchmark.h>
 
@@ -128,7 +129,65 @@ void BM_PlaceNumbersPerspective(benchmark::State &state)
     state.counters["placed"] = double(placed);
 }
 
+// A reference frame of plain drawing work (1,000 turned quads, 1,000 short texts, 1,000 dashed
+// lines, 3,000 dots), timed in the same run so that figures from a busy machine can be judged.
+void BM_ReferenceFrame(benchmark::State &state)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(0, 1400), y(0, 900), turn(0, 6.28);
+    struct Item
+    {
+        QPointF at;
+        double angle;
+        QStaticText text;
+    };
+    std::vector<Item> items;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    for (int i = 0; i < 1000; ++i) {
+        QStaticText text(QString::number(i + 1));
+        text.prepare(QTransform(), font);
+        items.push_back({QPointF(x(random), y(random)), turn(random), text});
+    }
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    QPen dashed(Qt::gray, 0.9);
+    dashed.setDashPattern({6 / 0.9, 4 / 0.9});
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(image.rect(), QColor(16, 21, 25));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120, 60));
+        for (int i = 0; i < 3000; ++i)
+            p.drawEllipse(QPointF(20 * (i % 70), 20 * (i / 70)), 0.65, 0.65);
+        p.setBrush(QColor(233, 163, 92));
+        for (const Item &item : items) {
+            const double c = std::cos(item.angle) * 8, s = std::sin(item.angle) * 8;
+            const QPointF quad[4]
+                = {item.at + QPointF(-c + s, -s - c), item.at + QPointF(c + s, s - c),
+                   item.at + QPointF(c - s, s + c), item.at + QPointF(-c - s, -s + c)};
+            p.drawConvexPolygon(quad, 4);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(dashed);
+        for (const Item &item : items)
+            p.drawLine(item.at,
+                       item.at + QPointF(60 * std::cos(item.angle), 60 * std::sin(item.angle)));
+        p.setFont(font);
+        p.setPen(Qt::white);
+        for (const Item &item : items)
+            p.drawStaticText(item.at + QPointF(10, -6), item.text);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 constexpr int kRepetitions = 10;
+
+BENCHMARK(BM_ReferenceFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_PaintPerspective)
     ->Arg(1000)
