@@ -42,7 +42,8 @@ double turnBetween(const QLineF &a, const QLineF &b)
 // hundreds of milliseconds for a hundred saddles.
 void strokeInPieces(QPainter &painter, const QPainterPath &path, const QColor &color, double width)
 {
-    if (!raster_cache::usable(painter)) {
+    // Overlapping pieces would show through a translucent colour.
+    if (!raster_cache::usable(painter) || color.alpha() != 255) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(strokePen(color, width, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path);

@@ -354,21 +354,19 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
         const PipeSaddleShape saddle = pipeSaddleShape(shape.point, axis);
         const QColor stroke
             = shape.selected ? kSelectedSaddle : mixColors(shape.color, Qt::white, 0.38);
-        QPen pen = strokePen(stroke, shape.selected ? 4.2 : 3.2, Qt::RoundCap, Qt::RoundJoin);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(pen);
-        painter.drawLine(saddle.base, saddle.axis);
+        QPainterPath post(saddle.base);
+        post.lineTo(saddle.axis);
+        strokeInPieces(painter, post, stroke, shape.selected ? 4.2 : 3.2);
         if (saddle.hasBraces) {
-            pen.setWidthF(2.2);
-            painter.setPen(pen);
-            const QLineF braces[] = {saddle.braceA, saddle.braceB};
-            painter.drawLines(braces, 2);
+            for (const QLineF &brace : {saddle.braceA, saddle.braceB}) {
+                QPainterPath path(brace.p1());
+                path.lineTo(brace.p2());
+                strokeInPieces(painter, path, stroke, 2.2);
+            }
         }
         QPainterPath cradle(saddle.cradleStart);
         cradle.cubicTo(saddle.cradleControl1, saddle.cradleControl2, saddle.cradleEnd);
-        pen.setWidthF(shape.selected ? 4.8 : 3.8);
-        painter.setPen(pen);
-        painter.drawPath(cradle);
+        strokeInPieces(painter, cradle, stroke, shape.selected ? 4.8 : 3.8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(pipeAccentColor(m_colors.background));
         const double radius = shape.selected ? 3.4 : 2.5;
