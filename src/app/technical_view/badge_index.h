@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <cmath>
+#include <vector>
+
+namespace tavolune {
+
+// The number badges already placed in one picture, indexed by a uniform grid of cells so that a
+// candidate is checked only against the badges near it.
+class BadgeIndex
+{
+public:
+    static constexpr double kClearance = 3; // badges keep this gap from one another
+
+    explicit BadgeIndex(QSizeF canvasSize, double cellSize = 24);
+
+    // True when the candidate overlaps a placed badge grown by the clearance; touching the grown
+    // rectangle is allowed.
+    bool collides(const QRectF &candidate) const;
+    void add(const QRectF &badge);
+    int count() const { return m_count; }
+
+private:
+    struct Box
+    {
+        double left, top, right, bottom;
+    };
+    // Badges outside the canvas fall into the border cells: still found, less finely sorted. A
+    // position that is not a number lands in the first cell rather than outside the grid.
+    static int cell(double at, double size, int count)
+    {
+        const double c = std::floor(at / size);
+        if (!(c > 0))
+            return 0;
+        return c > count - 1 ? count - 1 : int(c);
+    }
+    int column(double x) const { return cell(x, m_cellSize, m_columns); }
+    int row(double y) const { return cell(y, m_cellSize, m_rows); }
+
+    double m_cellSize;
+    int m_columns;
+    int m_rows;
+    int m_count = 0;
+    std::vector<std::vector<Box>> m_cells;
+};
+
+} // namespace tavolune

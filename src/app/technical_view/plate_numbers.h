@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace tavolune {
+
+// One plate number waiting to be placed, collected while the supports are drawn.
+struct PlateLabel
+{
+    QPointF point;       // the support's projected position
+    QRectF bounds;       // bounding rectangle of its drawn plate outline
+    QColor color;        // its surface colour
+    QString text;        // the number shown
+    bool inside = false; // whether the number may sit on the plate itself
+};
+
+// Where one number is drawn.
+struct PlacedNumber
+{
+    int labelIndex = -1;
+    bool inside = false;
+    QRectF badge;
+    QPointF textTopLeft;
+    bool fillBadge = false; // inside only: the plate is too small to carry the number alone
+    QLineF leader;          // beside only: from the support to the badge
+};
+
+// The trailing run of digits of a label ("S12" → "12"), or the whole label without one.
+QString plateNumberText(const QString &label);
+
+// Places the numbers: first on their plates where allowed and free, then beside them, each on
+// the first free candidate. textSizes holds the laid-out size of each label's text. Numbers with
+// no free place are left out of the result.
+QList<PlacedNumber> placePlateNumbers(const QList<PlateLabel> &labels,
+                                      const QList<QSizeF> &textSizes, QSizeF canvasSize);
+
+} // namespace tavolune

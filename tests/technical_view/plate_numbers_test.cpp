@@ -1,0 +1,273 @@
+#include "badge_index.h"
+#include "plate_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace tavolune;
+
+namespace {
+
+const QSizeF kCanvas(800, 600);
+const QSizeF kText(14, 15); // a two-digit number
+
+PlateLabel label(QPointF point, QRectF bounds, bool inside, QString text = QStringLiteral("12"))
+{
+    return PlateLabel{point, bounds, QColor(Qt::red), std::move(text), inside};
+}
+
+QRectF around(QPointF p, double w, double h)
+{
+    return QRectF(p.x() - w / 2, p.y() - h / 2, w, h);
+}
+
+PlacedNumber placedAt(int index, bool inside, QRectF badge)
+{
+    PlacedNumber placed;
+    placed.labelIndex = index;
+    placed.inside = inside;
+    placed.badge = badge;
+    return placed;
+}
+
+// The rules spelled out with a plain list of placed badges, to hold the indexed placement to.
+QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QList<QSizeF> &sizes,
+                                       QSizeF canvas)
+{
+    QList<QRectF> occupied;
+    auto collides = [&](const QRectF &b) {
+        for (const QRectF &o : occupied) {
+            const QRectF g = o.adjusted(-3, -3, 3, 3);
+            if (g.right() > b.left() && b.right() > g.left() && g.bottom() > b.top()
+                && b.bottom() > g.top())
+                return true;
+        }
+        return false;
+    };
+    QList<PlacedNumber> placed;
+    QList<int> pending;
+    for (int i = 0; i < labels.size(); ++i) {
+        const double w = std::max(sizes[i].width() + 8, 19.0);
+        const QRectF b(labels[i].point.x() - w / 2, labels[i].point.y() - 9, w, 18);
+        if (labels[i].inside && !collides(b)) {
+            occupied.append(b);
+            placed.append(placedAt(i, true, b));
+        } else {
+            pending.append(i);
+        }
+    }
+    for (int i : pending) {
+        const PlateLabel &l = labels[i];
+        const double w = std::max(sizes[i].width() + 10, 20.0);
+        std::optional<QRectF> found;
+        const int k = int(std::ceil(canvas.height() / 22));
+        for (int r = 0; r <= k && !found; ++r) {
+            for (int offset : r == 0 ? QList<int>{0} : QList<int>{-r, r}) {
+                const double top = l.point.y() - 9.5 + 22 * offset;
+                for (double left : {l.bounds.right() + 7, l.bounds.left() - w - 7}) {
+                    const QRectF b(left, top, w, 19);
+                    if (b.left() < 2 || b.right() > canvas.width() - 2 || b.top() < 34
+                        || b.bottom() > canvas.height() - 2 || collides(b))
+                        continue;
+                    found = b;
+                    break;
+                }
+                if (found)
+                    break;
+            }
+        }
+        for (double top = 36; !found && top + 19 < canvas.height() - 2; top += 23) {
+            for (double left = 2; left + w < canvas.width() - 2; left += w + 4) {
+                if (!collides(QRectF(left, top, w, 19))) {
+                    found = QRectF(left, top, w, 19);
+                    break;
+                }
+            }
+        }
+        if (found) {
+            occupied.append(*found);
+            placed.append(placedAt(i, false, *found));
+        }
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST(PlateNumberText, TakesTheTrailingDigitsOrTheWholeLabel)
+{
+    const struct
+    {
+        const char *label;
+        const char *number;
+    } cases[] = {{"S12", "12"},  {"A-3", "3"},    {"Console pompe", "Console pompe"},
+                 {"12", "12"},   {"P1-07", "07"}, {"", ""},
+                 {"T2b", "T2b"}, {"４", "４"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(plateNumberText(QString::fromUtf8(c.label)), QString::fromUtf8(c.number))
+            << c.label;
+}
+
+TEST(BadgeIndex, CollidesWithinThreePixelsAndAllowsTouchingTheGrownRectangle)
+{
+    BadgeIndex index(kCanvas);
+    index.add(QRectF(100, 100, 20, 18));
+    const struct
+    {
+        const char *name;
+        QRectF candidate;
+        bool collides;
+    } cases[] = {
+        {"overlapping", QRectF(110, 105, 20, 18), true},
+        {"2 px to the right", QRectF(122, 100, 20, 18), true},
+        {"touching the grown edge on the right", QRectF(123, 100, 20, 18), false},
+        {"touching the grown edge above", QRectF(100, 61, 20, 36), false},
+        {"1 px into the grown edge below", QRectF(100, 120, 20, 18), true},
+        {"far away", QRectF(600, 400, 20, 18), false},
+        {"outside the canvas, far from it", QRectF(-500, -500, 20, 18), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(index.collides(c.candidate), c.collides) << c.name;
+
+    // Badges outside the canvas are still found.
+    index.add(QRectF(-300, 900, 20, 18));
+    EXPECT_TRUE(index.collides(QRectF(-290, 905, 5, 5)));
+    // A support at a position that is no number places nothing there, and breaks nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    index.add(QRectF(nan, nan, 20, 18));
+    EXPECT_FALSE(index.collides(QRectF(nan, 10, 20, 18)));
+}
+
+TEST(PlacePlateNumbers, InsideNumberSitsOnItsPlateAndFillsABadgeOnlyForSmallPlates)
+{
+    const QList<PlateLabel> labels{
+        label(QPointF(200, 200), around(QPointF(200, 200), 60, 40), true),
+        label(QPointF(400, 200), around(QPointF(400, 200), 12, 40), true)};
+    const QList<PlacedNumber> placed = placePlateNumbers(labels, {kText, kText}, kCanvas);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_TRUE(placed[0].inside);
+    EXPECT_EQ(placed[0].badge, QRectF(189, 191, 22, 18));
+    EXPECT_EQ(placed[0].textTopLeft, QPointF(193, 192.5));
+    EXPECT_FALSE(placed[0].fillBadge);
+    EXPECT_TRUE(placed[1].fillBadge); // a plate narrower than the badge
+}
+
+TEST(PlacePlateNumbers, SecondCloseFloorPlateGoesBesideOnTheRight)
+{
+    const QRectF boundsA = around(QPointF(200, 200), 40, 30);
+    const QRectF boundsB = around(QPointF(215, 200), 40, 30);
+    const QList<PlateLabel> labels{label(QPointF(200, 200), boundsA, true),
+                                   label(QPointF(215, 200), boundsB, true)};
+    const QList<PlacedNumber> placed = placePlateNumbers(labels, {kText, kText}, kCanvas);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_TRUE(placed[0].inside);
+    EXPECT_FALSE(placed[1].inside);
+    EXPECT_EQ(placed[1].badge, QRectF(boundsB.right() + 7, 190.5, 24, 19));
+    // The leader reaches the badge's near side, at its middle.
+    EXPECT_EQ(placed[1].leader, QLineF(QPointF(215, 200), QPointF(boundsB.right() + 7, 200)));
+}
+
+TEST(PlacePlateNumbers, BesideCandidatesFollowTheRowAndSideOrder)
+{
+    const QRectF bounds = around(QPointF(400, 300), 20, 20);
+    const double right = bounds.right() + 7;
+    const double left = bounds.left() - 24 - 7;
+    struct Case
+    {
+        const char *name;
+        QList<QRectF> taken; // badges placed first, as inside numbers
+        QRectF expected;
+    };
+    // Inside labels of width 19 + 5 = 24 px reproduce a blocker exactly where wanted.
+    const Case cases[] = {
+        {"free: right of the plate", {}, QRectF(right, 290.5, 24, 19)},
+        {"right taken: left", {QRectF(right, 290.5, 24, 18)}, QRectF(left, 290.5, 24, 19)},
+        {"both sides taken: the row above first",
+         {QRectF(right, 290.5, 24, 18), QRectF(left, 290.5, 24, 18)},
+         QRectF(right, 268.5, 24, 19)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<PlateLabel> labels;
+        QList<QSizeF> sizes;
+        for (const QRectF &t : c.taken) {
+            labels.append(label(t.center(), t, true));
+            sizes.append(QSizeF(16, 15)); // badge width max(16 + 8, 19) = 24
+        }
+        labels.append(label(QPointF(400, 300), bounds, false));
+        sizes.append(kText);
+        const QList<PlacedNumber> placed = placePlateNumbers(labels, sizes, kCanvas);
+        ASSERT_EQ(placed.size(), labels.size());
+        EXPECT_EQ(placed.last().badge, c.expected);
+    }
+}
+
+TEST(PlacePlateNumbers, NumbersStayOutOfTheTitleBandAndInsideTheCanvas)
+{
+    // Near the top: rows with a top under 34 are refused, so the number moves down a row.
+    const QList<PlacedNumber> top = placePlateNumbers(
+        {label(QPointF(300, 30), around(QPointF(300, 30), 20, 10), false)}, {kText}, kCanvas);
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_DOUBLE_EQ(top[0].badge.top(), 30 - 9.5 + 22);
+
+    // At the right edge: the left side is used.
+    const QRectF edgeBounds = around(QPointF(790, 300), 10, 10);
+    const QList<PlacedNumber> edge
+        = placePlateNumbers({label(QPointF(790, 300), edgeBounds, false)}, {kText}, kCanvas);
+    ASSERT_EQ(edge.size(), 1);
+    EXPECT_DOUBLE_EQ(edge[0].badge.right(), edgeBounds.left() - 7);
+    EXPECT_EQ(edge[0].leader.p2(), QPointF(edge[0].badge.right(), 300));
+}
+
+TEST(PlacePlateNumbers, SupportOffTheCanvasFallsBackToTheFirstFreeScanPlace)
+{
+    const QRectF bounds = around(QPointF(-400, -400), 10, 10);
+    const QList<PlacedNumber> placed = placePlateNumbers(
+        {label(QPointF(-400, -400), bounds, false), label(QPointF(-400, -400), bounds, false)},
+        {kText, kText}, kCanvas);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[0].badge, QRectF(2, 36, 24, 19));
+    EXPECT_EQ(placed[1].badge, QRectF(2 + 24 + 4, 36, 24, 19));
+}
+
+TEST(PlacePlateNumbers, AFullCanvasLeavesNumbersOut)
+{
+    const QSizeF tiny(100, 80);
+    QList<PlateLabel> labels;
+    QList<QSizeF> sizes;
+    for (int i = 0; i < 20; ++i) {
+        labels.append(label(QPointF(50, 50), around(QPointF(50, 50), 4, 4), false));
+        sizes.append(kText);
+    }
+    const QList<PlacedNumber> placed = placePlateNumbers(labels, sizes, tiny);
+    EXPECT_LT(placed.size(), labels.size());
+    EXPECT_GT(placed.size(), 0);
+}
+
+TEST(PlacePlateNumbers, IndexedPlacementMatchesTheRulesOnCrowdedPictures)
+{
+    // Many labels, most of them crowded, some off the canvas, mixed widths: every badge lands
+    // exactly where the rules spelled out naively put it.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-100, 900), y(-60, 660), size(2, 60);
+    for (int round = 0; round < 3; ++round) {
+        QList<PlateLabel> labels;
+        QList<QSizeF> sizes;
+        for (int i = 0; i < 900; ++i) {
+            const QPointF p(x(random), y(random));
+            labels.append(label(p, around(p, size(random), size(random)), i % 3 == 0));
+            sizes.append(QSizeF(i % 5 == 0 ? 21 : 14, 15));
+        }
+        const QList<PlacedNumber> fast = placePlateNumbers(labels, sizes, kCanvas);
+        const QList<PlacedNumber> slow = referencePlacement(labels, sizes, kCanvas);
+        ASSERT_EQ(fast.size(), slow.size());
+        for (int i = 0; i < fast.size(); ++i) {
+            ASSERT_EQ(fast[i].labelIndex, slow[i].labelIndex) << i;
+            ASSERT_EQ(fast[i].inside, slow[i].inside) << i;
+            ASSERT_EQ(fast[i].badge, slow[i].badge) << i;
+        }
+    }
+}
