@@ -6,7 +6,7 @@
 namespace tavolune {
 
 BadgeIndex::BadgeIndex(QSizeF canvasSize, double cellSize)
-    : m_cellSize(cellSize)
+    : m_inverseCellSize(1 / cellSize)
     , m_columns(std::max(1, int(std::ceil(canvasSize.width() / cellSize))))
     , m_rows(std::max(1, int(std::ceil(canvasSize.height() / cellSize))))
     , m_cells(size_t(m_columns) * size_t(m_rows))

@@ -1,6 +1,7 @@
 #include "technical_painter.h"
 
 #include "drawing_text.h"
+#include "hairlines.h"
 #include "pipe_route.h"
 #include "pipe_route_drawing.h"
 #include "raster_cache.h"
@@ -201,9 +202,16 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
     if (raster_cache::usable(painter)) {
         // The grid is fixed to the canvas, so it comes with the background from one picture to
         // the next.
+        // An opaque background is copied rather than blended over what was there.
+        const bool copy = m_colors.background.alpha() == 255
+                          && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+        if (copy)
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), raster_cache::backgroundWithGrid(
                                              size, painter.device()->devicePixelRatioF(),
                                              m_colors.background, gridDotColor()));
+        if (copy)
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
         painter.fillRect(QRectF(QPointF(0, 0), size), m_colors.background);
         paintGrid(painter, size);
@@ -420,11 +428,8 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
         if (!number.inside)
             leaders[labels.labels[number.labelIndex].color.rgba()].append(number.leader);
     }
-    painter.setBrush(Qt::NoBrush);
-    for (auto it = leaders.cbegin(); it != leaders.cend(); ++it) {
-        painter.setPen(strokePen(QColor::fromRgba(it.key()), 0.8));
-        painter.drawLines(it.value());
-    }
+    for (auto it = leaders.cbegin(); it != leaders.cend(); ++it)
+        drawHairlines(painter, it.value(), QColor::fromRgba(it.key()), 0.8);
 
     QList<QPointF> textPositions;
     textPositions.reserve(placed.size());
