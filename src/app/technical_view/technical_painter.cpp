@@ -423,13 +423,20 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
     const qreal ratio = painter.device()->devicePixelRatioF();
 
     // Leader lines first, one batch per colour; a badge then covers any leader crossing it.
-    QHash<QRgb, QList<QLineF>> leaders;
+    QHash<QRgb, qsizetype> setOfColor;
+    std::vector<HairlineSet> leaders;
     for (const PlacedNumber &number : placed) {
-        if (!number.inside)
-            leaders[labels.labels[number.labelIndex].color.rgba()].append(number.leader);
+        if (number.inside)
+            continue;
+        const QColor &color = labels.labels[number.labelIndex].color;
+        auto it = setOfColor.constFind(color.rgba());
+        if (it == setOfColor.constEnd()) {
+            it = setOfColor.insert(color.rgba(), qsizetype(leaders.size()));
+            leaders.push_back({color, {}});
+        }
+        leaders[size_t(*it)].lines.append(number.leader);
     }
-    for (auto it = leaders.cbegin(); it != leaders.cend(); ++it)
-        drawHairlines(painter, it.value(), QColor::fromRgba(it.key()), 0.8);
+    drawHairlines(painter, leaders, 0.8);
 
     QList<QPointF> textPositions;
     textPositions.reserve(placed.size());
