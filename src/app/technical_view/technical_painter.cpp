@@ -203,15 +203,18 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         // The grid is fixed to the canvas, so it comes with the background from one picture to
         // the next.
         // An opaque background is copied rather than blended over what was there.
-        const bool copy = m_colors.background.alpha() == 255
-                          && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-        if (copy)
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), raster_cache::backgroundWithGrid(
-                                             size, painter.device()->devicePixelRatioF(),
-                                             m_colors.background, gridDotColor()));
-        if (copy)
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QImage background = raster_cache::backgroundWithGrid(
+            size, painter.device()->devicePixelRatioF(), m_colors.background, gridDotColor());
+        const bool opaque = m_colors.background.alpha() == 255;
+        if (!opaque || !raster_cache::copyWholeOpaque(painter, background)) {
+            const bool copy
+                = opaque && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+            if (copy)
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), background);
+            if (copy)
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     } else {
         painter.fillRect(QRectF(QPointF(0, 0), size), m_colors.background);
         paintGrid(painter, size);
