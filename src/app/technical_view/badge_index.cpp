@@ -12,9 +12,8 @@ BadgeIndex::BadgeIndex(QSizeF canvasSize, double cellSize)
     , m_cells(size_t(m_columns) * size_t(m_rows))
 {}
 
-bool BadgeIndex::collides(const QRectF &b) const
+bool BadgeIndex::collides(double left, double top, double right, double bottom) const
 {
-    const double left = b.left(), top = b.top(), right = b.right(), bottom = b.bottom();
     const int c0 = column(left), c1 = column(right);
     const int r0 = row(top), r1 = row(bottom);
     for (int r = r0; r <= r1; ++r) {

@@ -19,7 +19,11 @@ public:
 
     // True when the candidate overlaps a placed badge grown by the clearance; touching the grown
     // rectangle is allowed.
-    bool collides(const QRectF &candidate) const;
+    bool collides(const QRectF &candidate) const
+    {
+        return collides(candidate.left(), candidate.top(), candidate.right(), candidate.bottom());
+    }
+    bool collides(double left, double top, double right, double bottom) const;
     void add(const QRectF &badge);
     int count() const { return m_count; }
 
