@@ -9,7 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 using namespace tavolune;
 
@@ -22,8 +25,44 @@ const Room &bigRoom()
     return room;
 }
 
+// How the saddles are numbered along the pipe.
+enum class RouteOrder {
+    // Along the pipe, as a technician numbers them: from the saddle nearest the x = 0 end, each
+    // next one the nearest not yet numbered.
+    alongPipe,
+    // In list order at random places, so the pipe zig-zags across the whole room: the worst case.
+    zigzag,
+};
+
+// Gives the saddles route orders 1, 2, … along a nearest-neighbour walk from the saddle with the
+// smallest x.
+void numberSaddlesAlongPipe(QList<SupportPlacement> &supports)
+{
+    std::vector<SupportPlacement *> left;
+    for (SupportPlacement &s : supports) {
+        if (s.isPipeSaddle())
+            left.push_back(&s);
+    }
+    if (left.empty())
+        return;
+    auto start = std::min_element(left.begin(), left.end(),
+                                  [](auto *a, auto *b) { return a->xMm < b->xMm; });
+    std::iter_swap(left.begin(), start);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i]->routeOrder = int(i) + 1;
+        const SupportPlacement &at = *left[i];
+        const auto distance = [&at](const SupportPlacement *s) {
+            return std::hypot(s->xMm - at.xMm, s->yMm - at.yMm, s->zMm - at.zMm);
+        };
+        auto next = std::min_element(left.begin() + qsizetype(i) + 1, left.end(),
+                                     [&](auto *a, auto *b) { return distance(a) < distance(b); });
+        if (next != left.end())
+            std::iter_swap(left.begin() + qsizetype(i) + 1, next);
+    }
+}
+
 // Supports spread over the six surfaces, one in ten a pipe saddle, the same for every run.
-QList<SupportPlacement> crowdedSupports(int count)
+QList<SupportPlacement> crowdedSupports(int count, RouteOrder order = RouteOrder::alongPipe)
 {
     const Room &room = bigRoom();
     std::mt19937 random(20261216);
@@ -70,6 +109,8 @@ QList<SupportPlacement> crowdedSupports(int count)
         }
         supports.append(s);
     }
+    if (order == RouteOrder::alongPipe)
+        numberSaddlesAlongPipe(supports);
     return supports;
 }
 
@@ -85,9 +126,10 @@ TechnicalViewState benchState(TechnicalViewMode mode, const QList<SupportPlaceme
 }
 
 // Each frame builds a new painter, as every change of the view does.
-void paintFrames(benchmark::State &state, TechnicalViewMode mode)
+void paintFrames(benchmark::State &state, TechnicalViewMode mode,
+                 RouteOrder order = RouteOrder::alongPipe)
 {
-    const QList<SupportPlacement> supports = crowdedSupports(int(state.range(0)));
+    const QList<SupportPlacement> supports = crowdedSupports(int(state.range(0)), order);
     const TechnicalViewState view = benchState(mode, supports);
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -104,6 +146,11 @@ void paintFrames(benchmark::State &state, TechnicalViewMode mode)
 void BM_PaintPerspective(benchmark::State &state)
 {
     paintFrames(state, TechnicalViewMode::perspective);
+}
+
+void BM_PaintPerspectiveZigzagRoute(benchmark::State &state)
+{
+    paintFrames(state, TechnicalViewMode::perspective, RouteOrder::zigzag);
 }
 
 void BM_PaintTop(benchmark::State &state)
@@ -195,6 +242,11 @@ BENCHMARK(BM_PaintPerspective)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintPerspectiveZigzagRoute)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintTop)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
@@ -216,8 +268,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     // TAVOLUNE_BENCH_DUMP=folder saves one frame of each scene there, to look at what is timed.
     if (const QString folder = qEnvironmentVariable("TAVOLUNE_BENCH_DUMP"); !folder.isEmpty()) {
-        for (int count : {1000, 4000}) {
-            const QList<SupportPlacement> supports = crowdedSupports(count);
+        for (int count : {0, 1000, 4000}) {
+            // 0 stands for the zig-zag route of 1000 supports.
+            const QList<SupportPlacement> supports
+                = count == 0 ? crowdedSupports(1000, RouteOrder::zigzag) : crowdedSupports(count);
             for (TechnicalViewMode mode :
                  {TechnicalViewMode::perspective, TechnicalViewMode::top}) {
                 QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
@@ -228,7 +282,9 @@ int main(int argc, char **argv)
                     .paint(p, QSizeF(image.size()));
                 p.end();
                 image.save(
-                    QStringLiteral("%1/bench_%2_%3.png").arg(folder, valueName(mode)).arg(count));
+                    QStringLiteral("%1/bench_%2_%3.png")
+                        .arg(folder, valueName(mode),
+                             count == 0 ? QStringLiteral("zigzag1000") : QString::number(count)));
             }
         }
     }

@@ -6,15 +6,14 @@
 namespace tavolune {
 
 BadgeIndex::BadgeIndex(QSizeF canvasSize, double cellSize)
-    : m_cellSize(cellSize)
+    : m_inverseCellSize(1 / cellSize)
     , m_columns(std::max(1, int(std::ceil(canvasSize.width() / cellSize))))
     , m_rows(std::max(1, int(std::ceil(canvasSize.height() / cellSize))))
     , m_cells(size_t(m_columns) * size_t(m_rows))
 {}
 
-bool BadgeIndex::collides(const QRectF &b) const
+bool BadgeIndex::collides(double left, double top, double right, double bottom) const
 {
-    const double left = b.left(), top = b.top(), right = b.right(), bottom = b.bottom();
     const int c0 = column(left), c1 = column(right);
     const int r0 = row(top), r1 = row(bottom);
     for (int r = r0; r <= r1; ++r) {

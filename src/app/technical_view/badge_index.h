@@ -19,7 +19,11 @@ public:
 
     // True when the candidate overlaps a placed badge grown by the clearance; touching the grown
     // rectangle is allowed.
-    bool collides(const QRectF &candidate) const;
+    bool collides(const QRectF &candidate) const
+    {
+        return collides(candidate.left(), candidate.top(), candidate.right(), candidate.bottom());
+    }
+    bool collides(double left, double top, double right, double bottom) const;
     void add(const QRectF &badge);
     int count() const { return m_count; }
 
@@ -30,17 +34,19 @@ private:
     };
     // Badges outside the canvas fall into the border cells: still found, less finely sorted. A
     // position that is not a number lands in the first cell rather than outside the grid.
-    static int cell(double at, double size, int count)
+    // Any mapping that keeps the order of positions finds every overlap; a multiplication and a
+    // truncation are cheaper than a division and a floor on this hot path.
+    static int cell(double at, double inverseSize, int count)
     {
-        const double c = std::floor(at / size);
-        if (!(c > 0))
+        if (!(at > 0))
             return 0;
-        return c > count - 1 ? count - 1 : int(c);
+        const double c = at * inverseSize;
+        return c >= count - 1 ? count - 1 : int(c);
     }
-    int column(double x) const { return cell(x, m_cellSize, m_columns); }
-    int row(double y) const { return cell(y, m_cellSize, m_rows); }
+    int column(double x) const { return cell(x, m_inverseCellSize, m_columns); }
+    int row(double y) const { return cell(y, m_inverseCellSize, m_rows); }
 
-    double m_cellSize;
+    double m_inverseCellSize;
     int m_columns;
     int m_rows;
     int m_count = 0;

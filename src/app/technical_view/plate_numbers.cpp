@@ -59,12 +59,6 @@ private:
     QHash<double, Cursor> m_cursors;
 };
 
-bool insideCanvas(const QRectF &b, QSizeF canvas)
-{
-    return b.left() >= kEdge && b.right() <= canvas.width() - kEdge && b.top() >= kTitleBand
-           && b.bottom() <= canvas.height() - kEdge;
-}
-
 std::optional<PlacedNumber> plateNumber(const PlateLabel &label, QSizeF textSize,
                                         const BadgeIndex &index)
 {
@@ -91,12 +85,18 @@ std::optional<PlacedNumber> besideNumber(const PlateLabel &label, QSizeF textSiz
     const double leftLeft = label.bounds.left() - w - kGap;
 
     std::optional<QRectF> found;
+    // A candidate must stay inside the canvas, below the title band. Plain bounds rather than a
+    // rectangle for each of the many candidates refused in a crowded drawing.
     auto tryRow = [&](int offset) {
         const double top = label.point.y() - kBesideHeight / 2 + kRowStep * offset;
+        const double bottom = top + kBesideHeight;
+        if (top < kTitleBand || bottom > canvas.height() - kEdge)
+            return false;
         for (double left : {rightLeft, leftLeft}) {
-            const QRectF candidate(left, top, w, kBesideHeight);
-            if (insideCanvas(candidate, canvas) && !index.collides(candidate)) {
-                found = candidate;
+            const double right = left + w;
+            if (left >= kEdge && right <= canvas.width() - kEdge
+                && !index.collides(left, top, right, bottom)) {
+                found = QRectF(left, top, w, kBesideHeight);
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace tavolune::raster_cache {
@@ -85,6 +86,24 @@ QImage backgroundWithGrid(QSizeF canvasSize, qreal devicePixelRatio, const QColo
     painter.end();
     cached = {canvasSize, devicePixelRatio, background.rgba(), dotColor.rgba(), image};
     return image;
+}
+
+bool copyWholeOpaque(QPainter &painter, const QImage &picture)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !usable(painter)
+        || painter.worldTransform().type() != QTransform::TxNone || painter.hasClipping()
+        || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != picture.format() || image->size() != picture.size()
+        || image->devicePixelRatio() != picture.devicePixelRatio() || !image->isDetached())
+        return false;
+    const size_t rowBytes = size_t(picture.width()) * size_t(picture.depth() / 8);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(image->scanLine(y), picture.constScanLine(y), rowBytes);
+    return true;
 }
 
 QImage badge(QSizeF size, const QColor &fill, const QColor &stroke, qreal devicePixelRatio)

@@ -20,6 +20,12 @@ bool usable(const QPainter &painter);
 QImage backgroundWithGrid(QSizeF canvasSize, qreal devicePixelRatio, const QColor &background,
                           const QColor &dotColor);
 
+// Copies a picture whose pixels are all opaque over the whole of the painter's image when both have
+// the same pixels and format and nothing moves or clips it; false when it cannot, to be drawn as
+// usual. The engine blits an image this large on worker threads, which leaves its pixels in other
+// cores' caches just before the drawing of the frame reads them back.
+bool copyWholeOpaque(QPainter &painter, const QImage &picture);
+
 // A badge of radius 4 at the origin: filled, and stroked with a 1 px line unless stroke is
 // invalid. The image carries a 1 px transparent margin.
 QImage badge(QSizeF size, const QColor &fill, const QColor &stroke, qreal devicePixelRatio);

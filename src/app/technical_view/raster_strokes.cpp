@@ -116,8 +116,7 @@ void drawTranslucentLines(QPainter &painter, const QList<QLineF> &lines)
             pieces.append(
                 QLineF(line.pointAt(double(k) / count), line.pointAt(double(k + 1) / count)));
     }
-    for (const QLineF &piece : pieces)
-        painter.drawLine(piece);
+    painter.drawLines(pieces);
 }
 
 QPointF pixelSnap(const QPainter &painter, QPointF point, qreal ratio)

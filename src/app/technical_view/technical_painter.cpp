@@ -1,6 +1,7 @@
 #include "technical_painter.h"
 
 #include "drawing_text.h"
+#include "hairlines.h"
 #include "pipe_route.h"
 #include "pipe_route_drawing.h"
 #include "raster_cache.h"
@@ -201,9 +202,19 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
     if (raster_cache::usable(painter)) {
         // The grid is fixed to the canvas, so it comes with the background from one picture to
         // the next.
-        painter.drawImage(QPointF(0, 0), raster_cache::backgroundWithGrid(
-                                             size, painter.device()->devicePixelRatioF(),
-                                             m_colors.background, gridDotColor()));
+        // An opaque background is copied rather than blended over what was there.
+        const QImage background = raster_cache::backgroundWithGrid(
+            size, painter.device()->devicePixelRatioF(), m_colors.background, gridDotColor());
+        const bool opaque = m_colors.background.alpha() == 255;
+        if (!opaque || !raster_cache::copyWholeOpaque(painter, background)) {
+            const bool copy
+                = opaque && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+            if (copy)
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), background);
+            if (copy)
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     } else {
         painter.fillRect(QRectF(QPointF(0, 0), size), m_colors.background);
         paintGrid(painter, size);
@@ -415,16 +426,20 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
     const qreal ratio = painter.device()->devicePixelRatioF();
 
     // Leader lines first, one batch per colour; a badge then covers any leader crossing it.
-    QHash<QRgb, QList<QLineF>> leaders;
+    QHash<QRgb, qsizetype> setOfColor;
+    std::vector<HairlineSet> leaders;
     for (const PlacedNumber &number : placed) {
-        if (!number.inside)
-            leaders[labels.labels[number.labelIndex].color.rgba()].append(number.leader);
+        if (number.inside)
+            continue;
+        const QColor &color = labels.labels[number.labelIndex].color;
+        auto it = setOfColor.constFind(color.rgba());
+        if (it == setOfColor.constEnd()) {
+            it = setOfColor.insert(color.rgba(), qsizetype(leaders.size()));
+            leaders.push_back({color, {}});
+        }
+        leaders[size_t(*it)].lines.append(number.leader);
     }
-    painter.setBrush(Qt::NoBrush);
-    for (auto it = leaders.cbegin(); it != leaders.cend(); ++it) {
-        painter.setPen(strokePen(QColor::fromRgba(it.key()), 0.8));
-        painter.drawLines(it.value());
-    }
+    drawHairlines(painter, leaders, 0.8);
 
     QList<QPointF> textPositions;
     textPositions.reserve(placed.size());
