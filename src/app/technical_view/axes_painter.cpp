@@ -43,34 +43,34 @@ AxesIllustration axesIllustration(QSizeF size, double t)
         art.gridLines.append(QLineF(o.x() + 22 * k, 25, o.x() + 22 * k, h - 25));
     }
 
-    struct Spec
+    struct AxisTarget
     {
         const char *letter;
         QPointF end;
         QRgb color;
     };
-    const Spec specs[] = {{"X", QPointF(0.86 * w, 0.73 * h), 0xFFE9A35C},
-                          {"Y", QPointF(0.12 * w, 0.76 * h), 0xFF79ADE1},
-                          {"Z", QPointF(0.43 * w, 0.12 * h), 0xFFB59BE0}};
+    const AxisTarget targets[] = {{"X", QPointF(0.86 * w, 0.73 * h), 0xFFE9A35C},
+                                  {"Y", QPointF(0.12 * w, 0.76 * h), 0xFF79ADE1},
+                                  {"Z", QPointF(0.43 * w, 0.12 * h), 0xFFB59BE0}};
     for (int i = 0; i < 3; ++i) {
         // Each axis grows during its own third of the animation.
         const double f = std::clamp(3 * t - i, 0.0, 1.0);
         if (!(f > 0))
             continue;
-        const Spec &spec = specs[i];
-        const QPointF d = spec.end - o;
+        const AxisTarget &target = targets[i];
+        const QPointF d = target.end - o;
         AxesIllustration::Axis axis;
-        axis.letter = QString::fromLatin1(spec.letter);
-        axis.color = QColor::fromRgba(spec.color);
+        axis.letter = QString::fromLatin1(target.letter);
+        axis.color = QColor::fromRgba(target.color);
         axis.line = QLineF(o, o + d * easeOutCubic(f));
         if (f > 0.85) {
             const double len = std::hypot(d.x(), d.y());
             const QPointF u = len > 0 ? d / len : QPointF(1, 0);
             const QPointF p(-u.y(), u.x());
             axis.complete = true;
-            axis.headA = QLineF(spec.end, spec.end - 10 * u + 5 * p);
-            axis.headB = QLineF(spec.end, spec.end - 10 * u - 5 * p);
-            axis.letterTopLeft = spec.end + 9 * u + QPointF(3, i == 2 ? -8 : 0);
+            axis.headA = QLineF(target.end, target.end - 10 * u + 5 * p);
+            axis.headB = QLineF(target.end, target.end - 10 * u - 5 * p);
+            axis.letterTopLeft = target.end + 9 * u + QPointF(3, i == 2 ? -8 : 0);
         }
         art.axes.append(axis);
     }
