@@ -1,5 +1,6 @@
 #include "perspective_figure.h"
 
+#include "figure_colors.h"
 #include "marker_placement.h"
 #include "pipe_route.h"
 #include "plan_figure.h"
@@ -17,13 +18,8 @@ namespace {
 const QColor kFloorFace(0xed, 0xf2, 0xf6);
 const QColor kBackWall(0xf6, 0xf8, 0xfa);
 const QColor kSideWall(0xe7, 0xed, 0xf2);
-const QColor kEdges(0x40, 0x56, 0x6b);
 const QColor kPost(0x66, 0x7b, 0x85);
 const QColor kPostTop(0x17, 0x9a, 0xab);
-const QColor kPipeCasing(0x10, 0x27, 0x2c);
-const QColor kPipe(0x17, 0x9a, 0xab);
-const QColor kPlateOutline(0x26, 0x37, 0x46);
-const QColor kLeader(0x52, 0x67, 0x77);
 
 } // namespace
 
@@ -66,11 +62,12 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
         = {{{0, 0}, {A, 0}}, {{A, 0}, {A, B}}, {{A, B}, {0, B}}, {{0, B}, {0, 0}}};
     for (double z : {0.0, C}) {
         for (const auto &edge : corners)
-            figure.addLine(P(edge[0].x(), edge[0].y(), z), P(edge[1].x(), edge[1].y(), z), kEdges,
-                           1.5);
+            figure.addLine(P(edge[0].x(), edge[0].y(), z), P(edge[1].x(), edge[1].y(), z),
+                           kRoomLine, 1.5);
     }
     for (const auto &edge : corners)
-        figure.addLine(P(edge[0].x(), edge[0].y(), 0), P(edge[0].x(), edge[0].y(), C), kEdges, 1.5);
+        figure.addLine(P(edge[0].x(), edge[0].y(), 0), P(edge[0].x(), edge[0].y(), C), kRoomLine,
+                       1.5);
 
     if (orderedPipeSupports(supports).size() > 1) {
         QList<QPointF> points;

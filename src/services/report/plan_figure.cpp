@@ -1,5 +1,6 @@
 #include "plan_figure.h"
 
+#include "figure_colors.h"
 #include "marker_placement.h"
 #include "pipe_route.h"
 #include "report_text.h"
@@ -14,12 +15,7 @@ namespace tavolune::report {
 namespace {
 
 const QColor kRoomFill(0xf1, 0xf5, 0xf8);
-const QColor kRoomOutline(0x40, 0x56, 0x6b);
 const QColor kOrigin(0x17, 0x2c, 0x3c);
-const QColor kPipeCasing(0x10, 0x27, 0x2c);
-const QColor kPipe(0x17, 0x9a, 0xab);
-const QColor kPlateOutline(0x26, 0x37, 0x46);
-const QColor kLeader(0x52, 0x67, 0x77);
 
 } // namespace
 
@@ -54,17 +50,17 @@ FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports
     FigureModel figure;
     figure.items.reserve(8 + supports.size() * 4);
 
-    figure.addRect(QRectF(f.originX, f.originY, L * s, W * s), kRoomFill, kRoomOutline, 2);
+    figure.addRect(QRectF(f.originX, f.originY, L * s, W * s), kRoomFill, kRoomLine, 2);
     const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
     const QString widthAxis = room.swapXY ? QStringLiteral("X") : QStringLiteral("Y");
     figure.addText(QPointF(250, 16),
                    lengthAxis + QStringLiteral(" : ") + shortNumber(room.lengthMm)
                        + QStringLiteral(" mm"),
-                   11, kRoomOutline, true);
+                   11, kRoomLine, true);
     figure.addText(QPointF(f.originX - 12, 140),
                    widthAxis + QStringLiteral(" : ") + shortNumber(room.widthMm)
                        + QStringLiteral(" mm"),
-                   10, kRoomOutline, true, -90);
+                   10, kRoomLine, true, -90);
 
     const bool right = room.originCorner == OriginCorner::bottomRight
                        || room.originCorner == OriginCorner::topRight;
