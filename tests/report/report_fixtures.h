@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo_data.h"
 #include "project.h"
 #include "room.h"
 #include "support_placement.h"
@@ -11,11 +12,6 @@
 #include <QStringList>
 
 namespace tavolune::testing {
-
-// The seeded demo project, room and supports.
-Project demoProject();
-Room demoRoom();
-QList<SupportPlacement> demoSupports();
 
 SupportPlacement plate(const QString &label, MountSurface surface, double x, double y, double z);
 SupportPlacement pipeSaddle(const QString &label, double x, double y, double z, int routeOrder);

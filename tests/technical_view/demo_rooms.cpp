@@ -30,34 +30,6 @@ SupportPlacement saddle(QString id, QString label, double x, double y, double z,
     return s;
 }
 
-Room demoRoom()
-{
-    return Room(QStringLiteral("demo-room"), QStringLiteral("demo-project"),
-                QStringLiteral("Local 01"), 8000, 6000, 3500);
-}
-
-QList<SupportPlacement> demoSupports()
-{
-    auto make = [](const char *id, const char *label, MountSurface surface, double x, double y,
-                   double z, double l, double w, double t, double hole, double sx, double sy) {
-        SupportPlacement s
-            = plate(QString::fromLatin1(id), QString::fromUtf8(label), surface, x, y, z, l, w);
-        s.roomId = QStringLiteral("demo-room");
-        s.plateThicknessMm = t;
-        s.holeCount = 4;
-        s.holeDiameterMm = hole;
-        s.spacingXmm = sx;
-        s.spacingYmm = sy;
-        return s;
-    };
-    return {make("demo-support-1", "Console pompe", MountSurface::floor, 1800, 1300, 0, 240, 160,
-                 12, 14, 180, 100),
-            make("demo-support-2", "Support chemin de câbles", MountSurface::yMax, 4200, 6000, 2100,
-                 300, 180, 10, 12, 220, 110),
-            make("demo-support-3", "Suspente instrumentation", MountSurface::ceiling, 6400, 3900,
-                 3500, 180, 120, 8, 10, 120, 70)};
-}
-
 Room pipeRoom()
 {
     return Room(QStringLiteral("pipe-room"), QStringLiteral("pipe-project"),

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "demo_data.h"
 #include "room.h"
 #include "support_placement.h"
 
 #include <QList>
 
 namespace tavolune::testing {
-
-// The seeded demonstration room "Local 01" with its three supports.
-Room demoRoom();
-QList<SupportPlacement> demoSupports();
 
 // A room whose pipe runs through three saddles, with one plate beside them.
 Room pipeRoom();

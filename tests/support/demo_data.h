@@ -1,0 +1,17 @@
+#pragma once
+
+#include "project.h"
+#include "room.h"
+#include "support_placement.h"
+
+#include <QList>
+
+namespace tavolune::testing {
+
+// The demonstration project the store seeds: project "Atelier A", room "Local 01" and its three
+// supports, as records, for tests that draw or report them without a database.
+Project demoProject();
+Room demoRoom();
+QList<SupportPlacement> demoSupports();
+
+} // namespace tavolune::testing
