@@ -5,6 +5,7 @@
 
 #include "local_store.h"
 #include "report_service.h"
+#include "saved_color.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,12 +27,7 @@ T awaitResult(QFuture<T> future)
 
 quint32 storedColor(LocalStore &store, const QString &key, quint32 fallback)
 {
-    const std::optional<QString> text = awaitResult(store.setting(key));
-    if (!text)
-        return fallback;
-    bool ok = false;
-    const qulonglong value = text->trimmed().toULongLong(&ok);
-    return ok && value <= 0xFFFFFFFFull ? quint32(value) : fallback;
+    return savedColor(awaitResult(store.setting(key)), fallback);
 }
 
 int runReport(ToolContext &context, const QStringList &arguments)
@@ -65,9 +61,8 @@ int runReport(ToolContext &context, const QStringList &arguments)
         palette.ceiling = storedColor(*store, QStringLiteral("color_ceiling"), palette.ceiling);
         const std::optional<QString> modeName
             = awaitResult(store->setting(QStringLiteral("pipe_route_mode_") + roomId));
-        const PipeRouteMode mode = modeName && *modeName == QLatin1String("fortyFive")
-                                       ? PipeRouteMode::fortyFive
-                                       : PipeRouteMode::ninety;
+        const PipeRouteMode mode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
+                                       .value_or(PipeRouteMode::ninety);
 
         const QByteArray pdf = ReportService().buildNow(palette, mode, *project, *room, supports);
         ReportService::writeFileAtomically(outPath, pdf);
