@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the project file reader. A refusal must be one of the reader's two
 // errors; an accepted file must survive a write and a second read unchanged.
 
-#include "errors.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
 
 #include <cstdint>
 #include <cstdlib>

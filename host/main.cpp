@@ -1,8 +1,8 @@
-#include "app_delegate.h"
-#include "app_paths.h"
-#include "main_window.h"
-#include "platform_registry.h"
-#include "termination_signals.h"
+#include "core/database/app_paths.h"
+#include "platform/platform_registry.h"
+#include "window/app_delegate.h"
+#include "window/main_window.h"
+#include "window/termination_signals.h"
 
 #include <QApplication>
 

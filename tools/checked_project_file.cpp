@@ -1,9 +1,9 @@
-#include "checked_project_file.h"
+#include "tools/checked_project_file.h"
 
-#include "errors.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
-#include "tool_command.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+#include "tools/tool_command.h"
 
 namespace tavolune::tool {
 

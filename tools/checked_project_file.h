@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imported_project.h"
+#include "services/project_file/imported_project.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "file_sqlite_service.h"
+#include "tools/file_sqlite_service.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "native_sqlite_service.h"
+#include "sqlite/native_sqlite_service.h"
 
 namespace tavolune::tool {
 

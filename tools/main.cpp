@@ -1,8 +1,8 @@
 // tavolune-tool: checks, imports, exports and lists projects from scripts, with the same
 // libraries, limits and database as the application. Needs no display.
 
-#include "app_paths.h"
-#include "tool_command.h"
+#include "core/database/app_paths.h"
+#include "tools/tool_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

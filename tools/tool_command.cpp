@@ -1,9 +1,9 @@
-#include "tool_command.h"
+#include "tools/tool_command.h"
 
-#include "app_paths.h"
-#include "file_sqlite_service.h"
-#include "local_store.h"
-#include "native_sqlite_service.h"
+#include "core/database/app_paths.h"
+#include "core/database/local_store.h"
+#include "sqlite/native_sqlite_service.h"
+#include "tools/file_sqlite_service.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "baseline_import.h"
+#include "bench/import/baseline_import.h"
 
 #include <simdjson.h>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
-#include "bench_file.h"
+#include "bench/import/bench_file.h"
 
-#include "local_store.h"
-#include "native_sqlite_service.h"
-#include "project_file_service.h"
+#include "core/database/local_store.h"
+#include "services/project_file/project_file_service.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // Decode and persist of a 50 MiB project file, next to the least an import can cost, measured in
 // the same run; and the peak memory of an import in a process of its own.
 
-#include "baseline_import.h"
-#include "bench_file.h"
-#include "local_store.h"
-#include "native_sqlite_service.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
+#include "bench/import/baseline_import.h"
+#include "bench/import/bench_file.h"
+#include "core/database/local_store.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 //
 //   report_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "project.h"
-#include "report_document.h"
-#include "report_layout.h"
-#include "report_service.h"
-#include "room.h"
-#include "support_placement.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "services/report/report_document.h"
+#include "services/report/report_layout.h"
+#include "services/report/report_service.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -3,10 +3,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/startup_bench/startup_bench
 
-#include "app_shell.h"
-#include "local_store.h"
-#include "native_sqlite_service.h"
-#include "tavolune_app.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "core/database/local_store.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <benchmark/benchmark.h>
 

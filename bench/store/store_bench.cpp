@@ -4,9 +4,9 @@
 //   build-release/bench/store/store_bench --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true
 
-#include "local_store.h"
-#include "native_sqlite_service.h"
-#include "support_placement.h"
+#include "core/database/local_store.h"
+#include "core/support_placement.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 // One frame of the technical drawing of a crowded room, and the plate-number placement alone.
-#include "plate_numbers.h"
-#include "technical_painter.h"
+#include "technical_view/plate_numbers.h"
+#include "technical_view/technical_painter.h"
 
 #include <QGuiApplication>
 #include <QImage>

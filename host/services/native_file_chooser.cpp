@@ -1,4 +1,4 @@
-#include "native_file_chooser.h"
+#include "services/native_file_chooser.h"
 
 #include <QFileDialog>
 #include <QPromise>

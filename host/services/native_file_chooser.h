@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_chooser_service.h"
+#include "platform/file_chooser_service.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "native_print_share.h"
+#include "services/native_print_share.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

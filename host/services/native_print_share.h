@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print_share_service.h"
+#include "platform/print_share_service.h"
 
 #include <QPointer>
 #include <QWidget>

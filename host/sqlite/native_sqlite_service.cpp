@@ -1,6 +1,6 @@
-#include "native_sqlite_service.h"
+#include "sqlite/native_sqlite_service.h"
 
-#include "sqlite_connection.h"
+#include "sqlite/sqlite_connection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlite_service.h"
+#include "platform/sqlite_service.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "sqlite_connection.h"
+#include "sqlite/sqlite_connection.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "app_delegate.h"
+#include "window/app_delegate.h"
 
 #include <QApplication>
 

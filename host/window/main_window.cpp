@@ -1,10 +1,10 @@
-#include "main_window.h"
+#include "window/main_window.h"
 
-#include "main.h"
-#include "native_file_chooser.h"
-#include "native_print_share.h"
-#include "native_sqlite_service.h"
-#include "platform_registry.h"
+#include "entry/app_entry.h"
+#include "platform/platform_registry.h"
+#include "services/native_file_chooser.h"
+#include "services/native_print_share.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "termination_signals.h"
+#include "window/termination_signals.h"
 
 #include <QSocketNotifier>
 #include <QWidget>

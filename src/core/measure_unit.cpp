@@ -1,6 +1,6 @@
-#include "measure_unit.h"
+#include "core/measure_unit.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QRegularExpression>
 

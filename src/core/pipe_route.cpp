@@ -1,4 +1,4 @@
-#include "pipe_route.h"
+#include "core/pipe_route.h"
 
 #include <algorithm>
 #include <cmath>

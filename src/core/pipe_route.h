@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enums.h"
-#include "support_placement.h"
+#include "core/enums.h"
+#include "core/support_placement.h"
 
 #include <QList>
 

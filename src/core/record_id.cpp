@@ -1,4 +1,4 @@
-#include "record_id.h"
+#include "core/record_id.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

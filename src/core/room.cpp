@@ -1,7 +1,7 @@
-#include "room.h"
+#include "core/room.h"
 
-#include "errors.h"
-#include "row_reading.h"
+#include "core/errors.h"
+#include "core/row_reading.h"
 
 #include <cmath>
 

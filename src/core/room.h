@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enums.h"
-#include "row_map.h"
+#include "core/enums.h"
+#include "platform/row_map.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "row_reading.h"
+#include "core/row_reading.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <cmath>
 #include <limits>

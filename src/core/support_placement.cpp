@@ -1,7 +1,7 @@
-#include "support_placement.h"
+#include "core/support_placement.h"
 
-#include "errors.h"
-#include "row_reading.h"
+#include "core/errors.h"
+#include "core/row_reading.h"
 
 namespace tavolune {
 

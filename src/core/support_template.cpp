@@ -1,6 +1,6 @@
-#include "support_template.h"
+#include "core/support_template.h"
 
-#include "row_reading.h"
+#include "core/row_reading.h"
 
 namespace tavolune {
 

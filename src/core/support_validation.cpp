@@ -1,6 +1,6 @@
-#include "support_validation.h"
+#include "core/support_validation.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QSet>
 

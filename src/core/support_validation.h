@@ -1,7 +1,7 @@
 #pragma once
 
-#include "room.h"
-#include "support_placement.h"
+#include "core/room.h"
+#include "core/support_placement.h"
 
 #include <QList>
 #include <QStringList>

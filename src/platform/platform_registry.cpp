@@ -1,8 +1,8 @@
-#include "platform_registry.h"
+#include "platform/platform_registry.h"
 
-#include "file_chooser_service.h"
-#include "print_share_service.h"
-#include "sqlite_service.h"
+#include "platform/file_chooser_service.h"
+#include "platform/print_share_service.h"
+#include "platform/sqlite_service.h"
 
 namespace tavolune {
 

@@ -1,4 +1,4 @@
-#include "row_map.h"
+#include "platform/row_map.h"
 
 namespace tavolune {
 

@@ -1,4 +1,4 @@
-#include "sql_database.h"
+#include "platform/sql_database.h"
 
 namespace tavolune {
 

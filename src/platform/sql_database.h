@@ -1,6 +1,6 @@
 #pragma once
 
-#include "row_map.h"
+#include "platform/row_map.h"
 
 #include <QFuture>
 #include <QPromise>

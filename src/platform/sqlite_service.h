@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql_database.h"
+#include "platform/sql_database.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "app_fixture.h"
+#include "tests/app/app_fixture.h"
 
-#include "app_shell.h"
-#include "local_store.h"
-#include "main.h"
-#include "section_view.h"
-#include "settings_section.h"
-#include "tavolune_app.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/section_view.h"
+#include "app/shell/settings_section.h"
+#include "core/database/local_store.h"
+#include "entry/app_entry.h"
 
 #include <QTest>
 

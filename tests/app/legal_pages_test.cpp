@@ -1,12 +1,12 @@
-#include "app_fixture.h"
-#include "legal_page.h"
-#include "licence_registry.h"
-#include "licences_page.h"
-#include "main.h"
-#include "page_stack.h"
-#include "segmented_selector.h"
-#include "settings_section.h"
-#include "tavolune_app.h"
+#include "app/legal/legal_page.h"
+#include "app/legal/licence_registry.h"
+#include "app/legal/licences_page.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/settings_section.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/segmented_selector.h"
+#include "entry/app_entry.h"
+#include "tests/app/app_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "local_store.h"
-#include "root_state.h"
-#include "test_support.h"
+#include "app/root/root_state.h"
+#include "core/database/local_store.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

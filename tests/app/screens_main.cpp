@@ -2,16 +2,16 @@
 // the settings in both themes and languages, the narrow layout, a legal page and the licences.
 // Usage: tavolune_screens <output folder>
 
-#include "app_fixture.h"
-#include "app_shell.h"
-#include "floating_label_field.h"
-#include "licence_registry.h"
-#include "local_store.h"
-#include "main.h"
-#include "page_stack.h"
-#include "segmented_selector.h"
-#include "settings_section.h"
-#include "tavolune_app.h"
+#include "app/legal/licence_registry.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/settings_section.h"
+#include "app/widgets/floating_label_field.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/segmented_selector.h"
+#include "core/database/local_store.h"
+#include "entry/app_entry.h"
+#include "tests/app/app_fixture.h"
 
 #include <QApplication>
 #include <QDir>

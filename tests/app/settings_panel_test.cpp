@@ -1,13 +1,13 @@
 // The settings panel driven as a user would, on the real root and a real store.
 
-#include "app_fixture.h"
-#include "app_shell.h"
-#include "local_store.h"
-#include "palette_row.h"
-#include "section_heading.h"
-#include "segmented_selector.h"
-#include "settings_section.h"
-#include "tavolune_app.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/palette_row.h"
+#include "app/shell/section_heading.h"
+#include "app/shell/settings_section.h"
+#include "app/widgets/segmented_selector.h"
+#include "core/database/local_store.h"
+#include "tests/app/app_fixture.h"
 
 #include <gtest/gtest.h>
 

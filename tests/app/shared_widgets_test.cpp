@@ -1,8 +1,8 @@
-#include "dialogs.h"
-#include "floating_label_field.h"
-#include "notice_bar.h"
-#include "page_header.h"
-#include "page_stack.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/floating_label_field.h"
+#include "app/widgets/notice_bar.h"
+#include "app/widgets/page_header.h"
+#include "app/widgets/page_stack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "app_fixture.h"
-#include "app_shell.h"
-#include "brand_mark.h"
-#include "desktop_sidebar.h"
-#include "local_store.h"
-#include "section_view.h"
-#include "shell_blocks.h"
-#include "shell_section.h"
-#include "start_screen.h"
-#include "tavolune_app.h"
+#include "app/root/start_screen.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/desktop_sidebar.h"
+#include "app/shell/section_view.h"
+#include "app/shell/shell_blocks.h"
+#include "app/shell/shell_section.h"
+#include "app/widgets/brand_mark.h"
+#include "core/database/local_store.h"
+#include "tests/app/app_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "surface_palette.h"
-#include "tavol_theme.h"
+#include "app/theme/tavol_theme.h"
+#include "core/surface_palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "future_watch.h"
+#include "core/future_watch.h"
 
 #include <gtest/gtest.h>
 

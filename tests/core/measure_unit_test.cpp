@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "measure_unit.h"
+#include "core/errors.h"
+#include "core/measure_unit.h"
 
 #include <gtest/gtest.h>
 

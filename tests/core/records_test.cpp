@@ -1,8 +1,8 @@
-#include "errors.h"
-#include "project.h"
-#include "room.h"
-#include "support_placement.h"
-#include "support_template.h"
+#include "core/errors.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/support_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "saved_color.h"
+#include "core/saved_color.h"
 
 #include <gtest/gtest.h>
 

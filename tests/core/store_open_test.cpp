@@ -1,6 +1,6 @@
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
-#include "sql_database.h"
+#include "platform/sql_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
-#include "record_id.h"
-#include "sql_database.h"
+#include "core/record_id.h"
+#include "platform/sql_database.h"
 
 #include <gtest/gtest.h>
 

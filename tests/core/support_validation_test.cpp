@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "support_validation.h"
+#include "core/errors.h"
+#include "core/support_validation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app_delegate.h"
-#include "app_shell.h"
-#include "file_chooser_service.h"
-#include "main_window.h"
-#include "platform_registry.h"
-#include "print_share_service.h"
-#include "sqlite_service.h"
-#include "tavolune_app.h"
-#include "termination_signals.h"
+#include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
+#include "platform/print_share_service.h"
+#include "platform/sqlite_service.h"
+#include "window/app_delegate.h"
+#include "window/main_window.h"
+#include "window/termination_signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "native_file_chooser.h"
-#include "native_print_share.h"
-#include "test_support.h"
+#include "services/native_file_chooser.h"
+#include "services/native_print_share.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "localized_strings.h"
+#include "core/errors.h"
+#include "l10n/strings.h"
 
 #include <gtest/gtest.h>
 

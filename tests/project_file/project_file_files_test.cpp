@@ -1,9 +1,9 @@
 // The suggested file name, the size limit and the atomic write.
 
-#include "errors.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
-#include "test_support.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

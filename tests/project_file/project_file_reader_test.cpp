@@ -1,9 +1,9 @@
 // What the reader accepts and refuses, case by case, from small edits of the fixture files.
 
-#include "errors.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
-#include "test_support.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+#include "tests/support/test_support.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,10 +1,10 @@
 // The import into the store, the writer, and the trip from one to the other.
 
-#include "errors.h"
-#include "local_store.h"
-#include "project_file_service.h"
-#include "sql_database.h"
-#include "test_support.h"
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "platform/sql_database.h"
+#include "services/project_file/project_file_service.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QRegularExpression>

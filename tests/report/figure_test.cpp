@@ -1,10 +1,10 @@
-#include "figure_model.h"
-#include "marker_placement.h"
-#include "perspective_figure.h"
-#include "plan_figure.h"
-#include "report_fixtures.h"
-#include "report_fonts.h"
-#include "report_service.h"
+#include "services/report/figure_model.h"
+#include "services/report/marker_placement.h"
+#include "services/report/perspective_figure.h"
+#include "services/report/plan_figure.h"
+#include "services/report/report_fonts.h"
+#include "services/report/report_service.h"
+#include "tests/report/report_fixtures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "report_document.h"
-#include "report_fixtures.h"
-#include "report_layout.h"
-#include "report_service.h"
-#include "test_support.h"
+#include "services/report/report_document.h"
+#include "services/report/report_layout.h"
+#include "services/report/report_service.h"
+#include "tests/report/report_fixtures.h"
+#include "tests/support/test_support.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "demo_data.h"
-#include "project.h"
-#include "room.h"
-#include "support_placement.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "tests/support/demo_data.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,9 +1,9 @@
-#include "file_chooser_service.h"
-#include "platform_registry.h"
-#include "print_share_service.h"
-#include "report_fixtures.h"
-#include "report_service.h"
-#include "test_support.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
+#include "platform/print_share_service.h"
+#include "services/report/report_service.h"
+#include "tests/report/report_fixtures.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "report_service.h"
-#include "report_text.h"
-#include "room.h"
+#include "core/room.h"
+#include "services/report/report_service.h"
+#include "services/report/report_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "demo_data.h"
+#include "tests/support/demo_data.h"
 
 namespace tavolune::testing {
 

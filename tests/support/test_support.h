@@ -1,8 +1,8 @@
 #pragma once
 
-#include "errors.h"
-#include "local_store.h"
-#include "native_sqlite_service.h"
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "sqlite/native_sqlite_service.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "demo_rooms.h"
+#include "tests/technical_view/demo_rooms.h"
 
 namespace tavolune::testing {
 

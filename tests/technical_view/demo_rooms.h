@@ -1,8 +1,8 @@
 #pragma once
 
-#include "demo_data.h"
-#include "room.h"
-#include "support_placement.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "tests/support/demo_data.h"
 
 #include <QList>
 

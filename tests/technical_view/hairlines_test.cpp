@@ -1,4 +1,4 @@
-#include "hairlines.h"
+#include "technical_view/hairlines.h"
 
 #include <QImage>
 #include <QPainter>

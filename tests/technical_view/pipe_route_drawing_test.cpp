@@ -1,5 +1,5 @@
-#include "demo_rooms.h"
-#include "pipe_route_drawing.h"
+#include "technical_view/pipe_route_drawing.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <gtest/gtest.h>
 

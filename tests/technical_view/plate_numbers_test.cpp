@@ -1,5 +1,5 @@
-#include "badge_index.h"
-#include "plate_numbers.h"
+#include "technical_view/badge_index.h"
+#include "technical_view/plate_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "raster_cache.h"
+#include "technical_view/raster_cache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "room.h"
-#include "room_drawing.h"
+#include "core/room.h"
+#include "technical_view/room_drawing.h"
 
 #include <gtest/gtest.h>
 

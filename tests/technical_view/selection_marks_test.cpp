@@ -1,6 +1,6 @@
-#include "demo_rooms.h"
-#include "selection_marks.h"
-#include "technical_view_state.h"
+#include "technical_view/selection_marks.h"
+#include "technical_view/technical_view_state.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "axes_painter.h"
-#include "axis_key.h"
-#include "legend.h"
-#include "room_axes_selector.h"
-#include "small_heading.h"
+#include "technical_view/axes_painter.h"
+#include "technical_view/axis_key.h"
+#include "technical_view/legend.h"
+#include "technical_view/room_axes_selector.h"
+#include "technical_view/small_heading.h"
 
 #include <QCheckBox>
 #include <QLabel>

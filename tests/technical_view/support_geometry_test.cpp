@@ -1,6 +1,6 @@
-#include "demo_rooms.h"
-#include "support_geometry.h"
-#include "technical_view_state.h"
+#include "technical_view/support_geometry.h"
+#include "technical_view/technical_view_state.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Renders the demonstration rooms in every view and both themes into PNG files, for looking at
 // the drawing by eye. Usage: technical_view_shots <output folder>
-#include "demo_rooms.h"
-#include "technical_painter.h"
+#include "technical_view/technical_painter.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <QDir>
 #include <QGuiApplication>

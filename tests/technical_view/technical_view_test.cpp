@@ -1,5 +1,5 @@
-#include "demo_rooms.h"
-#include "technical_view.h"
+#include "technical_view/technical_view.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <QImage>
 

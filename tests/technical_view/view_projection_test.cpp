@@ -1,5 +1,5 @@
-#include "demo_rooms.h"
-#include "view_projection.h"
+#include "technical_view/view_projection.h"
+#include "tests/technical_view/demo_rooms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // tavolune-tool run as scripts run it: a process, its output, its exit status, the files it
 // leaves behind.
 
-#include "project_file_service.h"
-#include "test_support.h"
+#include "services/project_file/project_file_service.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // check FILE: the application's size limit and reader, and no database.
 
-#include "checked_project_file.h"
-#include "tool_command.h"
+#include "tools/checked_project_file.h"
+#include "tools/tool_command.h"
 
 namespace tavolune::tool {
 

@@ -1,10 +1,10 @@
 // export PROJECT_ID FILE: the file exactly as the application saves it, written atomically.
 
-#include "errors.h"
-#include "local_store.h"
-#include "project_file_io.h"
-#include "project_file_service.h"
-#include "tool_command.h"
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+#include "tools/tool_command.h"
 
 namespace tavolune::tool {
 

@@ -1,9 +1,9 @@
 // import FILE: the checks of check, then one transaction into the store.
 
-#include "checked_project_file.h"
-#include "local_store.h"
-#include "project_file_service.h"
-#include "tool_command.h"
+#include "core/database/local_store.h"
+#include "services/project_file/project_file_service.h"
+#include "tools/checked_project_file.h"
+#include "tools/tool_command.h"
 
 namespace tavolune::tool {
 

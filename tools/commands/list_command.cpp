@@ -1,7 +1,7 @@
 // list: every project in the store's order, each followed by its rooms and their support counts.
 
-#include "local_store.h"
-#include "tool_command.h"
+#include "core/database/local_store.h"
+#include "tools/tool_command.h"
 
 namespace tavolune::tool {
 

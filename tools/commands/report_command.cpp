@@ -1,11 +1,11 @@
 // tavolune-tool report PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report, with the surface
 // colours and the pipe-route style the application stored for it.
 
-#include "../tool_command.h"
+#include "tools/tool_command.h"
 
-#include "local_store.h"
-#include "report_service.h"
-#include "saved_color.h"
+#include "core/database/local_store.h"
+#include "core/saved_color.h"
+#include "services/report/report_service.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

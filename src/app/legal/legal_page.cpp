@@ -1,8 +1,8 @@
-#include "legal_page.h"
+#include "app/legal/legal_page.h"
 
-#include "page_header.h"
-#include "tavol_theme.h"
-#include "ui_fonts.h"
+#include "app/theme/tavol_theme.h"
+#include "app/widgets/page_header.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QLabel>
 #include <QScrollArea>

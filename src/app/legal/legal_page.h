@@ -1,6 +1,6 @@
 #pragma once
 
-#include "legal_texts.h"
+#include "app/legal/legal_texts.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "legal_texts.h"
+#include "app/legal/legal_texts.h"
 
 namespace tavolune {
 

@@ -1,10 +1,10 @@
-#include "licences_page.h"
+#include "app/legal/licences_page.h"
 
-#include "legal_page.h"
-#include "licence_registry.h"
-#include "shell_blocks.h"
-#include "tavol_theme.h"
-#include "ui_fonts.h"
+#include "app/legal/legal_page.h"
+#include "app/legal/licence_registry.h"
+#include "app/shell/shell_blocks.h"
+#include "app/theme/tavol_theme.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

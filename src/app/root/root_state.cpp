@@ -1,10 +1,10 @@
-#include "root_state.h"
+#include "app/root/root_state.h"
 
-#include "errors.h"
-#include "future_watch.h"
-#include "local_store.h"
-#include "localized_strings.h"
-#include "saved_color.h"
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "core/future_watch.h"
+#include "core/saved_color.h"
+#include "l10n/strings.h"
 
 #include <QLoggingCategory>
 #include <QPromise>

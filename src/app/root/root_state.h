@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enums.h"
-#include "surface_palette.h"
-#include "tavol_theme.h"
+#include "app/theme/tavol_theme.h"
+#include "core/enums.h"
+#include "core/surface_palette.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "start_screen.h"
+#include "app/root/start_screen.h"
 
-#include "brand_mark.h"
-#include "localized_strings.h"
-#include "progress_indicator.h"
-#include "ui_fonts.h"
+#include "app/widgets/brand_mark.h"
+#include "app/widgets/progress_indicator.h"
+#include "app/widgets/ui_fonts.h"
+#include "l10n/strings.h"
 
 #include <QLabel>
 #include <QPushButton>

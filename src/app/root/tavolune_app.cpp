@@ -1,11 +1,11 @@
-#include "tavolune_app.h"
+#include "app/root/tavolune_app.h"
 
-#include "app_shell.h"
-#include "local_store.h"
-#include "notice_bar.h"
-#include "page_stack.h"
-#include "start_screen.h"
-#include "tavol_theme.h"
+#include "app/root/start_screen.h"
+#include "app/shell/app_shell.h"
+#include "app/theme/tavol_theme.h"
+#include "app/widgets/notice_bar.h"
+#include "app/widgets/page_stack.h"
+#include "core/database/local_store.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "localized_strings.h"
-#include "root_state.h"
+#include "app/root/root_state.h"
+#include "l10n/strings.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "app_shell.h"
+#include "app/shell/app_shell.h"
 
-#include "desktop_sidebar.h"
-#include "icons.h"
-#include "section_view.h"
-#include "shell_section.h"
-#include "shell_title_bar.h"
-#include "ui_fonts.h"
+#include "app/shell/desktop_sidebar.h"
+#include "app/shell/section_view.h"
+#include "app/shell/shell_section.h"
+#include "app/shell/shell_title_bar.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell_inputs.h"
+#include "app/shell/shell_inputs.h"
 
 #include <QPointer>
 #include <QWidget>

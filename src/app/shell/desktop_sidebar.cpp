@@ -1,7 +1,7 @@
-#include "desktop_sidebar.h"
+#include "app/shell/desktop_sidebar.h"
 
-#include "tavol_theme.h"
-#include "ui_fonts.h"
+#include "app/theme/tavol_theme.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "palette_row.h"
+#include "app/shell/palette_row.h"
 
 #include <QLabel>
 #include <QPainter>

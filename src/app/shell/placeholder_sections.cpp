@@ -1,7 +1,7 @@
 // The project list and the template library show their headings until their content lands.
 
-#include "section_heading.h"
-#include "shell_section.h"
+#include "app/shell/section_heading.h"
+#include "app/shell/shell_section.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
-#include "section_heading.h"
+#include "app/shell/section_heading.h"
 
-#include "shell_blocks.h"
-#include "shell_inputs.h"
-#include "ui_fonts.h"
+#include "app/shell/shell_blocks.h"
+#include "app/shell/shell_inputs.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

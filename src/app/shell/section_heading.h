@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons.h"
+#include "app/widgets/icons.h"
 
 #include <QWidget>
 

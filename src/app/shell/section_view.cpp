@@ -1,4 +1,4 @@
-#include "section_view.h"
+#include "app/shell/section_view.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

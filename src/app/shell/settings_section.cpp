@@ -1,15 +1,15 @@
-#include "settings_section.h"
+#include "app/shell/settings_section.h"
 
-#include "future_watch.h"
-#include "icons.h"
-#include "legal_page.h"
-#include "licences_page.h"
-#include "page_stack.h"
-#include "palette_row.h"
-#include "section_heading.h"
-#include "segmented_selector.h"
-#include "shell_blocks.h"
-#include "ui_fonts.h"
+#include "app/legal/legal_page.h"
+#include "app/legal/licences_page.h"
+#include "app/shell/palette_row.h"
+#include "app/shell/section_heading.h"
+#include "app/shell/shell_blocks.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/segmented_selector.h"
+#include "app/widgets/ui_fonts.h"
+#include "core/future_watch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell_section.h"
+#include "app/shell/shell_section.h"
 
 class QLabel;
 

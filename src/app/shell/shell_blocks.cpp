@@ -1,6 +1,6 @@
-#include "shell_blocks.h"
+#include "app/shell/shell_blocks.h"
 
-#include "ui_fonts.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QFrame>
 #include <QLabel>

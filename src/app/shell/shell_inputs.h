@@ -1,9 +1,9 @@
 #pragma once
 
-#include "enums.h"
-#include "localized_strings.h"
-#include "surface_palette.h"
-#include "tavol_theme.h"
+#include "app/theme/tavol_theme.h"
+#include "core/enums.h"
+#include "core/surface_palette.h"
+#include "l10n/strings.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "shell_title_bar.h"
+#include "app/shell/shell_title_bar.h"
 
-#include "brand_mark.h"
-#include "icons.h"
-#include "shell_inputs.h"
-#include "ui_fonts.h"
+#include "app/shell/shell_inputs.h"
+#include "app/widgets/brand_mark.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QButtonGroup>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "tavol_theme.h"
+#include "app/theme/tavol_theme.h"
 
 #include <QPalette>
 

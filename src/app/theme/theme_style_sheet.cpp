@@ -1,7 +1,7 @@
 // The one style sheet of each theme. Widgets opt into a look through the "tavRole" property
 // rather than object names, so that several widgets can share a role.
 
-#include "tavol_theme.h"
+#include "app/theme/tavol_theme.h"
 
 namespace tavolune {
 

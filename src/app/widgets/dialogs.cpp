@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "app/widgets/dialogs.h"
 
 #include <QDialog>
 #include <QPromise>

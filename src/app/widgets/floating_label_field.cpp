@@ -1,6 +1,6 @@
-#include "floating_label_field.h"
+#include "app/widgets/floating_label_field.h"
 
-#include "ui_fonts.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "app/widgets/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

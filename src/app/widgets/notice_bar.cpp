@@ -1,4 +1,4 @@
-#include "notice_bar.h"
+#include "app/widgets/notice_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

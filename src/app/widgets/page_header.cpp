@@ -1,8 +1,8 @@
-#include "page_header.h"
+#include "app/widgets/page_header.h"
 
-#include "icons.h"
-#include "page_stack.h"
-#include "ui_fonts.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "page_stack.h"
+#include "app/widgets/page_stack.h"
 
 #include <QKeyEvent>
 #include <QPromise>

@@ -1,4 +1,4 @@
-#include "progress_indicator.h"
+#include "app/widgets/progress_indicator.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

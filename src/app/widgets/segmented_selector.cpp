@@ -1,6 +1,6 @@
-#include "segmented_selector.h"
+#include "app/widgets/segmented_selector.h"
 
-#include "ui_fonts.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

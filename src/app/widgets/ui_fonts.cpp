@@ -1,4 +1,4 @@
-#include "ui_fonts.h"
+#include "app/widgets/ui_fonts.h"
 
 #include <QStyle>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app_paths.h"
+#include "core/database/app_paths.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

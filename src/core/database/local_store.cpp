@@ -1,9 +1,9 @@
-#include "local_store.h"
+#include "core/database/local_store.h"
 
-#include "errors.h"
-#include "record_id.h"
-#include "sql_database.h"
-#include "store_rows.h"
+#include "core/database/store_rows.h"
+#include "core/errors.h"
+#include "core/record_id.h"
+#include "platform/sql_database.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "enums.h"
-#include "project.h"
-#include "room.h"
-#include "support_placement.h"
-#include "support_template.h"
+#include "core/enums.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/support_template.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,13 +1,13 @@
 // LocalStore::open: the schema steps that every start runs, and the one-time seed data.
 
-#include "local_store.h"
+#include "core/database/local_store.h"
 
-#include "errors.h"
-#include "platform_registry.h"
-#include "record_id.h"
-#include "sql_database.h"
-#include "sqlite_service.h"
-#include "store_rows.h"
+#include "core/database/store_rows.h"
+#include "core/errors.h"
+#include "core/record_id.h"
+#include "platform/platform_registry.h"
+#include "platform/sql_database.h"
+#include "platform/sqlite_service.h"
 
 #include <QDir>
 #include <QFile>

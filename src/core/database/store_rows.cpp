@@ -1,6 +1,6 @@
-#include "store_rows.h"
+#include "core/database/store_rows.h"
 
-#include "sql_database.h"
+#include "platform/sql_database.h"
 
 namespace tavolune::storeRows {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "project.h"
-#include "room.h"
-#include "support_placement.h"
-#include "support_template.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/support_template.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "project.h"
-#include "room.h"
-#include "support_placement.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "project_file_io.h"
+#include "services/project_file/project_file_io.h"
 
-#include "errors.h"
-#include "project_file_service.h"
+#include "core/errors.h"
+#include "services/project_file/project_file_service.h"
 
 #include <QFile>
 #include <QSaveFile>

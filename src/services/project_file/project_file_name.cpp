@@ -1,4 +1,4 @@
-#include "project_file_service.h"
+#include "services/project_file/project_file_service.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
 // ProjectFileService::decode: the reading rules of a project file, in the order that decides
 // which message a file with several faults gets.
 
-#include "project_file_service.h"
+#include "services/project_file/project_file_service.h"
 
-#include "errors.h"
-#include "project_file_io.h"
-#include "record_id.h"
+#include "core/errors.h"
+#include "core/record_id.h"
+#include "services/project_file/project_file_io.h"
 
 #include <QRandomGenerator>
 

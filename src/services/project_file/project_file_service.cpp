@@ -1,9 +1,9 @@
-#include "project_file_service.h"
+#include "services/project_file/project_file_service.h"
 
-#include "local_store.h"
-#include "record_id.h"
-#include "sql_database.h"
-#include "store_rows.h"
+#include "core/database/local_store.h"
+#include "core/database/store_rows.h"
+#include "core/record_id.h"
+#include "platform/sql_database.h"
 
 #include <QPromise>
 #include <QThreadPool>

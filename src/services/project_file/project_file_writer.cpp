@@ -1,9 +1,9 @@
 // ProjectFileService::encode and exportProject: the file as the application writes it.
 
-#include "project_file_service.h"
+#include "services/project_file/project_file_service.h"
 
-#include "errors.h"
-#include "local_store.h"
+#include "core/database/local_store.h"
+#include "core/errors.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "figure_model.h"
+#include "services/report/figure_model.h"
 
-#include "text_painter.h"
+#include "services/report/text_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

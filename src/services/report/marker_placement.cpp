@@ -1,4 +1,4 @@
-#include "marker_placement.h"
+#include "services/report/marker_placement.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "perspective_figure.h"
+#include "services/report/perspective_figure.h"
 
-#include "figure_colors.h"
-#include "marker_placement.h"
-#include "pipe_route.h"
-#include "plan_figure.h"
-#include "room.h"
-#include "support_placement.h"
-#include "surface_palette.h"
+#include "core/pipe_route.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/surface_palette.h"
+#include "services/report/figure_colors.h"
+#include "services/report/marker_placement.h"
+#include "services/report/plan_figure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "enums.h"
-#include "figure_model.h"
+#include "core/enums.h"
+#include "services/report/figure_model.h"
 
 #include <QList>
 

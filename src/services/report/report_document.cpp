@@ -1,9 +1,9 @@
-#include "report_document.h"
+#include "services/report/report_document.h"
 
-#include "errors.h"
-#include "figure_model.h"
-#include "report_layout.h"
-#include "text_painter.h"
+#include "core/errors.h"
+#include "services/report/figure_model.h"
+#include "services/report/report_layout.h"
+#include "services/report/text_painter.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "report_fonts.h"
+#include "services/report/report_fonts.h"
 
-#include "errors.h"
-#include "text_painter.h"
+#include "core/errors.h"
+#include "services/report/text_painter.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "report_layout.h"
+#include "services/report/report_layout.h"
 
-#include "perspective_figure.h"
-#include "plan_figure.h"
-#include "project.h"
-#include "report_text.h"
-#include "room.h"
-#include "support_placement.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "services/report/perspective_figure.h"
+#include "services/report/plan_figure.h"
+#include "services/report/report_text.h"
 
 #include <algorithm>
 

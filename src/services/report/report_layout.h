@@ -1,9 +1,9 @@
 #pragma once
 
-#include "enums.h"
-#include "figure_model.h"
-#include "report_fonts.h"
-#include "surface_palette.h"
+#include "core/enums.h"
+#include "core/surface_palette.h"
+#include "services/report/figure_model.h"
+#include "services/report/report_fonts.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "enums.h"
-#include "report_fonts.h"
-#include "surface_palette.h"
+#include "core/enums.h"
+#include "core/surface_palette.h"
+#include "services/report/report_fonts.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "report_text.h"
+#include "services/report/report_text.h"
 
-#include "room.h"
+#include "core/room.h"
 
 #include <QRegularExpression>
 

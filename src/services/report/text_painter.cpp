@@ -1,4 +1,4 @@
-#include "text_painter.h"
+#include "services/report/text_painter.h"
 
 #include <QPaintDevice>
 #include <QPainter>

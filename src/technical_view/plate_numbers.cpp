@@ -1,0 +1,168 @@
+#include "technical_view/plate_numbers.h"
+
+#include "technical_view/badge_index.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tavolune {
+
+namespace {
+
+constexpr double kInsideHeight = 18;
+constexpr double kBesideHeight = 19;
+constexpr double kRowStep = 22;
+constexpr double kTitleBand = 34;
+constexpr double kEdge = 2;
+constexpr double kGap = 7;
+constexpr double kScanTop = 36;
+constexpr double kScanRowStep = 23;
+constexpr double kScanColumnGap = 4;
+
+// The last-resort scan walks the same lattice for every badge of one width, and placed badges
+// are never removed: a position found taken stays taken. Remembering where the previous scan of
+// that width stopped keeps the scans linear overall while finding the same first free place.
+class FallbackScan
+{
+public:
+    FallbackScan(QSizeF canvas)
+        : m_canvas(canvas)
+    {}
+
+    std::optional<QRectF> find(double width, const BadgeIndex &index)
+    {
+        Cursor &cursor = m_cursors[width];
+        const double step = width + kScanColumnGap;
+        for (; kScanTop + kScanRowStep * cursor.row + kBesideHeight < m_canvas.height() - kEdge;
+             ++cursor.row, cursor.column = 0) {
+            const double top = kScanTop + kScanRowStep * cursor.row;
+            for (; kEdge + step * cursor.column + width < m_canvas.width() - kEdge;
+                 ++cursor.column) {
+                const QRectF candidate(kEdge + step * cursor.column, top, width, kBesideHeight);
+                if (!index.collides(candidate))
+                    return candidate;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Cursor
+    {
+        int row = 0;
+        int column = 0;
+    };
+    QSizeF m_canvas;
+    QHash<double, Cursor> m_cursors;
+};
+
+std::optional<PlacedNumber> plateNumber(const PlateLabel &label, QSizeF textSize,
+                                        const BadgeIndex &index)
+{
+    const double w = std::max(textSize.width() + 8, 19.0);
+    const QRectF badge(label.point.x() - w / 2, label.point.y() - kInsideHeight / 2, w,
+                       kInsideHeight);
+    if (index.collides(badge))
+        return std::nullopt;
+    PlacedNumber placed;
+    placed.inside = true;
+    placed.badge = badge;
+    placed.fillBadge
+        = label.bounds.width() < badge.width() || label.bounds.height() < badge.height();
+    placed.textTopLeft = label.point - QPointF(textSize.width() / 2, textSize.height() / 2);
+    return placed;
+}
+
+std::optional<PlacedNumber> besideNumber(const PlateLabel &label, QSizeF textSize,
+                                         const BadgeIndex &index, QSizeF canvas, FallbackScan &scan)
+{
+    const double w = std::max(textSize.width() + 10, 20.0);
+    const int rowsEachWay = int(std::ceil(canvas.height() / kRowStep));
+    const double rightLeft = label.bounds.right() + kGap;
+    const double leftLeft = label.bounds.left() - w - kGap;
+
+    std::optional<QRectF> found;
+    // A candidate must stay inside the canvas, below the title band. Plain bounds rather than a
+    // rectangle for each of the many candidates refused in a crowded drawing.
+    auto tryRow = [&](int offset) {
+        const double top = label.point.y() - kBesideHeight / 2 + kRowStep * offset;
+        const double bottom = top + kBesideHeight;
+        if (top < kTitleBand || bottom > canvas.height() - kEdge)
+            return false;
+        for (double left : {rightLeft, leftLeft}) {
+            const double right = left + w;
+            if (left >= kEdge && right <= canvas.width() - kEdge
+                && !index.collides(left, top, right, bottom)) {
+                found = QRectF(left, top, w, kBesideHeight);
+                return true;
+            }
+        }
+        return false;
+    };
+    // Rows above come before rows below at each distance.
+    if (!tryRow(0)) {
+        for (int i = 1; i <= rowsEachWay; ++i) {
+            if (tryRow(-i) || tryRow(i))
+                break;
+        }
+    }
+    if (!found)
+        found = scan.find(w, index);
+    if (!found)
+        return std::nullopt;
+
+    PlacedNumber placed;
+    placed.badge = *found;
+    const QPointF centre = found->center();
+    placed.leader
+        = QLineF(label.point, centre.x() > label.point.x() ? QPointF(found->left(), centre.y())
+                                                           : QPointF(found->right(), centre.y()));
+    placed.textTopLeft = centre - QPointF(textSize.width() / 2, textSize.height() / 2);
+    return placed;
+}
+
+} // namespace
+
+QString plateNumberText(const QString &label)
+{
+    qsizetype start = label.size();
+    while (start > 0 && label.at(start - 1) >= u'0' && label.at(start - 1) <= u'9')
+        --start;
+    return start == label.size() ? label : label.mid(start);
+}
+
+QList<PlacedNumber> placePlateNumbers(const QList<PlateLabel> &labels,
+                                      const QList<QSizeF> &textSizes, QSizeF canvasSize)
+{
+    QList<PlacedNumber> placed;
+    placed.reserve(labels.size());
+    BadgeIndex index(canvasSize);
+    QList<int> pending;
+
+    for (int i = 0; i < labels.size(); ++i) {
+        if (labels[i].inside) {
+            if (auto number = plateNumber(labels[i], textSizes[i], index)) {
+                number->labelIndex = i;
+                index.add(number->badge);
+                placed.append(*number);
+                continue;
+            }
+        }
+        pending.append(i);
+    }
+
+    FallbackScan scan(canvasSize);
+    for (int i : pending) {
+        if (auto number = besideNumber(labels[i], textSizes[i], index, canvasSize, scan)) {
+            number->labelIndex = i;
+            index.add(number->badge);
+            placed.append(*number);
+        }
+    }
+    return placed;
+}
+
+} // namespace tavolune

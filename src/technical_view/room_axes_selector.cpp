@@ -1,0 +1,229 @@
+#include "technical_view/room_axes_selector.h"
+
+#include "technical_view/technical_colors.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tavolune {
+
+namespace {
+
+const QColor kSelectedIcon = QColor::fromRgba(0xFFE3AC77);
+const QColor kSelectedFill = QColor::fromRgba(0xFF2B3C49);
+const QColor kSelectedBorder = QColor::fromRgba(0xFFA8BDD1);
+const QColor kPlainIcon = QColor::fromRgba(0xFF71818E);
+const QColor kPlainFill = QColor::fromRgba(0xFF171E23);
+const QColor kPlainBorder = QColor::fromRgba(0xFF394650);
+const QColor kButtonText = QColor::fromRgba(0xFFE7EBEF);
+
+QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+QString originCornerName(OriginCorner corner, bool english)
+{
+    switch (corner) {
+    case OriginCorner::bottomLeft:
+        return english ? QStringLiteral("Bottom left") : QStringLiteral("Bas gauche");
+    case OriginCorner::bottomRight:
+        return english ? QStringLiteral("Bottom right") : QStringLiteral("Bas droite");
+    case OriginCorner::topLeft:
+        return english ? QStringLiteral("Top left") : QStringLiteral("Haut gauche");
+    case OriginCorner::topRight:
+        break;
+    }
+    return english ? QStringLiteral("Top right") : QStringLiteral("Haut droite");
+}
+
+OriginCornerButton::OriginCornerButton(OriginCorner corner, const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_corner(corner)
+    , m_animation(new QVariantAnimation(this))
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    m_animation->setDuration(160);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_blend = value.toDouble();
+        update();
+    });
+}
+
+void OriginCornerButton::setSelectedCorner(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_animation->stop();
+    m_animation->setStartValue(m_blend);
+    m_animation->setEndValue(selected ? 1.0 : 0.0);
+    if (isVisible())
+        m_animation->start();
+    else
+        m_blend = selected ? 1.0 : 0.0;
+    update();
+}
+
+QSize OriginCornerButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(17 + 8 + metrics.horizontalAdvance(text()) + 24, 40);
+}
+
+void OriginCornerButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = mixColors(kPlainFill, kSelectedFill, m_blend);
+    const QColor border = mixColors(kPlainBorder, kSelectedBorder, m_blend);
+    const QColor icon = mixColors(kPlainIcon, kSelectedIcon, m_blend);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+
+    const QPointF centre(12 + 8.5, height() / 2.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(icon, 1.6));
+    if (m_selected) {
+        // A crosshair target marks the chosen origin.
+        painter.drawEllipse(centre, 5.5, 5.5);
+        painter.drawLine(centre + QPointF(-8.5, 0), centre + QPointF(-3, 0));
+        painter.drawLine(centre + QPointF(3, 0), centre + QPointF(8.5, 0));
+        painter.drawLine(centre + QPointF(0, -8.5), centre + QPointF(0, -3));
+        painter.drawLine(centre + QPointF(0, 3), centre + QPointF(0, 8.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(icon);
+        painter.drawEllipse(centre, 1.6, 1.6);
+    } else {
+        painter.drawEllipse(centre, 7, 7);
+    }
+    painter.setPen(kButtonText);
+    painter.setFont(font());
+    painter.drawText(QRectF(12 + 17 + 8, 0, width() - 37, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *parent)
+    : QWidget(parent)
+{
+    const auto text = [&strings](const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return strings ? strings(k) : k;
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(textLabel(text("coordinateSystem"), 0xFFA8BDD1, 12, this));
+    layout->addWidget(textLabel(text("originHelp"), 0xFF9AA4AE, 12, this));
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("roomAxesPanel"));
+    panel->setStyleSheet(QStringLiteral("QFrame#roomAxesPanel { background: #101519; border: 1px "
+                                        "solid #3B4249; border-radius: 8px; }"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setSpacing(8);
+    // Laid out like the corners of the top view.
+    const struct
+    {
+        OriginCorner corner;
+        int row, column;
+    } places[] = {{OriginCorner::topLeft, 0, 0},
+                  {OriginCorner::topRight, 0, 1},
+                  {OriginCorner::bottomLeft, 1, 0},
+                  {OriginCorner::bottomRight, 1, 1}};
+    for (const auto &place : places) {
+        auto *button
+            = new OriginCornerButton(place.corner, originCornerName(place.corner, english), panel);
+        button->setSelectedCorner(place.corner == m_corner);
+        connect(button, &QAbstractButton::clicked, this, [this, corner = place.corner] {
+            if (m_onOriginChanged)
+                m_onOriginChanged(corner);
+        });
+        grid->addWidget(button, place.row, place.column);
+        m_buttons.append(button);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(panel);
+
+    auto *swapRow = new QHBoxLayout;
+    auto *swapTexts = new QVBoxLayout;
+    swapTexts->setSpacing(2);
+    auto *swapTitle = new QLabel(text("swapAxes"), this);
+    swapTexts->addWidget(swapTitle);
+    swapTexts->addWidget(textLabel(text("swapAxesHelp"), 0xFF9AA4AE, 12, this));
+    swapRow->addLayout(swapTexts, 1);
+    m_swapSwitch = new QCheckBox(this);
+    m_swapSwitch->setObjectName(QStringLiteral("swapAxesSwitch"));
+    m_swapSwitch->setAccessibleName(swapTitle->text());
+    swapRow->addWidget(m_swapSwitch, 0, Qt::AlignVCenter);
+    layout->addLayout(swapRow);
+
+    connect(m_swapSwitch, &QCheckBox::toggled, this, [this](bool checked) {
+        // The owner decides: show the held value until it sets the new one.
+        {
+            const QSignalBlocker blocker(m_swapSwitch);
+            m_swapSwitch->setChecked(m_swapXY);
+        }
+        if (m_onSwapChanged)
+            m_onSwapChanged(checked);
+    });
+}
+
+void RoomAxesSelector::setOriginCorner(OriginCorner corner)
+{
+    m_corner = corner;
+    for (OriginCornerButton *button : m_buttons)
+        button->setSelectedCorner(button->corner() == corner);
+}
+
+void RoomAxesSelector::setSwapXY(bool swapXY)
+{
+    m_swapXY = swapXY;
+    const QSignalBlocker blocker(m_swapSwitch);
+    m_swapSwitch->setChecked(swapXY);
+}
+
+void RoomAxesSelector::setOnOriginChanged(std::function<void(OriginCorner)> callback)
+{
+    m_onOriginChanged = std::move(callback);
+}
+
+void RoomAxesSelector::setOnSwapChanged(std::function<void(bool)> callback)
+{
+    m_onSwapChanged = std::move(callback);
+}
+
+OriginCornerButton *RoomAxesSelector::cornerButton(OriginCorner corner) const
+{
+    for (OriginCornerButton *button : m_buttons) {
+        if (button->corner() == corner)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace tavolune

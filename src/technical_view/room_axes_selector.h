@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QVariantAnimation;
+
+namespace tavolune {
+
+// Looks a localized text up by key; a missing key gives the key itself.
+using StringLookup = std::function<QString(const QString &key)>;
+
+// "Bottom left" / "Bas gauche" …
+QString originCornerName(OriginCorner corner, bool english);
+
+// One corner choice of the selector; its colours move to the selected look over 160 ms.
+class OriginCornerButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    OriginCornerButton(OriginCorner corner, const QString &text, QWidget *parent = nullptr);
+
+    OriginCorner corner() const { return m_corner; }
+    bool isSelectedCorner() const { return m_selected; }
+    void setSelectedCorner(bool selected);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    OriginCorner m_corner;
+    bool m_selected = false;
+    double m_blend = 0; // 0: plain look, 1: selected look
+    QVariantAnimation *m_animation;
+};
+
+// The chooser of a room's origin corner and of swapped X/Y axes. It keeps no value of its own:
+// the owner holds the corner and the flag, sets them here, and hears every choice back.
+class RoomAxesSelector final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RoomAxesSelector(StringLookup strings, bool english, QWidget *parent = nullptr);
+
+    void setOriginCorner(OriginCorner corner);
+    void setSwapXY(bool swapXY);
+    OriginCorner originCorner() const { return m_corner; }
+    bool swapXY() const { return m_swapXY; }
+
+    // Called for a tap on any corner, the selected one included.
+    void setOnOriginChanged(std::function<void(OriginCorner)> callback);
+    void setOnSwapChanged(std::function<void(bool)> callback);
+
+    OriginCornerButton *cornerButton(OriginCorner corner) const;
+    QCheckBox *swapSwitch() const { return m_swapSwitch; }
+
+private:
+    OriginCorner m_corner = OriginCorner::bottomLeft;
+    bool m_swapXY = false;
+    std::function<void(OriginCorner)> m_onOriginChanged;
+    std::function<void(bool)> m_onSwapChanged;
+    QList<OriginCornerButton *> m_buttons;
+    QCheckBox *m_swapSwitch;
+};
+
+} // namespace tavolune

@@ -1,0 +1,17 @@
+#include "technical_view/small_heading.h"
+
+namespace tavolune {
+
+SmallHeading::SmallHeading(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(0xFF9FAAB4));
+    setPalette(p);
+}
+
+} // namespace tavolune

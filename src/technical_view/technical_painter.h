@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/surface_palette.h"
+#include "technical_view/plate_numbers.h"
+#include "technical_view/support_geometry.h"
+#include "technical_view/technical_colors.h"
+#include "technical_view/technical_view_state.h"
+#include "technical_view/view_geometry.h"
+
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace tavolune {
+
+// Paints one technical drawing of a room from its inputs. A painter lives from one change of the
+// inputs to the next: its focus support and its fitted perspective frames are worked out once and
+// never invalidated, because any input that would change them makes a new painter.
+class TechnicalPainter
+{
+public:
+    TechnicalPainter(Room room, QList<SupportPlacement> supports, TechnicalViewState state,
+                     SurfacePalette palette, TechnicalColors colors, bool english);
+
+    void paint(QPainter &painter, QSizeF size) const;
+    // Whether a picture of this painter may differ from one of the previous painter.
+    bool shouldRepaint(const TechnicalPainter &previous) const;
+
+    // The support a tap at this canvas point picks, or -1.
+    int pickSupportIndex(QSizeF size, QPointF tap) const;
+
+    const Room &room() const { return m_room; }
+    const QList<SupportPlacement> &supports() const { return m_supports; }
+    const TechnicalViewState &state() const { return m_state; }
+    const TechnicalColors &colors() const { return m_colors; }
+    bool english() const { return m_english; }
+
+    // The selected support, which the perspective centres on.
+    const SupportPlacement *focusSupport() const;
+    const IsometricFrame &frameFor(QSizeF size) const;
+    ViewGeometry viewGeometry(QSizeF size) const;
+
+    // The plate numbers of a picture of this size, before placement, with their text sizes.
+    struct Labels
+    {
+        QList<PlateLabel> labels;
+        QList<QSizeF> textSizes;
+    };
+    Labels plateLabels(QSizeF size) const;
+
+private:
+    struct SupportShape
+    {
+        int index;
+        QPointF point;
+        Quad outline;
+        QColor color;
+        bool selected;
+    };
+    bool labelsShown() const;
+    int selectedForGuidesIndex() const;
+    std::vector<SupportShape> supportShapes(const ViewGeometry &view) const;
+    Labels labelsFor(const std::vector<SupportShape> &shapes) const;
+
+    QColor gridDotColor() const;
+    void paintGrid(QPainter &painter, QSizeF size) const;
+    void paintRoom(QPainter &painter, const ViewGeometry &view) const;
+    void paintPipeRoute(QPainter &painter, const ViewGeometry &view) const;
+    void paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const;
+    void paintSupport(QPainter &painter, const ViewGeometry &view, const SupportShape &shape) const;
+    void paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
+    void paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const;
+
+    Room m_room;
+    QList<SupportPlacement> m_supports;
+    TechnicalViewState m_state;
+    SurfacePalette m_palette;
+    TechnicalColors m_colors;
+    bool m_english;
+
+    mutable std::optional<int> m_focusIndex; // -1: no focus
+    mutable std::vector<std::pair<QSizeF, IsometricFrame>> m_frames;
+};
+
+} // namespace tavolune

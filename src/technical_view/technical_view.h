@@ -1,0 +1,52 @@
+#pragma once
+
+#include "technical_view/technical_painter.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace tavolune {
+
+// The technical drawing of one room. It keeps no state of its own: the embedding screen hands it
+// the room, the supports and the view state, and hears back which support a tap picked.
+class TechnicalView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultHeight = 460;
+
+    explicit TechnicalView(QWidget *parent = nullptr);
+    ~TechnicalView() override;
+
+    void setInputs(const Room &room, const QList<SupportPlacement> &supports,
+                   const TechnicalViewState &state, const SurfacePalette &palette,
+                   const TechnicalColors &colors, bool english);
+    void setOnSupportTap(std::function<void(const SupportPlacement &)> onSupportTap);
+
+    const TechnicalPainter *painter() const { return m_painter.get(); }
+    // The support at this widget point, as a tap there would pick it; nothing between supports.
+    const SupportPlacement *supportAt(QPointF point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::unique_ptr<TechnicalPainter> m_painter;
+    std::function<void(const SupportPlacement &)> m_onSupportTap;
+    QImage m_picture; // the last picture, shown again until the painter or size changes
+    bool m_pictureValid = false;
+    QPointF m_pressPoint;
+    bool m_pressed = false;
+};
+
+} // namespace tavolune
