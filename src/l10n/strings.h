@@ -43,6 +43,14 @@ public:
     qsizetype size() const { return m_texts.size(); }
     QStringList keys() const { return m_texts.keys(); }
 
+    bool english() const { return m_languageCode == QLatin1String("en"); }
+    // Texts chosen in code rather than in the tables: the English one when the interface is
+    // English, the French one for every other language.
+    QString pick(const char *en, const char *fr) const
+    {
+        return QString::fromUtf8(english() ? en : fr);
+    }
+
 private:
     QString m_languageCode;
     QHash<QString, QString> m_texts;

@@ -158,10 +158,8 @@ RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *
         auto *button
             = new OriginCornerButton(place.corner, originCornerName(place.corner, english), panel);
         button->setSelectedCorner(place.corner == m_corner);
-        connect(button, &QAbstractButton::clicked, this, [this, corner = place.corner] {
-            if (m_onOriginChanged)
-                m_onOriginChanged(corner);
-        });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, corner = place.corner] { emit originChanged(corner); });
         grid->addWidget(button, place.row, place.column);
         m_buttons.append(button);
     }
@@ -188,8 +186,7 @@ RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *
             const QSignalBlocker blocker(m_swapSwitch);
             m_swapSwitch->setChecked(m_swapXY);
         }
-        if (m_onSwapChanged)
-            m_onSwapChanged(checked);
+        emit swapChanged(checked);
     });
 }
 
@@ -205,16 +202,6 @@ void RoomAxesSelector::setSwapXY(bool swapXY)
     m_swapXY = swapXY;
     const QSignalBlocker blocker(m_swapSwitch);
     m_swapSwitch->setChecked(swapXY);
-}
-
-void RoomAxesSelector::setOnOriginChanged(std::function<void(OriginCorner)> callback)
-{
-    m_onOriginChanged = std::move(callback);
-}
-
-void RoomAxesSelector::setOnSwapChanged(std::function<void(bool)> callback)
-{
-    m_onSwapChanged = std::move(callback);
 }
 
 OriginCornerButton *RoomAxesSelector::cornerButton(OriginCorner corner) const

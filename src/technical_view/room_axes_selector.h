@@ -56,18 +56,17 @@ public:
     OriginCorner originCorner() const { return m_corner; }
     bool swapXY() const { return m_swapXY; }
 
-    // Called for a tap on any corner, the selected one included.
-    void setOnOriginChanged(std::function<void(OriginCorner)> callback);
-    void setOnSwapChanged(std::function<void(bool)> callback);
-
     OriginCornerButton *cornerButton(OriginCorner corner) const;
     QCheckBox *swapSwitch() const { return m_swapSwitch; }
+
+signals:
+    // Sent for a tap on any corner, the selected one included.
+    void originChanged(tavolune::OriginCorner corner);
+    void swapChanged(bool swapXY);
 
 private:
     OriginCorner m_corner = OriginCorner::bottomLeft;
     bool m_swapXY = false;
-    std::function<void(OriginCorner)> m_onOriginChanged;
-    std::function<void(bool)> m_onSwapChanged;
     QList<OriginCornerButton *> m_buttons;
     QCheckBox *m_swapSwitch;
 };

@@ -30,11 +30,6 @@ void TechnicalView::setInputs(const Room &room, const QList<SupportPlacement> &s
     }
 }
 
-void TechnicalView::setOnSupportTap(std::function<void(const SupportPlacement &)> onSupportTap)
-{
-    m_onSupportTap = std::move(onSupportTap);
-}
-
 const SupportPlacement *TechnicalView::supportAt(QPointF point) const
 {
     if (!m_painter)
@@ -104,8 +99,7 @@ void TechnicalView::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (const SupportPlacement *support = supportAt(event->position())) {
         const SupportPlacement picked = *support; // the callback may replace the painter
-        if (m_onSupportTap)
-            m_onSupportTap(picked);
+        emit supportTapped(picked);
     }
 }
 

@@ -25,7 +25,6 @@ public:
     void setInputs(const Room &room, const QList<SupportPlacement> &supports,
                    const TechnicalViewState &state, const SurfacePalette &palette,
                    const TechnicalColors &colors, bool english);
-    void setOnSupportTap(std::function<void(const SupportPlacement &)> onSupportTap);
 
     const TechnicalPainter *painter() const { return m_painter.get(); }
     // The support at this widget point, as a tap there would pick it; nothing between supports.
@@ -33,6 +32,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    // A press and release within the drag distance over a support.
+    void supportTapped(const tavolune::SupportPlacement &support);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,7 +45,6 @@ protected:
 
 private:
     std::unique_ptr<TechnicalPainter> m_painter;
-    std::function<void(const SupportPlacement &)> m_onSupportTap;
     QImage m_picture; // the last picture, shown again until the painter or size changes
     bool m_pictureValid = false;
     QPointF m_pressPoint;

@@ -70,7 +70,8 @@ TEST(RoomAxesSelector, ReportsEveryCornerTapAndLeavesTheValueToItsOwner)
     RoomAxesSelector selector([&](const QString &key) { return texts.value(key, key); }, false);
     selector.setOriginCorner(OriginCorner::topRight);
     QList<OriginCorner> reported;
-    selector.setOnOriginChanged([&](OriginCorner c) { reported.append(c); });
+    QObject::connect(&selector, &RoomAxesSelector::originChanged,
+                     [&](OriginCorner c) { reported.append(c); });
     selector.show();
 
     OriginCornerButton *topRight = selector.cornerButton(OriginCorner::topRight);
@@ -96,7 +97,7 @@ TEST(RoomAxesSelector, SwapSwitchReportsTheNewValue)
 {
     RoomAxesSelector selector(nullptr, true);
     QList<bool> reported;
-    selector.setOnSwapChanged([&](bool swap) {
+    QObject::connect(&selector, &RoomAxesSelector::swapChanged, [&](bool swap) {
         reported.append(swap);
         selector.setSwapXY(swap);
     });

@@ -209,7 +209,8 @@ TEST(TechnicalView, TakesItsDefaultHeightAndReportsTappedSupports)
     view->setInputs(demoRoom(), demoSupports(), state, SurfacePalette(), TechnicalColors::dark(),
                     false);
     QStringList tapped;
-    view->setOnSupportTap([&](const SupportPlacement &s) { tapped.append(s.id); });
+    QObject::connect(view, &TechnicalView::supportTapped,
+                     [&](const SupportPlacement &s) { tapped.append(s.id); });
 
     const ViewGeometry geometry = view->painter()->viewGeometry(QSizeF(view->size()));
     const QPointF p = geometry.supportPoint(demoSupports()[2]);
