@@ -1,6 +1,7 @@
 #include "services/native_print_share.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPromise>
@@ -20,8 +20,6 @@
 #include <QUrl>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcShare, "tavolune.host.share")
 
 namespace tavolune::host {
 

@@ -1,17 +1,15 @@
 #include "sqlite/native_sqlite_service.h"
 
+#include "core/logging.h"
 #include "sqlite/sqlite_connection.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-
-Q_LOGGING_CATEGORY(lcSqlite, "tavolune.sqlite")
 
 namespace tavolune::host {
 

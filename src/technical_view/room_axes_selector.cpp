@@ -39,17 +39,8 @@ QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *paren
 
 QString originCornerName(OriginCorner corner, bool english)
 {
-    switch (corner) {
-    case OriginCorner::bottomLeft:
-        return english ? QStringLiteral("Bottom left") : QStringLiteral("Bas gauche");
-    case OriginCorner::bottomRight:
-        return english ? QStringLiteral("Bottom right") : QStringLiteral("Bas droite");
-    case OriginCorner::topLeft:
-        return english ? QStringLiteral("Top left") : QStringLiteral("Haut gauche");
-    case OriginCorner::topRight:
-        break;
-    }
-    return english ? QStringLiteral("Top right") : QStringLiteral("Haut droite");
+    const EnumValueNames &names = namesOf(corner);
+    return (english ? names.english : names.french).toString();
 }
 
 OriginCornerButton::OriginCornerButton(OriginCorner corner, const QString &text, QWidget *parent)

@@ -3,13 +3,11 @@
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/future_watch.h"
+#include "core/logging.h"
 #include "core/saved_color.h"
 #include "l10n/strings.h"
 
-#include <QLoggingCategory>
 #include <QPromise>
-
-Q_LOGGING_CATEGORY(lcRoot, "tavolune.app")
 
 namespace tavolune {
 
@@ -138,7 +136,7 @@ void RootState::open()
 void RootState::openFailedWith(const std::exception_ptr &error)
 {
     // C++ exceptions carry no stack trace; the message says where the open stopped.
-    qCWarning(lcRoot).noquote() << "ERREUR OUVERTURE : " + errorMessage(error);
+    qCWarning(lcApp).noquote() << "ERREUR OUVERTURE : " + errorMessage(error);
     m_openFailed = true;
     emit stateChanged();
 }

@@ -6,18 +6,16 @@
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "core/database/local_store.h"
+#include "core/logging.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QTranslator>
-
-Q_DECLARE_LOGGING_CATEGORY(lcRoot)
 
 namespace tavolune {
 
@@ -29,7 +27,7 @@ Strings loadStrings(const QString &language)
         return Strings::load(language);
     } catch (const std::exception &error) {
         // Keys then show as themselves; the interface stays usable.
-        qCWarning(lcRoot) << "Text table" << language << "unusable:" << error.what();
+        qCWarning(lcApp) << "Text table" << language << "unusable:" << error.what();
         return Strings(language, {});
     }
 }

@@ -10,15 +10,13 @@
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
 #include "core/future_watch.h"
+#include "core/logging.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcSettings, "tavolune.settings")
 
 namespace tavolune {
 

@@ -3,7 +3,9 @@
 #include "core/database/local_store.h"
 
 #include "core/database/store_rows.h"
+#include "core/demo_records.h"
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/record_id.h"
 #include "platform/platform_registry.h"
 #include "platform/sql_database.h"
@@ -11,10 +13,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcStore, "tavolune.store")
 
 namespace tavolune {
 
@@ -177,22 +176,14 @@ void seedDemoProject(SqlExecutor &executor)
 {
     const QString flag = QStringLiteral("demo_seeded");
     seedStep(executor, flag, [&] {
-        Project demo;
-        demo.id = QStringLiteral("demo-project");
-        demo.name = QStringLiteral("Atelier A");
-        demo.reference = QStringLiteral("DEMO-001");
-        demo.site = QStringLiteral("Zone 04");
-        demo.author = QStringLiteral("Camille Martin");
-        demo.revision = QStringLiteral("A");
-        demo.status = QStringLiteral("draft");
-        demo.unit = MeasureUnit::mm;
-        demo.isDemo = true;
+        const Project demo = demo::project();
         storeRows::insertProject(executor, demo, isoTimestampNow());
         // origin_corner and swap_xy take their column defaults.
-        executor.execute(QStringLiteral("INSERT INTO rooms (id, project_id, name, length_mm, "
-                                        "width_mm, height_mm) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {QStringLiteral("demo-room"), QStringLiteral("demo-project"),
-                          QStringLiteral("Local 01"), 8000.0, 6000.0, 3500.0});
+        const Room room = demo::room();
+        executor.execute(
+            QStringLiteral("INSERT INTO rooms (id, project_id, name, length_mm, "
+                           "width_mm, height_mm) VALUES (?, ?, ?, ?, ?, ?)"),
+            {room.id, room.projectId, room.name, room.lengthMm, room.widthMm, room.heightMm});
         insertFlag(executor, flag);
     });
 }
@@ -206,29 +197,7 @@ void seedDemoSupports(SqlExecutor &executor)
                                             {QStringLiteral("demo-room")})
                                      .isEmpty();
         if (roomExists) {
-            struct Demo
-            {
-                const char *id;
-                QString label;
-                const char *surface;
-                double x, y, z, length, width, thickness;
-                int holes;
-                double holeDiameter, spacingX, spacingY;
-                QString model;
-                QString notes;
-            };
-            const Demo demos[] = {
-                {"demo-support-1", QStringLiteral("Console pompe"), "floor", 1800, 1300, 0, 240,
-                 160, 12, 4, 14, 180, 100, QStringLiteral("Platine standard"),
-                 QStringLiteral("Contrôler le dégagement avant perçage.")},
-                {"demo-support-2", QStringLiteral("Support chemin de câbles"), "y_max", 4200, 6000,
-                 2100, 300, 180, 10, 4, 12, 220, 110, QStringLiteral("Support sur mesure"),
-                 QString()},
-                {"demo-support-3", QStringLiteral("Suspente instrumentation"), "ceiling", 6400,
-                 3900, 3500, 180, 120, 8, 4, 10, 120, 70, QStringLiteral("Platine standard"),
-                 QString()},
-            };
-            for (const Demo &d : demos) {
+            for (const SupportPlacement &d : demo::supports()) {
                 // Rotation, kind, height, diameter and route order take their column defaults.
                 executor.execute(
                     QStringLiteral("INSERT INTO supports (id, room_id, label, surface, x_mm, "
@@ -236,9 +205,9 @@ void seedDemoSupports(SqlExecutor &executor)
                                    "plate_thickness_mm, hole_count, hole_diameter_mm, "
                                    "spacing_x_mm, spacing_y_mm, model, notes) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QString::fromLatin1(d.id), QStringLiteral("demo-room"), d.label,
-                     QString::fromLatin1(d.surface), d.x, d.y, d.z, d.length, d.width, d.thickness,
-                     qint64(d.holes), d.holeDiameter, d.spacingX, d.spacingY, d.model, d.notes});
+                    {d.id, d.roomId, d.label, storedName(d.surface), d.xMm, d.yMm, d.zMm,
+                     d.plateLengthMm, d.plateWidthMm, d.plateThicknessMm, qint64(d.holeCount),
+                     d.holeDiameterMm, d.spacingXmm, d.spacingYmm, d.model, d.notes});
             }
         }
         insertFlag(executor, flag);

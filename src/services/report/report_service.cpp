@@ -1,6 +1,7 @@
 #include "services/report/report_service.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -15,14 +16,11 @@
 #include "services/report/report_text.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QPromise>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tavolune {
-
-Q_LOGGING_CATEGORY(lcReport, "tavolune.report")
 
 namespace {
 

@@ -29,36 +29,13 @@ QString shortNumber(double value)
 
 QString surfaceName(MountSurface surface)
 {
-    switch (surface) {
-    case MountSurface::floor:
-        return QStringLiteral("Sol");
-    case MountSurface::ceiling:
-        return QStringLiteral("Plafond");
-    case MountSurface::xMin:
-        return QStringLiteral("Voile ouest");
-    case MountSurface::xMax:
-        return QStringLiteral("Voile est");
-    case MountSurface::yMin:
-        return QStringLiteral("Voile sud");
-    case MountSurface::yMax:
-        return QStringLiteral("Voile nord");
-    }
-    return QString();
+    return namesOf(surface).french.toString();
 }
 
 QString originCornerText(OriginCorner corner)
 {
-    switch (corner) {
-    case OriginCorner::bottomLeft:
-        return QStringLiteral("coin bas gauche");
-    case OriginCorner::bottomRight:
-        return QStringLiteral("coin bas droite");
-    case OriginCorner::topLeft:
-        return QStringLiteral("coin haut gauche");
-    case OriginCorner::topRight:
-        return QStringLiteral("coin haut droite");
-    }
-    return QString();
+    // The selector's "Bas gauche" in a sentence: "coin bas gauche".
+    return QStringLiteral("coin ") + namesOf(corner).french.toString().toLower();
 }
 
 QString dateText(const QDate &date)
