@@ -120,15 +120,16 @@ TEST(LegalPagesTest, LicenceListShowsEveryShippedComponentAndReadsTextsOnlyWhenS
     auto *page = qobject_cast<LicencesPage *>(f.app().pageStack()->topPage());
     ASSERT_TRUE(page);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(
-        texts(page, "licencePackage"),
-        QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "Bitstream Vera", "Probe"}));
+    EXPECT_EQ(texts(page, "licencePackage"),
+              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "Bitstream Vera",
+                           "DejaVu Sans", "Probe"}));
     const QList<QPlainTextEdit *> bodies = page->findChildren<QPlainTextEdit *>();
-    ASSERT_EQ(bodies.size(), 6);
+    ASSERT_EQ(bodies.size(), 7);
     for (QPlainTextEdit *body : bodies)
         EXPECT_GT(body->toPlainText().size(), 10);
     EXPECT_TRUE(
         bodies[4]->toPlainText().startsWith(QStringLiteral("Bitstream Vera Fonts Copyright")));
+    EXPECT_TRUE(bodies[5]->toPlainText().startsWith(QStringLiteral("DejaVu Fonts License")));
     EXPECT_TRUE(
         bodies[0]->toPlainText().contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
     LicenceRegistry::clear();

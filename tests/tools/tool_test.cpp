@@ -308,5 +308,55 @@ TEST_F(ToolTest, ListKeepsOneLinePerRecordWhateverTheNamesHold)
     EXPECT_EQ(run({QStringLiteral("list"), QStringLiteral("--yaml")}).status, 2);
 }
 
+// The report's fallback faces are its own, not whatever the system's font configuration offers:
+// with no system font visible at all, the letters Vera lacks still reach the PDF's text.
+TEST_F(ToolTest, ReportDrawsTextBeyondVeraWithoutSystemFonts)
+{
+    const QByteArray file = R"({"format": "Tavolune+", "version": 2,
+        "project": {"name": "Projet Łódź"},
+        "rooms": [{"name": "Salle 東京", "lengthMm": 4000, "widthMm": 3000, "heightMm": 2500,
+                   "supports": [{"label": "Łódź 東京 ✓", "surface": "floor", "xMm": 100,
+                                 "yMm": 100, "zMm": 0, "plateLengthMm": 200,
+                                 "plateWidthMm": 100}]}]})";
+    ASSERT_EQ(run({QStringLiteral("import"), writeFile(QStringLiteral("f.tavolune"), file)}).status,
+              0);
+    const QJsonObject project
+        = QJsonDocument::fromJson(
+              run({QStringLiteral("list"), QStringLiteral("--json")}).out.toUtf8())
+              .object()
+              .value(QStringLiteral("projects"))
+              .toArray()
+              .at(0)
+              .toObject();
+    const QString roomId = project.value(QStringLiteral("rooms"))
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value(QStringLiteral("id"))
+                               .toString();
+
+    writeFile(QStringLiteral("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), path(QStringLiteral("fonts.conf")));
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    const QString pdf = path(QStringLiteral("r.pdf"));
+    process.start(QStringLiteral(TAVOLUNE_TOOL_PATH),
+                  {QStringLiteral("--database"), database(), QStringLiteral("report"),
+                   project.value(QStringLiteral("id")).toString(), roomId, pdf});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(extracted.contains(QStringLiteral("Łódź 東京 ✓"))) << extracted.toStdString();
+    EXPECT_TRUE(extracted.contains(QStringLiteral("Salle 東京")));
+}
+
 } // namespace
 } // namespace tavolune

@@ -8,6 +8,7 @@
 #include "services/report/report_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavolune::report {
 
@@ -40,6 +41,19 @@ struct Fragment
     double height = 0;
     double trailing = 0; // space below that belongs to no block and may fall off the page
 };
+
+// One line of a block that may run over pages, with the space above it within its block.
+struct FlowLine
+{
+    QString text;
+    TextStyle style;
+    double gapBefore = 0;
+};
+
+constexpr double kCellPadX = 5;
+constexpr double kCellPadY = 6;
+constexpr double kCardPad = 10;
+constexpr double kCardGapBelow = 12;
 
 class LayoutBuilder
 {
@@ -83,14 +97,38 @@ private:
     void addHeader(ReportPage &page);
     void addFooters();
 
+    // Cuts a stream of lines into pieces: the first fits firstSpace, the others nextSpace; each
+    // piece after the first opens with continuation when there is one.
+    QList<QList<FlowLine>> cutLines(const QList<FlowLine> &lines, double firstSpace,
+                                    double nextSpace, const std::optional<FlowLine> &continuation);
+
     void titleBlock();
     void metaRow();
     void roomBox();
     Fragment heading(const QString &text);
     void figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
                      double boxHeight);
+
+    struct TableColumns
+    {
+        QList<double> widths;
+        QList<Align> cellAlign;
+        QList<Align> headerAlign;
+    };
+    static TableColumns tableColumns();
+    // One row as pieces of at most maxLines lines each, every column cut at the same lines.
+    QList<Fragment> rowFragments(const TableColumns &table, const QStringList &cells,
+                                 const TextStyle &s, const QList<Align> &align, QRgb background,
+                                 int maxLines);
+    QStringList tableCells(int index) const;
+    void placeTable(const Fragment &title, const Fragment &header,
+                    const QList<QList<Fragment>> &rows);
     void table();
+
     void cards();
+    QStringList cardBody(const SupportPlacement &s) const;
+    QList<FlowLine> cardLines(int index);
+    Fragment cardPiece(const QList<FlowLine> &lines);
     void card(int index);
 
     const ReportInput &m_in;
@@ -190,14 +228,51 @@ void LayoutBuilder::placeWhole(const Fragment &fragment, PlacedBlock::Kind kind,
 
 void LayoutBuilder::titleBlock()
 {
+    constexpr double kAbove = 18;
+    constexpr double kBelow = 18;
+    const TextStyle roomStyle = style(24, true);
+    const TextStyle projectStyle = style(13, false, kSecondary);
+    const QStringList roomLines = m_measure.wrap(m_in.room->name, roomStyle, kContentWidth);
+    const QStringList projectLines
+        = m_measure.wrap(m_in.project->name, projectStyle, kContentWidth);
     Fragment f;
-    double y = 18;
-    y += addText(f.items, m_in.room->name, style(24, true), kLeft, y, kContentWidth);
+    double y = kAbove;
+    y += addLines(f.items, roomLines, roomStyle, kLeft, y, kContentWidth, Align::left);
     y += 5;
-    y += addText(f.items, m_in.project->name, style(13, false, kSecondary), kLeft, y,
-                 kContentWidth);
-    f.height = y + 18;
-    placeWhole(f, PlacedBlock::Kind::title);
+    y += addLines(f.items, projectLines, projectStyle, kLeft, y, kContentWidth, Align::left);
+    f.height = y + kBelow;
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    if (f.height <= bodyHeight) {
+        placeWhole(f, PlacedBlock::Kind::title);
+        return;
+    }
+
+    // A name longer than a page (a pasted document, a megabyte of text) goes on over the next
+    // pages, cut between its lines, rather than running off the first one.
+    QList<FlowLine> lines;
+    for (const QString &t : roomLines)
+        lines.append({t, roomStyle, 0});
+    for (int i = 0; i < projectLines.size(); ++i)
+        lines.append({projectLines[i], projectStyle, i == 0 ? 5.0 : 0.0});
+    const QList<QList<FlowLine>> pieces
+        = cutLines(lines, remaining() - kAbove, bodyHeight, std::nullopt);
+    for (int part = 0; part < pieces.size(); ++part) {
+        if (part > 0)
+            newPage();
+        Fragment piece;
+        double top = part == 0 ? kAbove : 0;
+        for (int i = 0; i < pieces[part].size(); ++i) {
+            const FlowLine &line = pieces[part][i];
+            top += i == 0 ? 0 : line.gapBefore;
+            top += addLines(piece.items, {line.text}, line.style, kLeft, top, kContentWidth,
+                            Align::left);
+        }
+        const bool last = part + 1 == pieces.size();
+        piece.trailing = last ? kBelow : 0;
+        piece.height = top + piece.trailing;
+        place(piece, PlacedBlock::Kind::title, 0, part, int(pieces.size()));
+        m_y = std::min(m_y, m_bodyBottom);
+    }
 }
 
 void LayoutBuilder::metaRow()
@@ -322,86 +397,74 @@ void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const Figu
     placeWhole(f, PlacedBlock::Kind::figure);
 }
 
-void LayoutBuilder::table()
+LayoutBuilder::TableColumns LayoutBuilder::tableColumns()
 {
-    const QList<SupportPlacement> &supports = *m_in.supports;
-    const Room &room = *m_in.room;
+    TableColumns columns;
     const double shares[] = {2.5, 1.4, 0.85, 0.85, 0.85, 0.95};
     double shareSum = 0;
     for (double s : shares)
         shareSum += s;
-    QList<double> widths = {25};
+    columns.widths = {25};
     for (double s : shares)
-        widths.append((kContentWidth - 25) * s / shareSum);
-    const Align cellAlign[] = {Align::centre, Align::left,  Align::left, Align::right,
-                               Align::right,  Align::right, Align::right};
-    const Align headerAlign[] = {Align::centre, Align::centre, Align::centre, Align::right,
-                                 Align::right,  Align::right,  Align::right};
-    constexpr double kPadX = 5;
-    constexpr double kPadY = 6;
+        columns.widths.append((kContentWidth - 25) * s / shareSum);
+    columns.cellAlign = {Align::centre, Align::left,  Align::left, Align::right,
+                         Align::right,  Align::right, Align::right};
+    columns.headerAlign = {Align::centre, Align::centre, Align::centre, Align::right,
+                           Align::right,  Align::right,  Align::right};
+    return columns;
+}
 
-    // One row as pieces of at most maxLines lines each, every column cut at the same lines.
-    auto rowFragments = [&](const QStringList &cells, const TextStyle &s, const Align *align,
-                            QRgb background, int maxLines) {
-        QList<QStringList> columns;
-        int lines = 1;
-        for (int c = 0; c < cells.size(); ++c) {
-            // The number column stays on one line: a three-digit number is a little wider than
-            // the column less its margins, and breaking it would make it unreadable. Centred, it
-            // spreads into the margins.
-            columns.append(c == 0 ? QStringList{cells[c]}
-                                  : m_measure.wrap(cells[c], s, widths[c] - 2 * kPadX));
-            lines = std::max(lines, int(columns.last().size()));
-        }
-        QList<Fragment> pieces;
-        for (int first = 0; first < lines; first += maxLines) {
-            Fragment f;
-            double h = 0;
-            double x = kLeft;
-            for (int c = 0; c < cells.size(); ++c) {
-                const QStringList part = columns[c].mid(first, maxLines);
-                h = std::max(h, addLines(f.items, part, s, x + kPadX, kPadY, widths[c] - 2 * kPadX,
-                                         align[c]));
-                x += widths[c];
-            }
-            h = std::max(h, m_measure.lineHeight(s));
-            f.height = h + 2 * kPadY;
-            if (background)
-                f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
-                                              QColor::fromRgba(background), QColor(), 0, 0});
-            pieces.append(f);
-        }
-        return pieces;
-    };
-
-    const TextStyle headerStyle = style(8, true, kWhite);
-    const TextStyle cellStyle = style(8);
-    const QStringList headers
-        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
-           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
-           QStringLiteral("Rotation")};
-    const Fragment header = rowFragments(headers, headerStyle, headerAlign, kDark, 1 << 20).first();
-    const double lineHeight = m_measure.lineHeight(cellStyle);
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
-    // Rows that cannot fit on a page below the header are cut into pieces that can.
-    const int maxLines = std::max(1, int((bodyHeight - header.height - 2 * kPadY) / lineHeight));
-
-    auto rowLine = [&](double y) {
-        fill(page(), QRectF(kLeft, y - 0.5, kContentWidth, 1), kRule);
-    };
-
-    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
-    QList<QList<Fragment>> rows;
-    for (int i = 0; i < supports.size(); ++i) {
-        const SupportPlacement &s = supports[i];
-        const QPointF survey = room.toSurvey(s.xMm, s.yMm);
-        rows.append(
-            rowFragments({QString::number(i + 1), s.label, surfaceName(s.surface),
-                          shortNumber(survey.x()), shortNumber(survey.y()), shortNumber(s.zMm),
-                          shortNumber(s.rotationDeg) + QStringLiteral("°")},
-                         cellStyle, cellAlign, 0, maxLines));
+QList<Fragment> LayoutBuilder::rowFragments(const TableColumns &table, const QStringList &cells,
+                                            const TextStyle &s, const QList<Align> &align,
+                                            QRgb background, int maxLines)
+{
+    QList<QStringList> columns;
+    int lines = 1;
+    for (int c = 0; c < cells.size(); ++c) {
+        // The number column stays on one line: a three-digit number is a little wider than the
+        // column less its margins, and breaking it would make it unreadable. Centred, it spreads
+        // into the margins.
+        columns.append(c == 0 ? QStringList{cells[c]}
+                              : m_measure.wrap(cells[c], s, table.widths[c] - 2 * kCellPadX));
+        lines = std::max(lines, int(columns.last().size()));
     }
+    QList<Fragment> pieces;
+    for (int first = 0; first < lines; first += maxLines) {
+        Fragment f;
+        double h = 0;
+        double x = kLeft;
+        for (int c = 0; c < cells.size(); ++c) {
+            const QStringList part = columns[c].mid(first, maxLines);
+            h = std::max(h, addLines(f.items, part, s, x + kCellPadX, kCellPadY,
+                                     table.widths[c] - 2 * kCellPadX, align[c]));
+            x += table.widths[c];
+        }
+        h = std::max(h, m_measure.lineHeight(s));
+        f.height = h + 2 * kCellPadY;
+        if (background)
+            f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
+                                          QColor::fromRgba(background), QColor(), 0, 0});
+        pieces.append(f);
+    }
+    return pieces;
+}
 
+QStringList LayoutBuilder::tableCells(int index) const
+{
+    const SupportPlacement &s = (*m_in.supports)[index];
+    const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
+    return {QString::number(index + 1),
+            s.label,
+            surfaceName(s.surface),
+            shortNumber(survey.x()),
+            shortNumber(survey.y()),
+            shortNumber(s.zMm),
+            shortNumber(s.rotationDeg) + QStringLiteral("°")};
+}
+
+void LayoutBuilder::placeTable(const Fragment &title, const Fragment &header,
+                               const QList<QList<Fragment>> &rows)
+{
     // The heading stays with the header row and the first row.
     const double opening
         = title.height + header.height + (rows.isEmpty() ? 0 : rows.first().first().height);
@@ -416,24 +479,41 @@ void LayoutBuilder::table()
                 newPage();
                 place(header, PlacedBlock::Kind::tableHeader);
             }
-            rowLine(m_y);
+            fill(page(), QRectF(kLeft, m_y - 0.5, kContentWidth, 1), kRule);
             place(pieces[part], PlacedBlock::Kind::tableRow, i + 1, part, int(pieces.size()));
         }
     }
 }
 
-void LayoutBuilder::card(int index)
+void LayoutBuilder::table()
 {
-    const SupportPlacement &s = (*m_in.supports)[index];
-    const Room &room = *m_in.room;
-    const QPointF survey = room.toSurvey(s.xMm, s.yMm);
-    constexpr double kPad = 10;
-    constexpr double kGapBelow = 12;
-    const double inner = kContentWidth - 2 * kPad;
-    const TextStyle titleStyle = style(11, true);
-    const TextStyle bodyStyle = style(9);
-    const QString dot = QStringLiteral(" · ");
+    const TableColumns columns = tableColumns();
+    const TextStyle headerStyle = style(8, true, kWhite);
+    const TextStyle cellStyle = style(8);
+    const QStringList headers
+        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
+           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
+           QStringLiteral("Rotation")};
+    const Fragment header
+        = rowFragments(columns, headers, headerStyle, columns.headerAlign, kDark, 1 << 20).first();
+    const double lineHeight = m_measure.lineHeight(cellStyle);
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    // Rows that cannot fit on a page below the header are cut into pieces that can.
+    const int maxLines
+        = std::max(1, int((bodyHeight - header.height - 2 * kCellPadY) / lineHeight));
 
+    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
+    QList<QList<Fragment>> rows;
+    for (int i = 0; i < m_in.supports->size(); ++i)
+        rows.append(
+            rowFragments(columns, tableCells(i), cellStyle, columns.cellAlign, 0, maxLines));
+    placeTable(title, header, rows);
+}
+
+QStringList LayoutBuilder::cardBody(const SupportPlacement &s) const
+{
+    const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
+    const QString dot = QStringLiteral(" · ");
     QStringList body;
     body << surfaceName(s.surface) + dot + s.model;
     body << QStringLiteral("Centre X / Y / Z : ") + shortNumber(survey.x()) + QStringLiteral(" / ")
@@ -454,52 +534,89 @@ void LayoutBuilder::card(int index)
                 + QStringLiteral(" mm");
     if (!s.notes.isEmpty())
         body << QStringLiteral("Commentaire : ") + s.notes;
+    return body;
+}
 
+QList<FlowLine> LayoutBuilder::cardLines(int index)
+{
+    const SupportPlacement &s = (*m_in.supports)[index];
+    const TextStyle titleStyle = style(11, true);
+    const TextStyle bodyStyle = style(9);
+    const double inner = kContentWidth - 2 * kCardPad;
     // The card as a stream of lines: the title's, 5 pt, then the body's 2 pt apart.
-    struct Line
-    {
-        QString text;
-        bool title = false;
-        double gapBefore = 0;
-    };
-    QList<Line> lines;
-    const QString titleText = QString::number(index + 1) + dot + s.label;
+    QList<FlowLine> lines;
+    const QString titleText = QString::number(index + 1) + QStringLiteral(" · ") + s.label;
     for (const QString &t : m_measure.wrap(titleText, titleStyle, inner))
-        lines.append({t, true, 0});
+        lines.append({t, titleStyle, 0});
     bool firstBody = true;
-    for (const QString &paragraph : std::as_const(body)) {
+    for (const QString &paragraph : cardBody(s)) {
         for (const QString &t : m_measure.wrap(paragraph, bodyStyle, inner)) {
-            lines.append({t, false, firstBody ? 5.0 : 2.0});
+            lines.append({t, bodyStyle, firstBody ? 5.0 : 2.0});
             firstBody = false;
         }
     }
-    const double titleLineHeight = m_measure.lineHeight(titleStyle);
-    const double bodyLineHeight = m_measure.lineHeight(bodyStyle);
-    auto heightOf = [&](const Line &line, bool firstInPiece) {
-        return (firstInPiece ? 0 : line.gapBefore)
-               + (line.title ? titleLineHeight : bodyLineHeight);
-    };
+    return lines;
+}
 
-    auto makePiece = [&](const QList<Line> &pieceLines) {
-        Fragment f;
-        double y = kPad;
-        for (int i = 0; i < pieceLines.size(); ++i) {
-            const Line &line = pieceLines[i];
-            y += i == 0 ? 0 : line.gapBefore;
-            y += addLines(f.items, {line.text}, line.title ? titleStyle : bodyStyle, kLeft + kPad,
-                          y, inner, Align::left);
+Fragment LayoutBuilder::cardPiece(const QList<FlowLine> &lines)
+{
+    Fragment f;
+    double y = kCardPad;
+    for (int i = 0; i < lines.size(); ++i) {
+        const FlowLine &line = lines[i];
+        y += i == 0 ? 0 : line.gapBefore;
+        y += addLines(f.items, {line.text}, line.style, kLeft + kCardPad, y,
+                      kContentWidth - 2 * kCardPad, Align::left);
+    }
+    const double frameHeight = y + kCardPad;
+    f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
+                                 QColor(), QColor::fromRgba(kRule), 1, 0});
+    f.height = frameHeight + kCardGapBelow;
+    f.trailing = kCardGapBelow;
+    return f;
+}
+
+QList<QList<FlowLine>> LayoutBuilder::cutLines(const QList<FlowLine> &lines, double firstSpace,
+                                               double nextSpace,
+                                               const std::optional<FlowLine> &continuation)
+{
+    auto heightOf = [&](const FlowLine &line, bool firstInPiece) {
+        return (firstInPiece ? 0 : line.gapBefore) + m_measure.lineHeight(line.style);
+    };
+    QList<QList<FlowLine>> pieces;
+    double space = firstSpace;
+    QList<FlowLine> piece;
+    double used = 0;
+    for (const FlowLine &line : lines) {
+        const double h = heightOf(line, piece.isEmpty());
+        if (!piece.isEmpty() && used + h > space) {
+            pieces.append(piece);
+            piece.clear();
+            used = 0;
+            if (continuation) {
+                piece.append(*continuation);
+                used = m_measure.lineHeight(continuation->style);
+            }
+            space = nextSpace;
         }
-        const double frameHeight = y + kPad;
-        f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
-                                     QColor(), QColor::fromRgba(kRule), 1, 0});
-        f.height = frameHeight + kGapBelow;
-        f.trailing = kGapBelow;
-        return f;
-    };
+        FlowLine placedLine = line;
+        // The first body line of a continued piece sits 5 pt under its title.
+        if (continuation && !pieces.isEmpty() && piece.size() == 1
+            && !(line.style == continuation->style))
+            placedLine.gapBefore = 5;
+        used += heightOf(placedLine, piece.isEmpty());
+        piece.append(placedLine);
+    }
+    pieces.append(piece);
+    return pieces;
+}
 
-    const Fragment whole = makePiece(lines);
+void LayoutBuilder::card(int index)
+{
+    const QList<FlowLine> lines = cardLines(index);
+    const Fragment whole = cardPiece(lines);
     // The space below the card may fall off the page's end.
-    const double wholeHeight = whole.height - kGapBelow;
+    const double wholeHeight = whole.height - kCardGapBelow;
     const double bodyHeight = m_bodyBottom - m_bodyTop;
     if (wholeHeight <= bodyHeight) {
         if (wholeHeight > remaining() && !atPageTop())
@@ -512,36 +629,24 @@ void LayoutBuilder::card(int index)
     // Taller than a whole page (very long notes, or a label of thousands of characters): the
     // card goes on over the next pages, cut between lines, each piece framed and opened by a
     // one-line "(suite)" title.
-    QString more = QString::number(index + 1) + dot + s.label + QStringLiteral(" (suite)");
+    const TextStyle titleStyle = style(11, true);
+    const double inner = kContentWidth - 2 * kCardPad;
+    const QString number = QString::number(index + 1);
+    QString more = number + QStringLiteral(" · ") + (*m_in.supports)[index].label
+                   + QStringLiteral(" (suite)");
     if (m_measure.wrap(more, titleStyle, inner).size() > 1)
-        more = QString::number(index + 1) + QStringLiteral(" · (suite)");
-    const Line continuation{more, true, 0};
-    if (remaining() < 2 * kPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
+        more = number + QStringLiteral(" · (suite)");
+    const double titleLineHeight = m_measure.lineHeight(titleStyle);
+    const double bodyLineHeight = m_measure.lineHeight(style(9));
+    if (remaining() < 2 * kCardPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
         newPage();
-    QList<QList<Line>> pieces;
-    double space = remaining() - 2 * kPad;
-    QList<Line> piece;
-    double used = 0;
-    for (const Line &line : std::as_const(lines)) {
-        const double h = heightOf(line, piece.isEmpty());
-        if (!piece.isEmpty() && used + h > space) {
-            pieces.append(piece);
-            piece = {continuation};
-            used = titleLineHeight;
-            space = bodyHeight - 2 * kPad;
-        }
-        // The first body line of a continued piece sits 5 pt under its title.
-        Line placedLine = line;
-        if (pieces.size() > 0 && piece.size() == 1 && !line.title)
-            placedLine.gapBefore = 5;
-        used += heightOf(placedLine, piece.isEmpty());
-        piece.append(placedLine);
-    }
-    pieces.append(piece);
+    const QList<QList<FlowLine>> pieces
+        = cutLines(lines, remaining() - 2 * kCardPad, bodyHeight - 2 * kCardPad,
+                   FlowLine{more, titleStyle, 0});
     for (int part = 0; part < pieces.size(); ++part) {
         if (part > 0)
             newPage();
-        place(makePiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
+        place(cardPiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
               int(pieces.size()));
         m_y = std::min(m_y, m_bodyBottom);
     }
