@@ -233,6 +233,10 @@ public:
     ImportedProject read(element root);
 
 private:
+    // The steps of read, in the order that decides which message a faulty file gets.
+    void readLayout(simdjson::dom::object top); // format and version
+    void readProject(simdjson::dom::object top);
+    void readRooms(simdjson::dom::object top);
     Room readRoom(element value);
     SupportPlacement readSupport(element value, const QString &roomId,
                                  std::unordered_set<std::string_view> &labels);
@@ -252,7 +256,15 @@ ImportedProject Reader::read(element root)
     if (!root.is_object())
         fail(QStringLiteral("Expected an object"));
     const simdjson::dom::object top = root;
+    readLayout(top);
+    m_ids.emplace();
+    readProject(top);
+    readRooms(top);
+    return std::move(m_result);
+}
 
+void Reader::readLayout(simdjson::dom::object top)
+{
     const Slot format = lookup(top, "format");
     std::string_view formatName;
     if (format.present && format.value.is_string())
@@ -279,9 +291,10 @@ ImportedProject Reader::read(element root)
                                                      : (versionNumber == 1 || versionNumber == 2);
     if (!supported)
         fail(QStringLiteral("Unsupported project version"));
+}
 
-    m_ids.emplace();
-
+void Reader::readProject(simdjson::dom::object top)
+{
     const Slot projectSlot = lookup(top, "project");
     if (!projectSlot.present || !projectSlot.value.is_object())
         fail(QStringLiteral("Expected an object"));
@@ -316,7 +329,10 @@ ImportedProject Reader::read(element root)
     project.status = toQString(status);
     project.unit = *unit;
     project.isDemo = false;
+}
 
+void Reader::readRooms(simdjson::dom::object top)
+{
     const Slot rooms = lookup(top, "rooms");
     if (!rooms.present || !rooms.value.is_array())
         fail(QStringLiteral("Expected a list"));
@@ -325,7 +341,6 @@ ImportedProject Reader::read(element root)
         fail(QStringLiteral("Missing rooms"));
     for (const element room : roomArray)
         m_result.rooms.append(readRoom(room));
-    return std::move(m_result);
 }
 
 Room Reader::readRoom(element value)
