@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tavolune::report {
 
@@ -134,9 +135,10 @@ QString drawableText(const QString &text, const QFont &font)
 
     static QMutex mutex;
     static QHash<char32_t, bool> drawable; // the fallbacks are the same for every face
+    std::optional<QFontMetricsF> metrics;  // made on the first character not seen before
+    QMutexLocker locker(&mutex);
     QString out;
     out.reserve(text.size());
-    const QFontMetricsF metrics(font);
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
         qsizetype length = 1;
@@ -147,12 +149,13 @@ QString drawableText(const QString &text, const QFont &font)
         }
         bool ok = plain(c);
         if (!ok) {
-            QMutexLocker locker(&mutex);
             const auto known = drawable.constFind(c);
             if (known != drawable.constEnd()) {
                 ok = *known;
             } else {
-                ok = metrics.inFontUcs4(c);
+                if (!metrics)
+                    metrics.emplace(font);
+                ok = metrics->inFontUcs4(c);
                 drawable.insert(c, ok);
             }
         }
