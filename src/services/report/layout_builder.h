@@ -3,8 +3,6 @@
 // The report's layout builder, shared by the files that lay out its parts; not for use outside
 // the report.
 
-#include "core/project.h"
-#include "core/room.h"
 #include "services/report/report_layout.h"
 
 #include <QList>
@@ -64,14 +62,7 @@ inline constexpr double kCardGapBelow = 12;
 class LayoutBuilder
 {
 public:
-    LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
-        : m_in(input)
-        , m_measure(fonts)
-    {
-        m_out.fonts = fonts;
-        m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
-        m_out.author = input.project->author;
-    }
+    LayoutBuilder(const ReportInput &input, const ReportFonts &fonts);
 
     ReportLayout build();
 

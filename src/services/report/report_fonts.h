@@ -46,7 +46,7 @@ struct ReportFonts
 };
 
 // A font of family (one of the report's faces) that draws what the face lacks with the
-// fallbacks registered by ReportFonts::load; a character no font has comes out as U+FFFD.
+// fallbacks registered by the last ReportFonts::load, in their order.
 QFont reportFont(const QString &family, bool bold);
 
 // text with every character that no report font can draw replaced by U+FFFD, so that it shows as

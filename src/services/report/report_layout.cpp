@@ -15,6 +15,15 @@ namespace tavolune::report {
 
 namespace layout {
 
+LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
+    : m_in(input)
+    , m_measure(fonts)
+{
+    m_out.fonts = fonts;
+    m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
+    m_out.author = input.project->author;
+}
+
 double LayoutBuilder::addLines(ReportPage &page, const QStringList &lines, const TextStyle &s,
                                double x, double top, double width, Align align, double gap)
 {
