@@ -21,6 +21,10 @@ public:
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
+    // How long a statement waits for another connection's lock (the program and tavolune-tool
+    // share one file) before it fails with "database is locked".
+    static constexpr int kBusyTimeoutMs = 10000;
+
     // Opens or creates the file. Throws SqlError.
     void open(const QString &path);
     void close();
@@ -29,6 +33,7 @@ public:
     qint64 execute(const QString &sql, const QVariantList &args = {}) override;
     void forEachRow(const QString &sql, const QVariantList &args,
                     const std::function<void(const RowMap &row)> &onRow) override;
+    bool inTransaction() const override;
 
 private:
     sqlite3_stmt *prepared(const QString &sql);
