@@ -122,7 +122,7 @@ TEST(AtomicFile, EveryFailureKeepsTheEarlierFileAndGivesTheReason)
             = c.limitBytes > 0
                   ? inChildWithFileSizeLimit(rlim_t(c.limitBytes), [&] { return reasonOf(write); })
                   : reasonOf(write);
-        EXPECT_EQ(reason, QLatin1String(c.reason));
+        EXPECT_EQ(reason.toStdString(), c.reason);
         EXPECT_EQ(readFile(path), before);
         EXPECT_EQ(filesIn(folder), filesBefore);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -137,8 +137,9 @@ TEST(AtomicFile, TheMessageNamesThePathAndTheReason)
         writeFileAtomically(path, "x");
         FAIL() << "the write succeeded";
     } catch (const FileWriteError &error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()),
-                  QStringLiteral("Cannot write %1: No such file or directory").arg(path));
+        EXPECT_EQ(
+            error.what(),
+            QStringLiteral("Cannot write %1: No such file or directory").arg(path).toStdString());
         EXPECT_EQ(error.path(), path);
     }
 }

@@ -66,7 +66,7 @@ TEST_F(ReportSave, TheDialogTitleFollowsTheInterfaceLanguage)
         service.setStrings(Strings(QString::fromLatin1(language), {}));
         const auto saved = save(service); // the chooser cancels: nothing is built
         ASSERT_TRUE(waitUntilFinished(saved));
-        EXPECT_EQ(chooser->title, QString::fromUtf8(title));
+        EXPECT_EQ(chooser->title.toStdString(), title);
     }
 }
 
@@ -76,8 +76,9 @@ TEST_F(ReportSave, AFolderChosenAsTheFileIsReportedWithTheReason)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("reports")));
     const auto saved = save(ReportService());
     ASSERT_TRUE(waitUntilFinished(saved));
-    EXPECT_EQ(failureOf(saved),
-              QStringLiteral("Cannot write %1: Is a directory").arg(*chooser->answer));
+    EXPECT_EQ(
+        failureOf(saved).toStdString(),
+        QStringLiteral("Cannot write %1: Is a directory").arg(*chooser->answer).toStdString());
     EXPECT_TRUE(QFileInfo(*chooser->answer).isDir());
 }
 
@@ -101,7 +102,8 @@ TEST_F(ReportSave, ADiskThatFillsUpKeepsTheEarlierReport)
         }
         return QString();
     });
-    EXPECT_EQ(failure, QStringLiteral("Cannot write %1: File too large").arg(path));
+    EXPECT_EQ(failure.toStdString(),
+              QStringLiteral("Cannot write %1: File too large").arg(path).toStdString());
     EXPECT_EQ(readFile(path), QByteArray("previous report"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Local 01.pdf")});

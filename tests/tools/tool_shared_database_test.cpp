@@ -160,7 +160,7 @@ TEST(ToolSharedDatabase, ThePaletteAndTheProgramsStartWaitForAnImport)
     palette.floor = 0xFF112233;
     const QFuture<void> change = running.changePalette(palette);
     ASSERT_TRUE(QTest::qWaitFor([&] { return change.isFinished(); }, 30000));
-    EXPECT_EQ(failureOf(change), QString());
+    EXPECT_EQ(failureOf(change).toStdString(), "");
     EXPECT_EQ(running.preferences().palette.floor, 0xFF112233u);
     Finished done = finish(*import);
     EXPECT_EQ(done.status, 0) << done.err.toStdString();
@@ -199,11 +199,40 @@ TEST(ToolSharedDatabase, AnExportThatCannotBeWrittenFailsAndKeepsTheEarlierFile)
         = startTool(dbs.databasePath(), {QStringLiteral("export"), projectId, target}, 256 * 1024);
     const Finished done = finish(*exporting);
     EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.err,
-              QStringLiteral("tavolune-tool: Cannot write %1: File too large\n").arg(target));
+    EXPECT_EQ(done.err.toStdString(),
+              QStringLiteral("tavolune-tool: Cannot write %1: File too large\n")
+                  .arg(target)
+                  .toStdString());
     EXPECT_EQ(readFile(target), earlier);
     EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("out.tavolune")});
+}
+
+// A customer's database given by mistake with --database: refused with the reason, untouched.
+TEST(ToolSharedDatabase, ADatabaseOfAnotherProgramIsRefusedUntouched)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("customers.db"));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT);"
+                           "INSERT INTO customers (name) VALUES ('Dupont');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QByteArray before = readFile(database);
+    const QString file = dir.filePath(QStringLiteral("in.tavolune"));
+    writeBytes(file, projectFile(3));
+
+    auto import = startTool(database, {QStringLiteral("import"), file});
+    const Finished done = finish(*import);
+    EXPECT_EQ(done.status, 1);
+    EXPECT_TRUE(done.err.contains(QStringLiteral("not a Tavolune+ database")))
+        << done.err.toStdString();
+    EXPECT_EQ(readFile(database), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("customers.db"), QStringLiteral("in.tavolune")}));
 }
 
 } // namespace
