@@ -125,10 +125,11 @@ void useWriteAheadLog(SqliteConnection &connection, const QString &path)
     }
 }
 
-void openOnWorker(NativeSqlDatabase &database, int version, const SqlOpenCallbacks &callbacks)
+void openOnWorker(NativeSqlDatabase &database, int version, int busyTimeoutMs,
+                  const SqlOpenCallbacks &callbacks)
 {
     SqliteConnection &connection = database.connection();
-    connection.open(database.path());
+    connection.open(database.path(), busyTimeoutMs);
     try {
         if (callbacks.onConfigure)
             callbacks.onConfigure(connection);
@@ -162,8 +163,10 @@ void openOnWorker(NativeSqlDatabase &database, int version, const SqlOpenCallbac
 
 } // namespace
 
-NativeSqliteService::NativeSqliteService(QString databasesPath)
+NativeSqliteService::NativeSqliteService(QString databasesPath,
+                                         std::chrono::milliseconds busyTimeout)
     : m_databasesPath(std::move(databasesPath))
+    , m_busyTimeout(busyTimeout)
 {}
 
 QFuture<std::shared_ptr<SqlDatabase>>
@@ -175,13 +178,14 @@ NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallb
 
     auto database = std::make_shared<NativeSqlDatabase>(path);
     NativeSqlDatabase *raw = database.get();
-    raw->post([promise, database = std::move(database), version,
+    const int busyTimeoutMs = int(m_busyTimeout.count());
+    raw->post([promise, database = std::move(database), version, busyTimeoutMs,
                callbacks = std::move(callbacks)](SqlExecutor *) mutable {
         try {
             const QString folder = QFileInfo(database->path()).absolutePath();
             if (!QDir().mkpath(folder))
                 throw SqlError(QStringLiteral("cannot create the folder %1").arg(folder));
-            openOnWorker(*database, version, callbacks);
+            openOnWorker(*database, version, busyTimeoutMs, callbacks);
             promise->addResult(std::shared_ptr<SqlDatabase>(database));
         } catch (...) {
             qCWarning(lcSqlite) << "open failed:" << database->path();

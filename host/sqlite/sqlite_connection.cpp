@@ -48,7 +48,7 @@ void SqliteConnection::fail(const QString &what, int code)
     throw SqlError(QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code), code);
 }
 
-void SqliteConnection::open(const QString &path)
+void SqliteConnection::open(const QString &path, int busyTimeoutMs)
 {
     close();
     const QByteArray file = path.toUtf8();
@@ -62,7 +62,7 @@ void SqliteConnection::open(const QString &path)
         throw SqlError(QStringLiteral("cannot open %1: %2").arg(path, message), rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
 
 void SqliteConnection::close()

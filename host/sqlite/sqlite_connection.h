@@ -21,12 +21,9 @@ public:
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
-    // How long a statement waits for another connection's lock (the program and tavolune-tool
-    // share one file) before it fails with "database is locked".
-    static constexpr int kBusyTimeoutMs = 10000;
-
-    // Opens or creates the file. Throws SqlError.
-    void open(const QString &path);
+    // Opens or creates the file; a statement that finds another connection's lock waits up to
+    // busyTimeoutMs for it. Throws SqlError.
+    void open(const QString &path, int busyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 

@@ -177,6 +177,38 @@ TEST(ToolSharedDatabase, ThePaletteAndTheProgramsStartWaitForAnImport)
     EXPECT_EQ(await(running.store()->projects()).size(), 3);
 }
 
+// A palette click that still finds the database held once its wait is over: the change fails
+// through its future, for the screen to show, and the palette shown stays the stored one.
+TEST(ToolSharedDatabase, APaletteWriteThatOutwaitsTheTimeoutFailsVisibly)
+{
+    QTemporaryDir dir;
+    host::NativeSqliteService impatient(dir.path(), std::chrono::milliseconds(200));
+    RootState state([&impatient] { return LocalStore::open(impatient); });
+    state.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.store() || state.openFailed(); }, 30000));
+    ASSERT_TRUE(state.store());
+    const quint32 shown = state.preferences().palette.floor;
+
+    sqlite3 *other = nullptr;
+    const QString database = QDir(dir.path()).filePath(LocalStore::kDatabaseFileName);
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SurfacePalette palette;
+    palette.floor = 0xFF445566;
+    QFuture<void> change = state.changePalette(palette);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return change.isFinished(); }, 30000));
+    EXPECT_TRUE(failureOf(change).contains(QStringLiteral("database is locked")))
+        << failureOf(change).toStdString();
+    EXPECT_EQ(state.preferences().palette.floor, shown);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    change = state.changePalette(palette);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return change.isFinished(); }, 30000));
+    EXPECT_EQ(failureOf(change).toStdString(), "");
+    EXPECT_EQ(state.preferences().palette.floor, 0xFF445566u);
+}
+
 // A disk that fills up during the export: the tool says why and fails, the file that was there
 // stays as it was, and nothing else is left beside it.
 TEST(ToolSharedDatabase, AnExportThatCannotBeWrittenFailsAndKeepsTheEarlierFile)
