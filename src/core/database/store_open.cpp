@@ -168,7 +168,7 @@ QSet<QString> addTemplateColumns(SqlExecutor &executor)
 }
 
 // Older libraries named the plate size plate_length_mm and plate_width_mm: copy them over, then
-// rebuild the table without them (and without the UNIQUE name those libraries lacked).
+// rebuild the table without them (the rebuilt name column is no longer UNIQUE).
 void convertLegacyTemplates(SqlExecutor &executor, const QSet<QString> &templateColumns)
 {
     const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
