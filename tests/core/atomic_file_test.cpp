@@ -2,7 +2,7 @@
 // byte for byte, leaves no temporary file, and says why in the system's words.
 
 #include "core/atomic_file.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/limited_child.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-
-#include <unistd.h>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -66,6 +64,7 @@ TEST(AtomicFile, ALinkIsFollowedAndStaysALink)
 }
 
 // Each case aims at one step of the write; all must keep what was there and name the reason.
+// The writes run in a child process, which a case may limit.
 TEST(AtomicFile, EveryFailureKeepsTheEarlierFileAndGivesTheReason)
 {
     struct Case
@@ -73,8 +72,8 @@ TEST(AtomicFile, EveryFailureKeepsTheEarlierFileAndGivesTheReason)
         const char *name;
         // Prepares the folder, returns the path to write to.
         std::function<QString(const QString &folder)> prepare;
+        ChildLimits limits;
         const char *reason;
-        qint64 limitBytes; // 0: no limit
     };
     const QList<Case> cases = {
         {"target is a folder",
@@ -82,46 +81,45 @@ TEST(AtomicFile, EveryFailureKeepsTheEarlierFileAndGivesTheReason)
              QDir(folder).mkdir(QStringLiteral("taken"));
              return QDir(folder).filePath(QStringLiteral("taken"));
          },
-         "Is a directory", 0},
+         {},
+         "Is a directory"},
         {"missing folder",
          [](const QString &folder) { return QDir(folder).filePath(QStringLiteral("no/such.pdf")); },
-         "No such file or directory", 0},
+         {},
+         "No such file or directory"},
         {"read-only folder",
          [](const QString &folder) {
+             const QString locked = QDir(folder).filePath(QStringLiteral("locked"));
              QDir(folder).mkdir(QStringLiteral("locked"));
-             const QString path = QDir(folder).filePath(QStringLiteral("locked/out.pdf"));
+             const QString path = QDir(locked).filePath(QStringLiteral("out.pdf"));
              writeFileAtomically(path, kEarlier);
-             QFile::setPermissions(QDir(folder).filePath(QStringLiteral("locked")),
-                                   QFile::ReadOwner | QFile::ExeOwner);
+             handToNobody(folder);
+             handToNobody(locked);
+             QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
              return path;
          },
-         "Permission denied", 0},
+         {0, true},
+         "Permission denied"},
         {"disk full part-way (file size limit)",
          [](const QString &folder) {
              const QString path = QDir(folder).filePath(QStringLiteral("out.pdf"));
              writeFileAtomically(path, kEarlier);
              return path;
          },
-         "File too large", 4096},
+         {4096, false},
+         "File too large"},
     };
     const QByteArray replacement = QByteArray("replacement ").repeated(4000); // 48 KB
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (QByteArray(c.name) == "read-only folder" && ::geteuid() == 0)
-            continue; // permissions do not stop root
         QTemporaryDir dir;
         const QString path = c.prepare(dir.path());
         const QByteArray before = readFile(path);
         const QString folder = QFileInfo(path).absolutePath();
         const QStringList filesBefore = filesIn(folder);
 
-        const auto write = [&] {
-            writeFileAtomically(path, replacement);
-        };
-        const QString reason
-            = c.limitBytes > 0
-                  ? inChildWithFileSizeLimit(rlim_t(c.limitBytes), [&] { return reasonOf(write); })
-                  : reasonOf(write);
+        const QString reason = runInLimitedChild(
+            c.limits, [&] { return reasonOf([&] { writeFileAtomically(path, replacement); }); });
         EXPECT_EQ(reason.toStdString(), c.reason);
         EXPECT_EQ(readFile(path), before);
         EXPECT_EQ(filesIn(folder), filesBefore);

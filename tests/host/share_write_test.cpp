@@ -3,7 +3,7 @@
 // shared before stays whole.
 
 #include "services/native_print_share.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/limited_child.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 using namespace tavolune;
 using namespace tavolune::host;
@@ -23,35 +21,33 @@ TEST(ShareCopy, AFailedWriteKeepsTheEarlierCopyAndGivesTheReason)
     struct Case
     {
         const char *name;
-        rlim_t fileSizeLimit; // 0: none
+        ChildLimits limits;
         bool readOnlyFolder;
         const char *reason;
     };
     const QList<Case> cases = {
-        {"disk full part-way (file size limit)", 8192, false, "File too large"},
-        {"read-only share folder", 0, true, "Permission denied"},
+        {"disk full part-way (file size limit)", {8192, false}, false, "File too large"},
+        {"read-only share folder", {0, true}, true, "Permission denied"},
     };
     const QByteArray pdf = QByteArray("%PDF-1.4 report body ").repeated(2000); // about 40 KB
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.readOnlyFolder && ::geteuid() == 0)
-            continue; // permissions do not stop root
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Local 01.pdf"));
         int offered = 0;
         NativePrintShare share(nullptr, dir.path(), [&offered](const QString &) { ++offered; });
         ASSERT_EQ(failureOf(share.share(QStringLiteral("Local 01.pdf"), "shared last week")),
                   QString());
-        if (c.readOnlyFolder)
+        if (c.readOnlyFolder) {
+            handToNobody(dir.path());
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        }
 
         const auto shareAgain = [&] {
             return failureOf(share.share(QStringLiteral("Local 01.pdf"), pdf))
                    + (offered > 1 ? QStringLiteral(" (offered anyway)") : QString());
         };
-        const QString failure = c.fileSizeLimit > 0
-                                    ? inChildWithFileSizeLimit(c.fileSizeLimit, shareAgain)
-                                    : shareAgain();
+        const QString failure = runInLimitedChild(c.limits, shareAgain);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(failure.toStdString(),
                   QStringLiteral("Cannot write %1: %2").arg(path, c.reason).toStdString());

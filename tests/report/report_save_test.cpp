@@ -6,7 +6,7 @@
 #include "platform/platform_registry.h"
 #include "services/report/report_service.h"
 #include "tests/report/report_fixtures.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/limited_child.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -94,7 +94,7 @@ TEST_F(ReportSave, ADiskThatFillsUpKeepsTheEarlierReport)
     const QString path = dir.filePath(QStringLiteral("Local 01.pdf"));
     ReportService::writeFileAtomically(path, "previous report");
 
-    const QString failure = inChildWithFileSizeLimit(8192, [&] {
+    const QString failure = runInLimitedChild({8192, false}, [&] {
         try {
             ReportService::writeFileAtomically(path, pdf);
         } catch (const std::exception &error) {
