@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tavolune {
 
 namespace {
@@ -68,7 +70,46 @@ void addMissingColumns(SqlExecutor &executor, const QString &table, QSet<QString
     }
 }
 
-void migrate(SqlExecutor &executor)
+// Tables every file of ours holds from the version given on.
+bool holdsOurTables(const QSet<QString> &tables, int version)
+{
+    QStringList required
+        = {QStringLiteral("projects"), QStringLiteral("rooms"), QStringLiteral("supports")};
+    if (version >= 2)
+        required.append(QStringLiteral("settings"));
+    return std::all_of(required.cbegin(), required.cend(),
+                       [&tables](const QString &name) { return tables.contains(name); });
+}
+
+QSet<QString> tableNames(SqlExecutor &executor)
+{
+    QSet<QString> names;
+    for (const RowMap &row : executor.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+             "ESCAPE '\\'")))
+        names.insert(row.value(u"name").toString());
+    return names;
+}
+
+// Refuses, before anything is written, a database that another program made (chosen by mistake
+// with --database, or found at our path) and one that a newer release has moved on.
+void refuseForeignOrNewer(SqlExecutor &executor, int version)
+{
+    const QSet<QString> tables = tableNames(executor);
+    if (version == 0 && tables.isEmpty())
+        return; // a new or empty file: ours to build
+    if (version == 0 || !holdsOurTables(tables, qMin(version, LocalStore::kSchemaVersion)))
+        throw StateError(QStringLiteral("This database is not a Tavolune+ database (it holds "
+                                        "tables of another program); it was left untouched"));
+    if (version > LocalStore::kSchemaVersion)
+        throw StateError(QStringLiteral("This database was created by a newer version of "
+                                        "Tavolune+ (schema %1, this version knows up to %2); it "
+                                        "was left untouched")
+                             .arg(version)
+                             .arg(LocalStore::kSchemaVersion));
+}
+
+void createTemplateTable(SqlExecutor &executor)
 {
     executor.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS support_templates ("
                                     "id TEXT PRIMARY KEY, "
@@ -80,26 +121,36 @@ void migrate(SqlExecutor &executor)
                                     "hole_diameter_mm REAL NOT NULL, "
                                     "spacing_x_mm REAL NOT NULL, "
                                     "spacing_y_mm REAL NOT NULL)"));
+}
 
-    QSet<QString> roomColumns = columnNames(executor, QStringLiteral("rooms"));
-    static const ColumnDefinition roomAdditions[] = {
+void addRoomColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("rooms"));
+    static const ColumnDefinition additions[] = {
         {"origin_corner", "TEXT NOT NULL DEFAULT 'bottomLeft'"},
         {"swap_xy", "INTEGER NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("rooms"), roomColumns, roomAdditions);
+    addMissingColumns(executor, QStringLiteral("rooms"), existing, additions);
+}
 
-    QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
-    static const ColumnDefinition supportAdditions[] = {
+void addSupportColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("supports"));
+    static const ColumnDefinition additions[] = {
         {"rotation_deg", "REAL NOT NULL DEFAULT 0"},
         {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
         {"route_order", "INTEGER NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("supports"), supportColumns, supportAdditions);
+    addMissingColumns(executor, QStringLiteral("supports"), existing, additions);
+}
 
-    QSet<QString> templateColumns = columnNames(executor, QStringLiteral("support_templates"));
-    static const ColumnDefinition templateAdditions[] = {
+// Returns the template table's columns after the additions, legacy ones included.
+QSet<QString> addTemplateColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("support_templates"));
+    static const ColumnDefinition additions[] = {
         {"length_mm", "REAL NOT NULL DEFAULT 200"},
         {"width_mm", "REAL NOT NULL DEFAULT 120"},
         {"thickness_mm", "REAL NOT NULL DEFAULT 10"},
@@ -111,9 +162,14 @@ void migrate(SqlExecutor &executor)
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("support_templates"), templateColumns,
-                      templateAdditions);
+    addMissingColumns(executor, QStringLiteral("support_templates"), existing, additions);
+    return existing;
+}
 
+// Older libraries named the plate size plate_length_mm and plate_width_mm: copy them over, then
+// rebuild the table without them (the rebuilt name column is no longer UNIQUE).
+void convertLegacyTemplates(SqlExecutor &executor, const QSet<QString> &templateColumns)
+{
     const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
     const bool legacyWidth = templateColumns.contains(QStringLiteral("plate_width_mm"));
     if (legacyLength)
@@ -121,33 +177,41 @@ void migrate(SqlExecutor &executor)
             QStringLiteral("UPDATE support_templates SET length_mm = plate_length_mm"));
     if (legacyWidth)
         executor.execute(QStringLiteral("UPDATE support_templates SET width_mm = plate_width_mm"));
-    if (legacyLength || legacyWidth) {
-        SqlTransaction transaction(executor);
-        executor.execute(
-            QStringLiteral("ALTER TABLE support_templates RENAME TO support_templates_legacy"));
-        executor.execute(QStringLiteral("CREATE TABLE support_templates ("
-                                        "id TEXT PRIMARY KEY, "
-                                        "name TEXT NOT NULL COLLATE NOCASE, "
-                                        "length_mm REAL NOT NULL, "
-                                        "width_mm REAL NOT NULL, "
-                                        "thickness_mm REAL NOT NULL, "
-                                        "hole_count INTEGER NOT NULL, "
-                                        "hole_diameter_mm REAL NOT NULL, "
-                                        "spacing_x_mm REAL NOT NULL, "
-                                        "spacing_y_mm REAL NOT NULL, "
-                                        "support_kind TEXT NOT NULL DEFAULT 'plate', "
-                                        "support_height_mm REAL NOT NULL DEFAULT 0, "
-                                        "pipe_diameter_mm REAL NOT NULL DEFAULT 0)"));
-        executor.execute(QStringLiteral(
-            "INSERT INTO support_templates (id, name, length_mm, width_mm, thickness_mm, "
-            "hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind, "
-            "support_height_mm, pipe_diameter_mm) "
-            "SELECT id, name, length_mm, width_mm, thickness_mm, hole_count, hole_diameter_mm, "
-            "spacing_x_mm, spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm "
-            "FROM support_templates_legacy"));
-        executor.execute(QStringLiteral("DROP TABLE support_templates_legacy"));
-        transaction.commit();
-    }
+    if (!legacyLength && !legacyWidth)
+        return;
+    SqlTransaction transaction(executor);
+    executor.execute(
+        QStringLiteral("ALTER TABLE support_templates RENAME TO support_templates_legacy"));
+    executor.execute(QStringLiteral("CREATE TABLE support_templates ("
+                                    "id TEXT PRIMARY KEY, "
+                                    "name TEXT NOT NULL COLLATE NOCASE, "
+                                    "length_mm REAL NOT NULL, "
+                                    "width_mm REAL NOT NULL, "
+                                    "thickness_mm REAL NOT NULL, "
+                                    "hole_count INTEGER NOT NULL, "
+                                    "hole_diameter_mm REAL NOT NULL, "
+                                    "spacing_x_mm REAL NOT NULL, "
+                                    "spacing_y_mm REAL NOT NULL, "
+                                    "support_kind TEXT NOT NULL DEFAULT 'plate', "
+                                    "support_height_mm REAL NOT NULL DEFAULT 0, "
+                                    "pipe_diameter_mm REAL NOT NULL DEFAULT 0)"));
+    executor.execute(QStringLiteral(
+        "INSERT INTO support_templates (id, name, length_mm, width_mm, thickness_mm, "
+        "hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind, "
+        "support_height_mm, pipe_diameter_mm) "
+        "SELECT id, name, length_mm, width_mm, thickness_mm, hole_count, hole_diameter_mm, "
+        "spacing_x_mm, spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm "
+        "FROM support_templates_legacy"));
+    executor.execute(QStringLiteral("DROP TABLE support_templates_legacy"));
+    transaction.commit();
+}
+
+void migrate(SqlExecutor &executor)
+{
+    createTemplateTable(executor);
+    addRoomColumns(executor);
+    addSupportColumns(executor);
+    convertLegacyTemplates(executor, addTemplateColumns(executor));
 }
 
 bool hasFlag(SqlExecutor &executor, const QString &flag)
@@ -161,15 +225,15 @@ void insertFlag(SqlExecutor &executor, const QString &flag)
     executor.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '1')"), {flag});
 }
 
-// Runs one seed step in a transaction of its own, unless its flag is already stored.
+// Runs one seed step in a transaction (a savepoint of the open's) of its own, unless its flag is
+// already stored.
 template<typename Fn>
 void seedStep(SqlExecutor &executor, const QString &flag, Fn insertRows)
 {
     SqlTransaction transaction(executor);
-    if (!hasFlag(executor, flag)) {
+    if (!hasFlag(executor, flag))
         insertRows();
-        transaction.commit();
-    }
+    transaction.commit();
 }
 
 void seedDemoProject(SqlExecutor &executor)
@@ -280,39 +344,34 @@ void seedPipeSaddleTemplate(SqlExecutor &executor)
     });
 }
 
+void seed(SqlExecutor &executor)
+{
+    seedDemoProject(executor);
+    seedDemoSupports(executor);
+    seedStandardTemplates(executor);
+    seedPipeSaddleTemplate(executor);
+}
+
 } // namespace
 
 QFuture<std::shared_ptr<LocalStore>> LocalStore::open()
 {
     const std::shared_ptr<SqliteService> sqlite = PlatformRegistry::instance().sqlite();
-    if (!sqlite) {
-        QPromise<std::shared_ptr<LocalStore>> refused;
-        refused.start();
-        refused.setException(
+    if (!sqlite)
+        return QtFuture::makeExceptionalFuture<std::shared_ptr<LocalStore>>(
             std::make_exception_ptr(StateError(QStringLiteral("No SQLite service registered"))));
-        refused.finish();
-        return refused.future();
-    }
     return open(*sqlite);
 }
 
 QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
 {
-    auto promise = std::make_shared<QPromise<std::shared_ptr<LocalStore>>>();
-    QFuture<std::shared_ptr<LocalStore>> result = promise->future();
-    promise->start();
-    auto fail = [promise](std::exception_ptr error) {
-        promise->setException(error);
-        promise->finish();
-    };
-
-    const QString path = QDir(sqlite.databasesPath()).filePath(kDatabaseFileName);
     SqlOpenCallbacks callbacks;
     try {
         const QString initialScript = loadAsset(QStringLiteral("001_initial.sql"));
         callbacks.onConfigure = [](SqlExecutor &executor) {
             executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         };
+        callbacks.onInspect = refuseForeignOrNewer;
         callbacks.onCreate = [initialScript](SqlExecutor &executor, int) {
             runScript(executor, initialScript);
         };
@@ -320,45 +379,27 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
             if (oldVersion <= 1)
                 runScript(executor, loadAsset(QStringLiteral("002_workspace.sql")));
         };
+        // The schema steps and the seeds share the open's transaction: a failure anywhere leaves
+        // the file as it was, and the next start runs the whole open again.
+        callbacks.onOpened = [](SqlExecutor &executor) {
+            migrate(executor);
+            try {
+                seed(executor);
+            } catch (...) {
+                qCWarning(lcStore) << "seeding failed; the open is undone";
+                throw;
+            }
+        };
     } catch (...) {
-        fail(std::current_exception());
-        return result;
+        return QtFuture::makeExceptionalFuture<std::shared_ptr<LocalStore>>(
+            std::current_exception());
     }
 
-    sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
-        .then(QtFuture::Launch::Sync,
-              [promise, fail](QFuture<std::shared_ptr<SqlDatabase>> opened) {
-                  std::shared_ptr<SqlDatabase> database;
-                  try {
-                      database = opened.result();
-                  } catch (...) {
-                      fail(std::current_exception());
-                      return;
-                  }
-                  // The schema steps and the seeds run as one job on the database's own worker.
-                  database->run([database, promise, fail](SqlExecutor &executor) {
-                      try {
-                          migrate(executor);
-                      } catch (...) {
-                          fail(std::current_exception());
-                          return;
-                      }
-                      try {
-                          seedDemoProject(executor);
-                          seedDemoSupports(executor);
-                          seedStandardTemplates(executor);
-                          seedPipeSaddleTemplate(executor);
-                      } catch (...) {
-                          qCWarning(lcStore) << "seeding failed; closing the database";
-                          database->close();
-                          fail(std::current_exception());
-                          return;
-                      }
-                      promise->addResult(std::make_shared<LocalStore>(database));
-                      promise->finish();
-                  });
-              });
-    return result;
+    const QString path = QDir(sqlite.databasesPath()).filePath(kDatabaseFileName);
+    return sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
+        .then(QtFuture::Launch::Sync, [](std::shared_ptr<SqlDatabase> database) {
+            return std::make_shared<LocalStore>(std::move(database));
+        });
 }
 
 } // namespace tavolune
