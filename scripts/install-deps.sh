@@ -15,6 +15,8 @@ packages=(
     clang clang-format libclang-rt-14-dev
     xvfb xauth imagemagick poppler-utils
     dbus-x11 libxkbcommon-x11-0 libxcb-cursor0
+    desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
+    man-db groff-base dpkg-dev file
 )
 
 missing=()

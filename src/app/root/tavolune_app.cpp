@@ -183,4 +183,16 @@ void TavoluneApp::refresh()
     m_shell->setInputs(inputs);
 }
 
+void TavoluneApp::openProjectFiles(const QStringList &files)
+{
+    m_pendingFiles.append(files);
+    if (m_shell)
+        importPendingFiles();
+}
+
+void TavoluneApp::importPendingFiles()
+{
+    // The shell's import flow arrives with the project list; until then the files wait here.
+}
+
 } // namespace tavolune
