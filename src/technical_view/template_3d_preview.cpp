@@ -150,6 +150,11 @@ QWidget *Template3DPreview::drawingBox() const
     return m_box;
 }
 
+void Template3DPreview::setBoxHeight(int height)
+{
+    m_box->setFixedHeight(height);
+}
+
 void Template3DPreview::setMutedColor(const QColor &color)
 {
     for (QLabel *label : {m_title, m_hint}) {

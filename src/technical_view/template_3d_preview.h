@@ -30,6 +30,7 @@ public:
     const SupportTemplate &supportTemplate() const { return m_template; }
     // The colour of the title and the hint (the theme's muted text).
     void setMutedColor(const QColor &color);
+    void setBoxHeight(int height);
 
     double alpha() const { return m_alpha; }
     double beta() const { return m_beta; }
