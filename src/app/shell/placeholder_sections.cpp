@@ -42,12 +42,5 @@ ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide)
     return section;
 }
 
-ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide)
-{
-    auto *section = new HeadingOnlySection("supportLibrary", "library", IconKind::library, wide);
-    section->setObjectName(QStringLiteral("librarySection"));
-    section->setInputs(inputs);
-    return section;
-}
 
 } // namespace tavolune
