@@ -37,8 +37,9 @@ QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *paren
 
 } // namespace
 
-QString originCornerName(OriginCorner corner, bool english)
+QString originCornerName(OriginCorner corner, const Strings &strings)
 {
+    const bool english = strings.english();
     switch (corner) {
     case OriginCorner::bottomLeft:
         return english ? QStringLiteral("Bottom left") : QStringLiteral("Bas gauche");
@@ -124,12 +125,11 @@ void OriginCornerButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *parent)
+RoomAxesSelector::RoomAxesSelector(const Strings &strings, QWidget *parent)
     : QWidget(parent)
 {
     const auto text = [&strings](const char *key) {
-        const QString k = QString::fromLatin1(key);
-        return strings ? strings(k) : k;
+        return strings(QString::fromLatin1(key));
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -156,7 +156,7 @@ RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *
                   {OriginCorner::bottomRight, 1, 1}};
     for (const auto &place : places) {
         auto *button
-            = new OriginCornerButton(place.corner, originCornerName(place.corner, english), panel);
+            = new OriginCornerButton(place.corner, originCornerName(place.corner, strings), panel);
         button->setSelectedCorner(place.corner == m_corner);
         connect(button, &QAbstractButton::clicked, this,
                 [this, corner = place.corner] { emit originChanged(corner); });

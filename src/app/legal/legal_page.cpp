@@ -40,13 +40,13 @@ QWidget *makeDocumentPage(QWidget *page, const QString &title, const QString &ba
     return page;
 }
 
-LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme &theme,
+LegalPage::LegalPage(LegalTopic topic, const Strings &strings, const TavolTheme &theme,
                      QWidget *parent)
     : QWidget(parent)
     , m_topic(topic)
 {
     setObjectName(QStringLiteral("legalPage"));
-    const QString title = legalTitle(topic, language);
+    const QString title = legalTitle(topic, strings);
     auto *column = new QWidget;
     auto *text = new QVBoxLayout(column);
     text->setContentsMargins(0, 0, 0, 0);
@@ -58,14 +58,14 @@ LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme
     heading->setWordWrap(true);
     text->addWidget(heading);
     text->addSpacing(8);
-    auto *date = new QLabel(legalDateLine(language), column);
+    auto *date = new QLabel(legalDateLine(strings), column);
     date->setObjectName(QStringLiteral("legalDate"));
     date->setStyleSheet(QStringLiteral("color: #8A939B;"));
     text->addWidget(date);
     text->addSpacing(24);
 
     const QString muted = theme.mutedOnSurface().name();
-    const QList<LegalSection> sections = legalSections(topic, language, contactAddress());
+    const QList<LegalSection> sections = legalSections(topic, strings, contactAddress());
     for (int i = 0; i < sections.size(); ++i) {
         auto *sectionTitle = new QLabel(sections[i].title, column);
         sectionTitle->setObjectName(QStringLiteral("legalSectionTitle"));
@@ -87,10 +87,7 @@ LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme
             text->addSpacing(24);
     }
     text->addStretch();
-    makeDocumentPage(this, title,
-                     language == QLatin1String("en") ? QStringLiteral("Back")
-                                                     : QStringLiteral("Retour"),
-                     theme, column);
+    makeDocumentPage(this, title, strings.pick("Back", "Retour"), theme, column);
 }
 
 } // namespace tavolune

@@ -6,6 +6,8 @@
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "core/database/local_store.h"
+#include "core/errors.h"
+#include "core/future_watch.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -95,19 +97,6 @@ ShellInputs TavoluneApp::shellInputs() const
     inputs.themeStyle = preferences.themeStyle;
     inputs.palette = preferences.palette;
     inputs.strings = m_strings;
-    RootState *state = m_state;
-    inputs.changeLanguage = [state](const QString &language) {
-        return state->changeLanguage(language);
-    };
-    inputs.changeMeasureUnit = [state](MeasureUnit unit) {
-        return state->changeMeasureUnit(unit);
-    };
-    inputs.changeTheme = [state](TavolThemeStyle style) {
-        return state->changeTheme(style);
-    };
-    inputs.changePalette = [state](const SurfacePalette &palette) {
-        return state->changePalette(palette);
-    };
     return inputs;
 }
 
@@ -167,6 +156,34 @@ void TavoluneApp::applyTheme(bool animated)
     fade->start();
 }
 
+void TavoluneApp::connectShell()
+{
+    // The state already restored the previous value when a write fails; the failure only goes
+    // to the log.
+    const auto report = [this](QFuture<void> change, const char *what) {
+        onResultReady(
+            change, this, [] {},
+            [what](std::exception_ptr error) {
+                qCWarning(lcRoot).noquote()
+                    << "Could not store the" << what << "choice:" << errorMessage(error);
+            });
+    };
+    connect(m_shell, &AppShell::languageChangeRequested, this,
+            [this, report](const QString &language) {
+                report(m_state->changeLanguage(language), "language");
+            });
+    connect(m_shell, &AppShell::measureUnitChangeRequested, this, [this, report](MeasureUnit unit) {
+        report(m_state->changeMeasureUnit(unit), "measure unit");
+    });
+    connect(m_shell, &AppShell::themeChangeRequested, this, [this, report](TavolThemeStyle style) {
+        report(m_state->changeTheme(style), "theme");
+    });
+    connect(m_shell, &AppShell::paletteChangeRequested, this,
+            [this, report](const SurfacePalette &palette) {
+                report(m_state->changePalette(palette), "palette");
+            });
+}
+
 void TavoluneApp::refresh()
 {
     if (!m_state->store()) {
@@ -177,6 +194,7 @@ void TavoluneApp::refresh()
     const ShellInputs inputs = shellInputs();
     if (!m_shell) {
         m_shell = new AppShell(inputs, m_pages->width());
+        connectShell();
         m_pages->setBasePage(m_shell);
         m_screens->setCurrentWidget(m_pages);
         emit shellShown();

@@ -51,6 +51,7 @@ private:
     void applyLanguage();
     void applyTheme(bool animated);
     void refresh();
+    void connectShell();
 
     RootState *m_state;
     Strings m_strings;

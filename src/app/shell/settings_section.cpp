@@ -9,16 +9,12 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
-#include "core/future_watch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcSettings, "tavolune.settings")
 
 namespace tavolune {
 
@@ -145,29 +141,25 @@ SettingsSection::SettingsSection(const ShellInputs &inputs, bool wide, QWidget *
     column->addStretch();
 
     connect(m_language, &SegmentedSelector::chosen, this, [this](int id) {
-        report(m_inputs.changeLanguage(id == English ? QStringLiteral("en") : QStringLiteral("fr")),
-               "language");
+        emit languageChangeRequested(id == English ? QStringLiteral("en") : QStringLiteral("fr"));
     });
     connect(m_theme, &SegmentedSelector::chosen, this, [this](int id) {
         const TavolThemeStyle style
             = id == Beige ? TavolThemeStyle::beige : TavolThemeStyle::anthracite;
         // Choosing the part already shown changes nothing.
         if (style != m_inputs.themeStyle)
-            report(m_inputs.changeTheme(style), "theme");
+            emit themeChangeRequested(style);
     });
     connect(m_unit, &SegmentedSelector::chosen, this, [this](int id) {
-        report(m_inputs.changeMeasureUnit(id == Inches ? MeasureUnit::inch : MeasureUnit::mm),
-               "measure unit");
+        emit measureUnitChangeRequested(id == Inches ? MeasureUnit::inch : MeasureUnit::mm);
     });
-    connect(m_floor, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(argb)), "palette");
-    });
+    connect(m_floor, &PaletteRow::colorChosen, this,
+            [this](quint32 argb) { emit paletteChangeRequested(m_inputs.palette.copyWith(argb)); });
     connect(m_wall, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(std::nullopt, argb)), "palette");
+        emit paletteChangeRequested(m_inputs.palette.copyWith(std::nullopt, argb));
     });
     connect(m_ceiling, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(std::nullopt, std::nullopt, argb)),
-               "palette");
+        emit paletteChangeRequested(m_inputs.palette.copyWith(std::nullopt, std::nullopt, argb));
     });
 
     setInputs(inputs);
@@ -183,13 +175,13 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_languageTitle->setText(s(QStringLiteral("language")));
     m_language->segment(French)->setText(s(QStringLiteral("french")));
     m_language->segment(English)->setText(s(QStringLiteral("english")));
-    m_language->setSelected(inputs.english() ? English : French);
+    m_language->setSelected(inputs.language == QLatin1String("en") ? English : French);
     m_language->setChoicesEnabled(!inputs.savingLanguage);
 
-    m_appearanceTitle->setText(inputs.text("Appearance", "Apparence"));
+    m_appearanceTitle->setText(s.pick("Appearance", "Apparence"));
     m_appearanceLine->setText(
-        inputs.text("Choose the desktop theme and the plate legend colours.",
-                    "Choisissez le thème du logiciel et les couleurs de légende des platines."));
+        s.pick("Choose the desktop theme and the plate legend colours.",
+               "Choisissez le thème du logiciel et les couleurs de légende des platines."));
     m_theme->segment(Anthracite)->setIcon(lineIcon(IconKind::moon, theme.onSurface, 16));
     m_theme->segment(Beige)->setIcon(lineIcon(IconKind::sun, theme.onSurface, 16));
     m_theme->segment(Anthracite)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -213,10 +205,10 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_storageBody->setText(s(QStringLiteral("storageBody")));
 
     const QString linkTexts[] = {
-        inputs.text("Privacy", "Confidentialité"),
-        inputs.text("Terms of use", "Conditions d’utilisation"),
-        inputs.text("Legal information", "Mentions légales"),
-        inputs.text("Open-source licences", "Licences des logiciels utilisés"),
+        s.pick("Privacy", "Confidentialité"),
+        s.pick("Terms of use", "Conditions d’utilisation"),
+        s.pick("Legal information", "Mentions légales"),
+        s.pick("Open-source licences", "Licences des logiciels utilisés"),
     };
     for (int i = 0; i < m_links.size(); ++i)
         m_links[i]->refresh(linkTexts[i], theme);
@@ -245,28 +237,11 @@ void SettingsSection::openLegal(int entry)
         return;
     const TavolTheme theme = m_inputs.theme();
     if (entry == 3) {
-        stack->push(new LicencesPage(m_inputs.language, theme));
+        stack->push(new LicencesPage(m_inputs.strings, theme));
         return;
     }
     const LegalTopic topics[] = {LegalTopic::privacy, LegalTopic::terms, LegalTopic::publisher};
-    stack->push(new LegalPage(topics[entry], m_inputs.language, theme));
-}
-
-template<typename T>
-void SettingsSection::report(QFuture<T> change, const char *what)
-{
-    // The root already restored the previous value; the failure only goes to the log.
-    onResultReady(
-        change, this, [] {},
-        [what](std::exception_ptr error) {
-            qCWarning(lcSettings).noquote()
-                << "Could not store the" << what << "choice:" << errorMessage(error);
-        });
-}
-
-ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide)
-{
-    return new SettingsSection(inputs, wide);
+    stack->push(new LegalPage(topics[entry], m_inputs.strings, theme));
 }
 
 } // namespace tavolune
