@@ -6,6 +6,7 @@
 #include "app/shell/shell_blocks.h"
 #include "app/shell/shell_section.h"
 #include "app/widgets/brand_mark.h"
+#include "app/widgets/fading_snapshot.h"
 #include "core/database/local_store.h"
 #include "tests/app/app_fixture.h"
 
@@ -70,9 +71,22 @@ TEST(ShellFrameTest, SidebarSwitchesSectionsWithACrossFade)
     EXPECT_EQ(shell->section(), 1);
     ShellSection *section = shell->currentSection();
     EXPECT_EQ(section->objectName(), QStringLiteral("librarySection"));
-    // Fading in: the new content starts transparent and ends without an effect.
-    EXPECT_NE(section->graphicsEffect(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return section->graphicsEffect() == nullptr; },
+    // One picture of the old section fades over the new one, which is shown whole at once: two
+    // live layers at half strength would show both headings halfway through.
+    auto *view = shell->findChild<SectionView *>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChildren<FadingSnapshot *>().size(), 1);
+    ASSERT_TRUE(view->outgoing());
+    EXPECT_EQ(view->outgoing()->geometry(), view->viewport()->geometry());
+    EXPECT_EQ(section->graphicsEffect(), nullptr);
+    // The picture hides what lies under it: a see-through one would show both headings anyway.
+    const QImage picture = view->outgoing()->picture().toImage();
+    int seeThrough = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            seeThrough += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->findChildren<FadingSnapshot *>().isEmpty(); },
                                 SectionView::kTransitionMs + 500));
     EXPECT_EQ(section->findChild<QLabel *>(QStringLiteral("sectionHeading"))->text(),
               QStringLiteral("Bibliothèque de supports"));

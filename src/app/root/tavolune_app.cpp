@@ -3,6 +3,7 @@
 #include "app/root/start_screen.h"
 #include "app/shell/app_shell.h"
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/fading_snapshot.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "core/database/local_store.h"
@@ -10,12 +11,9 @@
 #include "core/future_watch.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QTranslator>
 
@@ -129,31 +127,14 @@ void TavoluneApp::applyTheme(bool animated)
     if (m_appliedTheme == style && qApp->styleSheet() == m_appliedSheet)
         return;
     const TavolTheme theme = TavolTheme::forStyle(style);
-    QLabel *snapshot = nullptr;
-    if (animated && isVisible()) {
-        // The old look fades out over the new one.
-        snapshot = new QLabel(this);
-        snapshot->setPixmap(grab());
-        snapshot->setGeometry(rect());
-        snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    // The old look fades out over the new one.
+    if (animated && isVisible())
+        FadingSnapshot::cover(this, rect(), kThemeFadeMs);
     // Application-wide, so that dialogs and menus opened as windows follow the theme too.
     QApplication::setPalette(theme.palette());
     m_appliedSheet = theme.styleSheet();
     qApp->setStyleSheet(m_appliedSheet);
     m_appliedTheme = style;
-    if (!snapshot)
-        return;
-    auto *effect = new QGraphicsOpacityEffect(snapshot);
-    snapshot->setGraphicsEffect(effect);
-    snapshot->show();
-    snapshot->raise();
-    auto *fade = new QPropertyAnimation(effect, "opacity", snapshot);
-    fade->setDuration(kThemeFadeMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
-    fade->start();
 }
 
 void TavoluneApp::connectShell()

@@ -173,6 +173,7 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_heading->setText(s(QStringLiteral("settings")), inputs);
 
     m_languageTitle->setText(s(QStringLiteral("language")));
+    m_language->setAccessibleName(m_languageTitle->text());
     m_language->segment(French)->setText(s(QStringLiteral("french")));
     m_language->segment(English)->setText(s(QStringLiteral("english")));
     m_language->setSelected(inputs.language == QLatin1String("en") ? English : French);
@@ -186,15 +187,17 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_theme->segment(Beige)->setIcon(lineIcon(IconKind::sun, theme.onSurface, 16));
     m_theme->segment(Anthracite)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_theme->segment(Beige)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_theme->setAccessibleName(s.pick("Theme", "Thème"));
     m_theme->setSelected(inputs.themeStyle == TavolThemeStyle::beige ? Beige : Anthracite);
-    m_floor->setLabel(s(QStringLiteral("floor")));
-    m_floor->setCurrent(inputs.palette.floor, theme.onSurface);
-    m_wall->setLabel(s(QStringLiteral("wall")));
-    m_wall->setCurrent(inputs.palette.wall, theme.onSurface);
-    m_ceiling->setLabel(s(QStringLiteral("ceiling")));
-    m_ceiling->setCurrent(inputs.palette.ceiling, theme.onSurface);
+    m_floor->setTexts(s(QStringLiteral("floor")), s);
+    m_floor->setCurrent(inputs.palette.floor, theme.onSurface, theme.focusRing());
+    m_wall->setTexts(s(QStringLiteral("wall")), s);
+    m_wall->setCurrent(inputs.palette.wall, theme.onSurface, theme.focusRing());
+    m_ceiling->setTexts(s(QStringLiteral("ceiling")), s);
+    m_ceiling->setCurrent(inputs.palette.ceiling, theme.onSurface, theme.focusRing());
 
     m_unitTitle->setText(s(QStringLiteral("measureUnit")));
+    m_unit->setAccessibleName(m_unitTitle->text());
     m_unit->segment(Millimeters)->setText(s(QStringLiteral("millimeters")));
     m_unit->segment(Inches)->setText(s(QStringLiteral("decimalInches")));
     m_unit->setSelected(inputs.unit == MeasureUnit::inch ? Inches : Millimeters);

@@ -2,6 +2,7 @@
 
 #include "app/shell/shell_inputs.h"
 #include "app/widgets/brand_mark.h"
+#include "app/widgets/choice_button.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/ui_fonts.h"
 
@@ -99,16 +100,16 @@ ShellTitleBar::ShellTitleBar(QWidget *parent)
     row->addWidget(m_title, 0);
     row->addStretch(1);
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new ChoiceChip(this);
         button->setObjectName(QStringLiteral("sectionButton%1").arg(i));
-        button->setCheckable(true);
         button->setIconSize(QSize(20, 20));
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("tavRole", QStringLiteral("sectionButton"));
         m_buttons->addButton(button, i);
         row->addWidget(button);
     }
-    m_buttons->setExclusive(true);
+    // The shown section alone checks a button (see refresh).
+    m_buttons->setExclusive(false);
     connect(m_buttons, &QButtonGroup::idClicked, this, &ShellTitleBar::sectionChosen);
 }
 

@@ -1,5 +1,6 @@
 #include "app/widgets/segmented_selector.h"
 
+#include "app/widgets/choice_button.h"
 #include "app/widgets/ui_fonts.h"
 
 #include <QButtonGroup>
@@ -17,18 +18,14 @@ SegmentedSelector::SegmentedSelector(QWidget *parent)
     m_layout->setSpacing(6);
     m_layout->addStretch();
     m_group->setExclusive(false);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
-        // Clicking toggles the button; put the shown state back until the owner decides.
-        setSelected(m_selected);
-        emit chosen(id);
-    });
+    // A click leaves the shown state alone (see ChoiceChip); the owner decides.
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedSelector::chosen);
 }
 
 QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QIcon &icon)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new ChoiceChip(this);
     button->setText(text);
-    button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isNull()) {
         button->setIcon(icon);

@@ -1,0 +1,99 @@
+#include "app/widgets/choice_button.h"
+
+#include <QAccessibleWidget>
+
+#include <mutex>
+
+namespace tavolune {
+
+namespace {
+
+constexpr char kChoiceProperty[] = "tavChoice";
+
+// Qt's own button interface toggles a checkable button without a click, so the owner never
+// hears of the choice; this one clicks.
+class ChoiceAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ChoiceAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        // An icon-only choice is named by its tooltip.
+        QString name = widget()->accessibleName();
+        if (name.isEmpty())
+            name = QString(button()->text()).remove(QLatin1Char('&'));
+        if (name.isEmpty())
+            name = widget()->toolTip();
+        return name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            if (widget()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        if (action == pressAction() || action == toggleAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(object()); }
+};
+
+QAccessibleInterface *choiceInterface(const QString &, QObject *object)
+{
+    auto *button = qobject_cast<QAbstractButton *>(object);
+    if (button && button->property(kChoiceProperty).toBool())
+        return new ChoiceAccessible(button);
+    return nullptr;
+}
+
+} // namespace
+
+void markAsChoice(QAbstractButton *button)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(choiceInterface); });
+    button->setCheckable(true);
+    button->setProperty(kChoiceProperty, true);
+}
+
+ChoiceChip::ChoiceChip(QWidget *parent)
+    : QToolButton(parent)
+{
+    markAsChoice(this);
+    // Choices are reached with Tab like every other control, not only by clicking.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+} // namespace tavolune
