@@ -140,6 +140,20 @@ SettingsSection::SettingsSection(const ShellInputs &inputs, bool wide, QWidget *
     column->addWidget(m_versionLine);
     column->addStretch();
 
+    // Tab follows the page from top to bottom, whatever order the controls were made in.
+    QList<QWidget *> order;
+    for (SegmentedSelector *selector : {m_language, m_theme})
+        order << selector->segment(selector == m_language ? French : Anthracite)
+              << selector->segment(selector == m_language ? English : Beige);
+    for (PaletteRow *row : {m_floor, m_wall, m_ceiling})
+        for (ColorDisc *disc : row->discs())
+            order << disc;
+    order << m_unit->segment(Millimeters) << m_unit->segment(Inches);
+    for (LinkEntry *entry : m_links)
+        order << entry;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(m_language, &SegmentedSelector::chosen, this, [this](int id) {
         emit languageChangeRequested(id == English ? QStringLiteral("en") : QStringLiteral("fr"));
     });
