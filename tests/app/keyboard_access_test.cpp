@@ -8,6 +8,7 @@
 #include "app/shell/settings_section.h"
 #include "app/shell/shell_title_bar.h"
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/fading_snapshot.h"
 #include "app/widgets/segmented_selector.h"
 #include "core/database/local_store.h"
 #include "l10n/strings.h"
@@ -18,6 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -367,6 +369,37 @@ TEST(KeyboardAccessTest, FocusedControlsShowARingInBothThemes)
     settings->themeSelector()->segment(SettingsSection::Anthracite)->click();
     ASSERT_TRUE(f.settle(
         [&] { return f.app().state().preferences().themeStyle == TavolThemeStyle::anthracite; }));
+}
+
+TEST(KeyboardAccessTest, SidebarEntriesLegalRowsAndColourDotsAnswerTheMouseOver)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    SettingsSection *settings = shownSettings(f);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(activate(f));
+    ASSERT_TRUE(f.settle([&] { return f.app().findChildren<FadingSnapshot *>().isEmpty(); }));
+    struct Case
+    {
+        const char *name;
+        QWidget *control;
+    };
+    const Case cases[] = {
+        {"sidebar entry", f.app().shell()->findChild<QWidget *>(QStringLiteral("sidebarEntry0"))},
+        {"legal row", settings->findChild<QWidget *>(QStringLiteral("settingsLink2"))},
+        {"colour dot", disc(settings, MountSurface::xMin, 0xFFD7B861)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        f.app().shell()->findChild<QScrollArea *>()->ensureWidgetVisible(c.control);
+        QTest::mouseMove(&f.window(), QPoint(2, f.window().height() - 2));
+        ASSERT_TRUE(f.settle([&] { return !c.control->underMouse(); }));
+        const QImage plain = c.control->grab().toImage();
+        QTest::mouseMove(c.control, c.control->rect().center() - QPoint(0, 6));
+        ASSERT_TRUE(f.settle([&] { return c.control->underMouse(); }));
+        EXPECT_NE(c.control->grab().toImage(), plain);
+    }
 }
 
 TEST(KeyboardAccessTest, ShellPassesEveryChoiceOnAsASignal)

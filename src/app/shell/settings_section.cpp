@@ -12,13 +12,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavolune {
 
-// One row of the list that leads to the legal pages: icon, label, arrow.
+// One row of the list that leads to the legal pages: icon, label, arrow. It paints its own hover
+// tint and focus ring, which the labels it holds would otherwise cover.
 class SettingsSection::LinkEntry final : public QPushButton
 {
 public:
@@ -30,6 +33,7 @@ public:
         , m_arrow(new QLabel(this))
     {
         setStyleRole(this, "text");
+        setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(48);
         auto *row = new QHBoxLayout(this);
@@ -49,6 +53,27 @@ public:
         m_icon->setPixmap(lineIcon(m_iconKind, theme.onSurface, 20).pixmap(20, 20));
         m_arrow->setPixmap(
             lineIcon(IconKind::chevronRight, theme.mutedOnSurface(), 18).pixmap(18, 18));
+        m_hover = theme.onSurface;
+        m_hover.setAlphaF(0.07f);
+        m_focus = theme.focusRing();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (underMouse() || isDown()) {
+            QPainterPath path;
+            path.addRoundedRect(box, 7, 7);
+            painter.fillPath(path, m_hover);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(m_focus, 2));
+            painter.drawRoundedRect(box, 7, 7);
+        }
     }
 
 private:
@@ -56,6 +81,7 @@ private:
     QLabel *m_icon;
     QLabel *m_text;
     QLabel *m_arrow;
+    QColor m_hover, m_focus;
 };
 
 namespace {
