@@ -113,6 +113,24 @@ TEST(RoomAxesSelector, SwapSwitchReportsTheNewValue)
     EXPECT_FALSE(ignoring.swapSwitch()->isChecked());
 }
 
+TEST(RoomAxesSelector, FocusedCornerShowsARing)
+{
+    RoomAxesSelector selector(Strings(QStringLiteral("en"), {}));
+    selector.show();
+    selector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selector));
+    OriginCornerButton *corner = selector.cornerButton(OriginCorner::topLeft);
+    selector.swapSwitch()->setFocus();
+    ASSERT_FALSE(corner->hasFocus());
+    const QImage plain = corner->grab().toImage();
+    corner->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(corner->hasFocus());
+    const QImage focused = corner->grab().toImage();
+    // The ring's colour along the left edge, halfway down.
+    EXPECT_NE(plain.pixel(1, plain.height() / 2), 0xFF8FCBFFu);
+    EXPECT_EQ(focused.pixel(1, focused.height() / 2), 0xFF8FCBFFu);
+}
+
 TEST(SmallComponents, KeepTheirInputs)
 {
     const Legend legend(QColor::fromRgba(0xFFE9A35C), QStringLiteral("Sol"), Qt::white);
