@@ -144,6 +144,15 @@ TEST(KeyboardAccessTest, EveryControlOfTheShellAndSettingsHasANameARoleAndAnActi
         EXPECT_EQ(node->role(), e.role);
         EXPECT_EQ(bool(node->state().checked), e.checked);
     }
+    // The choices sit in groups named after what they set.
+    for (QWidget *group :
+         QList<QWidget *>{settings->paletteRow(MountSurface::ceiling), settings->unitSelector()}) {
+        EXPECT_EQ(accessible(group)->role(), QAccessible::Grouping);
+    }
+    EXPECT_EQ(accessible(settings->paletteRow(MountSurface::ceiling))->text(QAccessible::Name),
+              QStringLiteral("Plafond"));
+    EXPECT_EQ(accessible(settings->unitSelector())->text(QAccessible::Name),
+              QStringLiteral("Unité de mesure"));
     // The colour's code stays at hand as its description.
     EXPECT_EQ(accessible(disc(settings, MountSurface::ceiling, 0xFF84949F))
                   ->text(QAccessible::Description),

@@ -112,6 +112,7 @@ PaletteRow::PaletteRow(QWidget *parent)
     , m_label(new QLabel(this))
 {
     m_label->setWordWrap(true);
+    markAsChoiceGroup(this);
     for (quint32 argb : paletteChoices()) {
         auto *disc = new ColorDisc(argb, this);
         connect(disc, &QAbstractButton::clicked, this, [this, argb] { emit colorChosen(argb); });

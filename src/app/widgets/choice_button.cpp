@@ -9,6 +9,7 @@ namespace tavolune {
 namespace {
 
 constexpr char kChoiceProperty[] = "tavChoice";
+constexpr char kGroupProperty[] = "tavChoiceGroup";
 
 // Qt's own button interface toggles a checkable button without a click, so the owner never
 // hears of the choice; this one clicks.
@@ -75,17 +76,33 @@ QAccessibleInterface *choiceInterface(const QString &, QObject *object)
     auto *button = qobject_cast<QAbstractButton *>(object);
     if (button && button->property(kChoiceProperty).toBool())
         return new ChoiceAccessible(button);
+    // A group named after what its choices set, so that a screen reader says "Floor" before
+    // the three "Terracotta" of the three surfaces.
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && !button && widget->property(kGroupProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     return nullptr;
+}
+
+void installFactory()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(choiceInterface); });
 }
 
 } // namespace
 
 void markAsChoice(QAbstractButton *button)
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(choiceInterface); });
+    installFactory();
     button->setCheckable(true);
     button->setProperty(kChoiceProperty, true);
+}
+
+void markAsChoiceGroup(QWidget *group)
+{
+    installFactory();
+    group->setProperty(kGroupProperty, true);
 }
 
 ChoiceChip::ChoiceChip(QWidget *parent)

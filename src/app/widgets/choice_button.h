@@ -10,6 +10,8 @@ namespace tavolune {
 // owner keeps the checked state: the button's class must leave nextCheckState() empty so that a
 // click never flips it on its own.
 void markAsChoice(QAbstractButton *button);
+// The widget holding a set of choices presents itself as a group, named by its accessible name.
+void markAsChoiceGroup(QWidget *group);
 
 // One choice of a segmented selector or of the title bar's section buttons.
 class ChoiceChip final : public QToolButton

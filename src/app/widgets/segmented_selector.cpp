@@ -15,6 +15,7 @@ SegmentedSelector::SegmentedSelector(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
     m_layout->addStretch();
+    markAsChoiceGroup(this);
 }
 
 QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QIcon &icon)
