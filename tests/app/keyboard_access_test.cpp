@@ -159,6 +159,34 @@ TEST(KeyboardAccessTest, EveryControlOfTheShellAndSettingsHasANameARoleAndAnActi
               QStringLiteral("#84949F"));
 }
 
+namespace {
+
+// The controls Tab stops at, in order, from the window's first stop until it comes round again.
+QList<QWidget *> tabStops(AppFixture &f)
+{
+    QList<QWidget *> stops;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f.window(),
+                        Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || (!stops.isEmpty() && focused == stops.first()))
+            break;
+        stops << focused;
+    }
+    return stops;
+}
+
+// The accessible names, one a line, so that a failure shows where the order goes astray.
+std::string names(const QList<QWidget *> &widgets)
+{
+    QStringList list;
+    for (QWidget *widget : widgets)
+        list << (widget ? accessible(widget)->text(QAccessible::Name) : QStringLiteral("(none)"));
+    return list.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
 TEST(KeyboardAccessTest, IconOnlySectionButtonsAreNamedByTheirTooltip)
 {
     AppFixture f(QSize(640, 800));
@@ -173,6 +201,15 @@ TEST(KeyboardAccessTest, IconOnlySectionButtonsAreNamedByTheirTooltip)
     node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.app().shell()->section(), 1);
     EXPECT_TRUE(accessible(library)->state().checked);
+
+    // Each of the three is a Tab stop of its own.
+    ASSERT_TRUE(activate(f));
+    const QList<QWidget *> stops = tabStops(f);
+    for (int i = 0; i < 3; ++i) {
+        QWidget *button
+            = f.app().shell()->findChild<QWidget *>(QStringLiteral("sectionButton%1").arg(i));
+        EXPECT_TRUE(stops.contains(button)) << i;
+    }
 }
 
 TEST(KeyboardAccessTest, AccessibleActionOnAChoiceDoesWhatAClickDoes)
@@ -235,34 +272,6 @@ TEST(KeyboardAccessTest, AccessibleActionOnAChoiceDoesWhatAClickDoes)
     EXPECT_EQ(shell->section(), 0);
     EXPECT_TRUE(accessible(projects)->state().checked);
 }
-
-namespace {
-
-// The controls Tab stops at, in order, from the window's first stop until it comes round again.
-QList<QWidget *> tabStops(AppFixture &f)
-{
-    QList<QWidget *> stops;
-    for (int i = 0; i < 80; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f.window(),
-                        Qt::Key_Tab);
-        QWidget *focused = QApplication::focusWidget();
-        if (!focused || (!stops.isEmpty() && focused == stops.first()))
-            break;
-        stops << focused;
-    }
-    return stops;
-}
-
-// The accessible names, one a line, so that a failure shows where the order goes astray.
-std::string names(const QList<QWidget *> &widgets)
-{
-    QStringList list;
-    for (QWidget *widget : widgets)
-        list << (widget ? accessible(widget)->text(QAccessible::Name) : QStringLiteral("(none)"));
-    return list.join(QLatin1Char('\n')).toStdString();
-}
-
-} // namespace
 
 TEST(KeyboardAccessTest, TabVisitsEveryControlInTheOrderOfThePageAndSpaceChooses)
 {

@@ -6,6 +6,7 @@
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/palette_row.h"
+#include "app/shell/section_view.h"
 #include "app/shell/settings_section.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/page_stack.h"
@@ -78,7 +79,8 @@ void click(QWidget *widget)
 void focusOn(QMainWindow &window, QWidget *control)
 {
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "The window did not become active; the focus may not show.\n");
     control->setFocus(Qt::TabFocusReason);
 }
 
@@ -87,6 +89,11 @@ void settingsScreens()
     AppFixture f(QSize(1600, 1000));
     f.start();
     save(f.window(), "03_shell_projects_fr");
+    // Halfway through the cross-fade from the projects to the library: one heading, not two.
+    click(f.app().shell()->findChild<QWidget *>("sidebarEntry1"));
+    QTest::qWait(SectionView::kTransitionMs / 2);
+    f.window().grab().save(QDir(g_folder).filePath(QStringLiteral("03a_section_fade_midway.png")));
+    QTest::qWait(SectionView::kTransitionMs);
     SettingsSection *settings = f.openSettings();
     save(f.window(), "04_settings_anthracite_fr");
     focusOn(f.window(), settings->languageSelector()->segment(SettingsSection::English));

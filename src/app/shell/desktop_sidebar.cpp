@@ -28,7 +28,8 @@ SidebarEntry::SidebarEntry(const QString &name, const QIcon &icon, const TavolTh
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click does not take the focus, so its ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void SidebarEntry::paintEvent(QPaintEvent *)

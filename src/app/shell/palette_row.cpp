@@ -53,6 +53,8 @@ ColorDisc::ColorDisc(quint32 argb, QWidget *parent)
     setFixedSize(kSide, kSide);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a click does not take the focus, so its ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(colorTooltip(argb));
     setAccessibleName(colorName(argb, Strings()));
 }

@@ -34,6 +34,7 @@ public:
     {
         setStyleRole(this, "text");
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus); // a click opens the page without a focus ring
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(48);
         auto *row = new QHBoxLayout(this);
@@ -167,10 +168,8 @@ SettingsSection::SettingsSection(const ShellInputs &inputs, bool wide, QWidget *
     column->addStretch();
 
     // Tab follows the page from top to bottom, whatever order the controls were made in.
-    QList<QWidget *> order;
-    for (SegmentedSelector *selector : {m_language, m_theme})
-        order << selector->segment(selector == m_language ? French : Anthracite)
-              << selector->segment(selector == m_language ? English : Beige);
+    QList<QWidget *> order{m_language->segment(French), m_language->segment(English),
+                           m_theme->segment(Anthracite), m_theme->segment(Beige)};
     for (PaletteRow *row : {m_floor, m_wall, m_ceiling})
         for (ColorDisc *disc : row->discs())
             order << disc;

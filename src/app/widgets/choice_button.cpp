@@ -109,8 +109,9 @@ ChoiceChip::ChoiceChip(QWidget *parent)
     : QToolButton(parent)
 {
     markAsChoice(this);
-    // Choices are reached with Tab like every other control, not only by clicking.
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click chooses without taking the focus, so the focus ring shows only
+    // for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 } // namespace tavolune
