@@ -9,6 +9,7 @@
 #include "app/shell/shell_title_bar.h"
 #include "app/theme/tavol_theme.h"
 #include "app/widgets/fading_snapshot.h"
+#include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "core/database/local_store.h"
 #include "l10n/strings.h"
@@ -86,29 +87,44 @@ bool activate(AppFixture &f)
 
 } // namespace
 
-TEST(KeyboardAccessTest, EveryControlOfTheShellAndSettingsHasANameARoleAndAnAction)
+namespace {
+
+// What keeps each operable control below root from a screen reader or an automation tool: no
+// name, no role, or, for a button, no press or toggle.
+QStringList accessFaults(QWidget *root, int *controls = nullptr)
 {
-    AppFixture f;
-    ASSERT_TRUE(f.start());
-    SettingsSection *settings = shownSettings(f);
-    ASSERT_TRUE(settings);
     QStringList faults;
-    int controls = 0;
-    walk(accessible(f.app().shell()), [&](QAccessibleInterface *node) {
+    walk(accessible(root), [&](QAccessibleInterface *node) {
         auto *widget = qobject_cast<QWidget *>(node->object());
         if (!operable(widget))
             return;
-        ++controls;
+        if (controls)
+            ++*controls;
         if (node->text(QAccessible::Name).trimmed().isEmpty())
             faults << describe(widget) + QStringLiteral(" has no name");
         if (node->role() == QAccessible::Client || node->role() == QAccessible::NoRole)
             faults << describe(widget) + QStringLiteral(" has no role");
+        if (!qobject_cast<QAbstractButton *>(widget))
+            return;
         QAccessibleActionInterface *actions = node->actionInterface();
         const QStringList names = actions ? actions->actionNames() : QStringList();
         if (!names.contains(QAccessibleActionInterface::pressAction())
             && !names.contains(QAccessibleActionInterface::toggleAction()))
             faults << describe(widget) + QStringLiteral(" cannot be pressed");
     });
+    return faults;
+}
+
+} // namespace
+
+TEST(KeyboardAccessTest, EveryControlOfTheShellAndSettingsHasANameARoleAndAnAction)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    SettingsSection *settings = shownSettings(f);
+    ASSERT_TRUE(settings);
+    int controls = 0;
+    const QStringList faults = accessFaults(f.app().shell(), &controls);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // Three sidebar entries, six chips, 21 colours, four legal entries at least.
     EXPECT_GE(controls, 34);
@@ -209,6 +225,29 @@ TEST(KeyboardAccessTest, IconOnlySectionButtonsAreNamedByTheirTooltip)
         QWidget *button
             = f.app().shell()->findChild<QWidget *>(QStringLiteral("sectionButton%1").arg(i));
         EXPECT_TRUE(stops.contains(button)) << i;
+    }
+}
+
+TEST(KeyboardAccessTest, LegalAndLicencePagesAreNamedToo)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    SettingsSection *settings = shownSettings(f);
+    ASSERT_TRUE(settings);
+    for (const char *link : {"settingsLink0", "settingsLink3"}) {
+        SCOPED_TRACE(link);
+        settings->findChild<QPushButton *>(QString::fromLatin1(link))->click();
+        QWidget *page = f.app().pageStack()->topPage();
+        ASSERT_TRUE(f.settle([&] { return page->isVisible(); }));
+        // The licence texts too, once unfolded.
+        for (QPushButton *toggle : page->findChildren<QPushButton *>())
+            toggle->click();
+        const QStringList faults = accessFaults(page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        auto *back = page->findChild<QToolButton *>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(accessible(back)->text(QAccessible::Name), QStringLiteral("Retour"));
+        f.app().pageStack()->pop();
     }
 }
 

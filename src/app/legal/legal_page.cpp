@@ -1,6 +1,7 @@
 #include "app/legal/legal_page.h"
 
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/page_header.h"
 #include "app/widgets/ui_fonts.h"
 
@@ -25,6 +26,8 @@ QWidget *makeDocumentPage(QWidget *page, const QString &title, const QString &ba
     layout->addWidget(line);
 
     auto *scroll = new QScrollArea(page);
+    // The text takes the focus so that the arrow and page keys scroll it.
+    markAsDocument(scroll, title);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *holder = new QWidget;

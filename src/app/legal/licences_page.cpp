@@ -37,8 +37,12 @@ QWidget *licenceBlock(const LicenceEntry &entry, const Strings &strings, QWidget
     body->setFont(uiFont(12));
     body->setMinimumHeight(260);
     body->setVisible(false);
+    // Four "Show licence" buttons and texts: the component tells them apart for a screen reader.
+    const QString component = entry.packages.join(QStringLiteral(", "));
+    body->setAccessibleName(component);
     auto *toggle = new QPushButton(strings.pick("Show licence", "Afficher la licence"), content);
     setStyleRole(toggle, "text");
+    toggle->setAccessibleDescription(component);
     QObject::connect(toggle, &QPushButton::clicked, content, [toggle, body, strings] {
         body->setVisible(!body->isVisible());
         toggle->setText(body->isVisible() ? strings.pick("Hide licence", "Masquer la licence")

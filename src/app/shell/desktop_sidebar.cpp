@@ -1,7 +1,7 @@
 #include "app/shell/desktop_sidebar.h"
 
 #include "app/theme/tavol_theme.h"
-#include "app/widgets/choice_button.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/ui_fonts.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/shell/palette_row.h"
 
-#include "app/widgets/choice_button.h"
+#include "app/widgets/accessible_roles.h"
 #include "l10n/strings.h"
 
 #include <QLabel>

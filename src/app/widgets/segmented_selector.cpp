@@ -1,5 +1,6 @@
 #include "app/widgets/segmented_selector.h"
 
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/choice_button.h"
 #include "app/widgets/ui_fonts.h"
 
