@@ -445,6 +445,7 @@ TEST(KeyboardAccessTest, SidebarEntriesLegalRowsAndColourDotsAnswerTheMouseOver)
         {"sidebar entry", f.app().shell()->findChild<QWidget *>(QStringLiteral("sidebarEntry0"))},
         {"legal row", settings->findChild<QWidget *>(QStringLiteral("settingsLink2"))},
         {"colour dot", disc(settings, MountSurface::xMin, 0xFFD7B861)},
+        {"chip", settings->unitSelector()->segment(SettingsSection::Inches)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,6 +101,10 @@ void settingsScreens()
     focusOn(f.window(), settings->paletteRow(MountSurface::floor)->discs().value(2));
     save(f.window(), "04b_focus_colour_anthracite_fr");
     click(settings->themeSelector()->segment(SettingsSection::Beige));
+    // Halfway through the theme's cross-fade: the old look gives way over the new one.
+    f.settle([&] { return f.app().state().preferences().themeStyle == TavolThemeStyle::beige; });
+    QTest::qWait(TavoluneApp::kThemeFadeMs / 2);
+    f.window().grab().save(QDir(g_folder).filePath(QStringLiteral("05_theme_fade_midway.png")));
     save(f.window(), "05_settings_beige_fr");
     focusOn(f.window(), settings->themeSelector()->segment(SettingsSection::Beige));
     save(f.window(), "05a_focus_chip_beige_fr");
