@@ -194,13 +194,6 @@ TEST(ShellFrameTest, ThemeChangeFadesOnePictureOfTheOldLookOverTheNewOne)
             return f.app().state().preferences().themeStyle == TavolThemeStyle::anthracite;
         });
     };
-    // The chosen chip's bolder text makes it no wider: nothing moves under the fading picture.
-    const auto chips = [&] {
-        SegmentedSelector *theme = settings->themeSelector();
-        return QList<QRect>{theme->segment(SettingsSection::Anthracite)->geometry(),
-                            theme->segment(SettingsSection::Beige)->geometry()};
-    };
-    const QList<QRect> before = chips();
     settings->themeSelector()->segment(SettingsSection::Beige)->click();
     ASSERT_TRUE(f.settle(
         [&] { return f.app().state().preferences().themeStyle == TavolThemeStyle::beige; }));
@@ -215,6 +208,5 @@ TEST(ShellFrameTest, ThemeChangeFadesOnePictureOfTheOldLookOverTheNewOne)
         EXPECT_EQ(widget->graphicsEffect(), nullptr) << widget->metaObject()->className();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return snapshots().isEmpty(); }, TavoluneApp::kThemeFadeMs + 500));
-    EXPECT_EQ(chips(), before);
     ASSERT_TRUE(restore());
 }

@@ -13,10 +13,6 @@ class ChoiceChip final : public QToolButton
 public:
     explicit ChoiceChip(QWidget *parent = nullptr);
 
-    // As wide unchosen as chosen, where its text is bolder: choosing moves no other chip, and a
-    // cross-fade between the two looks shows each label once.
-    QSize sizeHint() const override;
-
 protected:
     void nextCheckState() override {}
 };
