@@ -49,7 +49,6 @@ public:
 
     int selected() const { return m_selected; }
     void setSelected(int index);
-    SidebarEntry *entry(int index) const { return m_entries.value(index); }
 
 signals:
     void sectionChosen(int index);

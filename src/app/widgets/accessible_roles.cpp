@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-
 #include <QAccessibleWidget>
 
 #include <mutex>
