@@ -45,7 +45,8 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
         = {{LegalTopic::privacy, 5, 1}, {LegalTopic::terms, 4, 0}, {LegalTopic::publisher, 3, 1}};
     for (const auto &t : topics) {
         for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
-            const QList<LegalSection> sections = legalSections(t.topic, language, contact);
+            const QList<LegalSection> sections
+                = legalSections(t.topic, Strings(language, {}), contact);
             EXPECT_EQ(sections.size(), t.sections);
             int mentions = 0;
             for (const LegalSection &section : sections)
@@ -53,12 +54,12 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
             EXPECT_EQ(mentions, t.contactMentions);
         }
     }
-    EXPECT_EQ(legalTitle(LegalTopic::terms, QStringLiteral("fr")),
+    EXPECT_EQ(legalTitle(LegalTopic::terms, Strings(QStringLiteral("fr"), {})),
               QStringLiteral("Conditions d’utilisation"));
-    EXPECT_EQ(legalTitle(LegalTopic::publisher, QStringLiteral("en")),
+    EXPECT_EQ(legalTitle(LegalTopic::publisher, Strings(QStringLiteral("en"), {})),
               QStringLiteral("Legal information"));
     // Anything but "en" is French.
-    EXPECT_EQ(legalTitle(LegalTopic::privacy, QStringLiteral("de")),
+    EXPECT_EQ(legalTitle(LegalTopic::privacy, Strings(QStringLiteral("de"), {})),
               QStringLiteral("Confidentialité"));
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
                         state.zoom = 1.3;
                     }
                     const TechnicalPainter painter(scene.room, scene.supports, state,
-                                                   SurfacePalette(), theme.colors, false);
+                                                   SurfacePalette(), theme.colors, Strings());
                     QImage image(1000, 620, QImage::Format_ARGB32_Premultiplied);
                     QPainter p(&image);
                     p.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     TechnicalPainter(testing::pipeRoom(), testing::pipeSupports(), state, SurfacePalette(),
-                     TechnicalColors::dark(), true)
+                     TechnicalColors::dark(), Strings(QStringLiteral("en"), {}))
         .paint(p, QSizeF(1000, 620));
     p.end();
     image.save(out.filePath(QStringLiteral("pipes_perspective_dark_selected_2x_en.png")));

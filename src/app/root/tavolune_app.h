@@ -56,6 +56,7 @@ private:
     void applyLanguage();
     void applyTheme(bool animated);
     void refresh();
+    void connectShell();
 
     void importPendingFiles();
 

@@ -2,6 +2,7 @@
 
 #include "app/shell/desktop_sidebar.h"
 #include "app/shell/section_view.h"
+#include "app/shell/settings_section.h"
 #include "app/shell/shell_section.h"
 #include "app/shell/shell_title_bar.h"
 #include "app/widgets/icons.h"
@@ -136,8 +137,8 @@ void AppShell::rebuildSidebar()
     const QList<QIcon> icons{lineIcon(IconKind::projects, theme.onSurface, 17),
                              lineIcon(IconKind::library, theme.onSurface, 17),
                              lineIcon(IconKind::settings, theme.onSurface, 17)};
-    m_sidebar = new DesktopSidebar(m_inputs.text("WORKSPACE", "ESPACE DE TRAVAIL"), names, icons,
-                                   m_section, theme, this);
+    m_sidebar = new DesktopSidebar(m_inputs.strings.pick("WORKSPACE", "ESPACE DE TRAVAIL"), names,
+                                   icons, m_section, theme, this);
     connect(m_sidebar, &DesktopSidebar::sectionChosen, this, &AppShell::setSection);
     m_body->insertWidget(0, m_sidebar);
 }
@@ -152,9 +153,19 @@ void AppShell::showSection(bool animated)
     case 1:
         section = makeLibrarySection(m_inputs, m_wide);
         break;
-    default:
-        section = makeSettingsSection(m_inputs, m_wide);
+    default: {
+        auto *settings = new SettingsSection(m_inputs, m_wide);
+        connect(settings, &SettingsSection::languageChangeRequested, this,
+                &AppShell::languageChangeRequested);
+        connect(settings, &SettingsSection::measureUnitChangeRequested, this,
+                &AppShell::measureUnitChangeRequested);
+        connect(settings, &SettingsSection::themeChangeRequested, this,
+                &AppShell::themeChangeRequested);
+        connect(settings, &SettingsSection::paletteChangeRequested, this,
+                &AppShell::paletteChangeRequested);
+        section = settings;
         break;
+    }
     }
     m_content->setContent(section, animated);
 }

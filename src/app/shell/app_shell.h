@@ -42,6 +42,14 @@ public:
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return m_overlay; }
 
+signals:
+    // The user's choices, passed on from the sections; the root decides and answers through
+    // setInputs.
+    void languageChangeRequested(const QString &language);
+    void measureUnitChangeRequested(tavolune::MeasureUnit unit);
+    void themeChangeRequested(tavolune::TavolThemeStyle style);
+    void paletteChangeRequested(const tavolune::SurfacePalette &palette);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

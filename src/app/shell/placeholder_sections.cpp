@@ -42,5 +42,4 @@ ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide)
     return section;
 }
 
-
 } // namespace tavolune

@@ -18,9 +18,9 @@ public:
     virtual void setInputs(const ShellInputs &inputs) = 0;
 };
 
-// The three sections, by index: projects (0), library (1), settings (2).
+// The sections before the settings, by index: projects (0), library (1). The settings (2) are a
+// SettingsSection.
 ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide);
 ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide);
-ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide);
 
 } // namespace tavolune
