@@ -1,4 +1,4 @@
-// The project list and the template library show their headings until their content lands.
+// The template library shows its heading until its content lands.
 
 #include "app/shell/section_heading.h"
 #include "app/shell/shell_section.h"
@@ -33,14 +33,6 @@ private:
 };
 
 } // namespace
-
-ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide)
-{
-    auto *section = new HeadingOnlySection("myProjects", "projects", IconKind::projects, wide);
-    section->setObjectName(QStringLiteral("projectsSection"));
-    section->setInputs(inputs);
-    return section;
-}
 
 ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide)
 {

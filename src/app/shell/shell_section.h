@@ -6,6 +6,8 @@
 
 namespace tavolune {
 
+class ProjectsController;
+
 // One section of the home shell. It is built for one layout (wide or narrow) and then follows
 // the root's inputs in place, so that a change keeps its scroll position and focus.
 class ShellSection : public QWidget
@@ -19,7 +21,8 @@ public:
 };
 
 // The three sections, by index: projects (0), library (1), settings (2).
-ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide);
+ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide,
+                                  ProjectsController *controller);
 ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide);
 ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide);
 
