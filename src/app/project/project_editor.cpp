@@ -42,8 +42,10 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     // A short window scrolls the fields; the title and the actions stay in view.
     auto *title = new QLabel(label("newProject"), this);
     setUiFont(title, 22, QFont::DemiBold);
-    title->setContentsMargins(24, 22, 24, 12);
-    outer->addWidget(title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(24, 22, 24, 12);
+    titleRow->addWidget(title);
+    outer->addLayout(titleRow);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -108,8 +110,8 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     m_error->setObjectName(QStringLiteral("projectEditorError"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #FFB4AB;"));
-    m_error->setContentsMargins(0, 12 - column->spacing(), 0, 0);
     m_error->hide();
+    column->addSpacing(12 - column->spacing());
     column->addWidget(m_error);
     column->addStretch();
     scroll->setWidget(body);

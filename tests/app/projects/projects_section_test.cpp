@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -239,6 +240,51 @@ TEST(ProjectsSectionTest, ClickOnACardWithoutRoomsOnlyTellsSo)
     ASSERT_TRUE(f.settle([&] { return !f.app().noticeBar()->text().isEmpty(); }));
     EXPECT_EQ(f.app().noticeBar()->text(), f.app().strings()(QStringLiteral("noRoom")));
     EXPECT_EQ(f.app().pageStack()->depth(), 0);
+}
+
+TEST(ProjectsSectionTest, TwoRoomsAskWhichOneAndDismissingOpensNothing)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    auto store = f.app().state().store();
+    ImportedProject two;
+    two.project.id = QStringLiteral("two");
+    two.project.name = QStringLiteral("Deux locaux");
+    two.project.status = QStringLiteral("in_progress");
+    two.rooms = {Room(QStringLiteral("north"), QStringLiteral("two"), QStringLiteral("Nord"), 4000,
+                      3000, 2500),
+                 Room(QStringLiteral("south"), QStringLiteral("two"), QStringLiteral("Sud"), 4000,
+                      3000, 2500)};
+    await(ProjectFileService::persist(*store, two));
+    ProjectListState *state = f.app().shell()->projects()->state();
+    state->refresh();
+    ASSERT_TRUE(f.settle([&] {
+        return state->listStatus() == ProjectListState::ListStatus::ready
+               && state->projects().size() == 2;
+    }));
+    const Project project = state->projects().first();
+    ASSERT_EQ(project.id, QStringLiteral("two"));
+    const auto chooser = [&] {
+        return f.window().findChild<QDialog *>(QStringLiteral("roomChooser"));
+    };
+
+    state->open(project);
+    ASSERT_TRUE(f.settle([&] { return chooser() && chooser()->isVisible(); }));
+    EXPECT_EQ(chooser()->windowTitle(), QStringLiteral("Choisir un local"));
+    EXPECT_EQ(chooser()->findChild<QPushButton *>(QStringLiteral("roomChoice0"))->text(),
+              QStringLiteral("Nord"));
+    chooser()->reject();
+    ASSERT_TRUE(f.settle([&] { return !chooser(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(f.app().pageStack()->depth(), 0);
+
+    state->open(project);
+    ASSERT_TRUE(f.settle([&] { return chooser() && chooser()->isVisible(); }));
+    QTest::mouseClick(chooser()->findChild<QPushButton *>(QStringLiteral("roomChoice1")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(f.settle([&] { return f.app().pageStack()->depth() == 1; }));
+    EXPECT_EQ(f.app().pageStack()->topPage()->property("roomId").toString(),
+              QStringLiteral("south"));
 }
 
 } // namespace
