@@ -7,9 +7,13 @@
 #include "app/widgets/ui_fonts.h"
 #include "technical_view/technical_painter.h"
 
+#include "core/future_watch.h"
+
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <numbers>
 
@@ -56,21 +60,50 @@ void paintPendingIndicator(QPainter &painter, QPointF centre, const QColor &colo
 
 } // namespace
 
-QImage ProjectGrid::renderPreview(const Project &project, QSize size)
+void ProjectGrid::startPreviewRender(const Project &project,
+                                     const ProjectListState::Preview &preview, QSize size)
 {
-    const ProjectListState::Preview &preview = m_state->projectPreview(project);
+    m_rendering.insert(project.id);
     const qreal ratio = devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
     const TechnicalColors colors
         = m_look.theme.dark ? TechnicalColors::dark() : TechnicalColors::light();
-    image.fill(colors.background);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const TechnicalPainter drawing(*preview.room, preview.supports, previewState(m_look.unit),
-                                   m_look.palette, colors, m_look.english);
-    drawing.paint(painter, QSizeF(size));
-    return image;
+    // The painter is built here, from copies: the pool thread shares nothing with the screen.
+    auto drawing = std::make_shared<const TechnicalPainter>(*preview.room, preview.supports,
+                                                            previewState(m_look.unit),
+                                                            m_look.palette, colors, m_look.english);
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> picture = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, drawing, size, ratio, colors] {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(colors.background);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawing->paint(painter, QSizeF(size));
+        }
+        promise->addResult(std::move(image));
+        promise->finish();
+    });
+    const quint64 generation = m_pictureGeneration;
+    const QString id = project.id;
+    onResultReady(
+        picture, this,
+        [this, generation, id](const QImage &image) {
+            if (generation != m_pictureGeneration)
+                return;
+            m_rendering.remove(id);
+            m_images.insert(id, image);
+            for (int i = 0; i < cardCount(); ++i) {
+                if (m_state->projects().at(i).id == id)
+                    update(cardRect(i));
+            }
+        },
+        [this, generation, id](const std::exception_ptr &) {
+            if (generation == m_pictureGeneration)
+                m_rendering.remove(id);
+        });
 }
 
 void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const QRect &area)
@@ -87,10 +120,16 @@ void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const 
         paintProjectIcon(painter, ProjectIcon::box3d, box, muted);
         return;
     }
-    auto found = m_images.find(project.id);
-    if (found == m_images.end() || found->deviceIndependentSize().toSize() != area.size())
-        found = m_images.insert(project.id, renderPreview(project, area.size()));
-    painter.drawImage(area.topLeft(), *found);
+    auto found = m_images.constFind(project.id);
+    if (found != m_images.cend() && found->deviceIndependentSize().toSize() == area.size()) {
+        painter.drawImage(area.topLeft(), *found);
+        return;
+    }
+    // Drawn once, away from the interface thread; the indicator turns meanwhile.
+    m_anyPending = true;
+    paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
+    if (!m_rendering.contains(project.id))
+        startPreviewRender(project, preview, area.size());
 }
 
 void ProjectGrid::paintCard(QPainter &painter, int index)

@@ -38,11 +38,12 @@ ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
     });
     connect(state, &ProjectListState::listChanged, this, &ProjectGrid::onListChanged);
     connect(state, &ProjectListState::previewsCleared, this, [this] {
-        m_images.clear();
+        forgetPictures();
         update();
     });
     connect(state, &ProjectListState::previewChanged, this, [this](const QString &id) {
         m_images.remove(id);
+        m_rendering.remove(id);
         for (int i = 0; i < cardCount(); ++i) {
             if (m_state->projects().at(i).id == id)
                 update(cardRect(i));
@@ -54,7 +55,7 @@ ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
 void ProjectGrid::setLook(const Look &look)
 {
     m_look = look;
-    m_images.clear();
+    forgetPictures();
     update();
 }
 
@@ -117,9 +118,16 @@ void ProjectGrid::updateHeight()
     setFixedHeight(heightForWidth(width()));
 }
 
-void ProjectGrid::onListChanged()
+void ProjectGrid::forgetPictures()
 {
     m_images.clear();
+    m_rendering.clear();
+    ++m_pictureGeneration;
+}
+
+void ProjectGrid::onListChanged()
+{
+    forgetPictures();
     m_current = qBound(0, m_current, qMax(0, cardCount() - 1));
     m_hovered = -1;
     updateHeight();
@@ -135,7 +143,8 @@ void ProjectGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Previews are drawn at the card's size: a new width means new pictures.
-    m_images.clear();
+    if (event->size().width() != event->oldSize().width())
+        forgetPictures();
     updateHeight();
 }
 
@@ -381,6 +390,20 @@ void ProjectGrid::requestNearbyPreviews()
     }
 }
 
+bool ProjectGrid::visiblePreviewsReady() const
+{
+    const QRect seen = visibleRegion().boundingRect();
+    for (int i = 0; i < cardCount(); ++i) {
+        if (!cardRect(i).intersects(seen))
+            continue;
+        const Project &project = m_state->projects().at(i);
+        const ProjectListState::Preview *preview = m_state->cachedPreview(project.id);
+        if (!preview || preview->pending || (preview->room && !m_images.contains(project.id)))
+            return false;
+    }
+    return true;
+}
+
 void ProjectGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -390,8 +413,11 @@ void ProjectGrid::paintEvent(QPaintEvent *event)
         if (cardRect(i).adjusted(-4, -4, 4, 4).intersects(event->rect()))
             paintCard(painter, i);
     }
-    requestNearbyPreviews();
-    if (m_anyPending && !m_spinner->isActive())
+    // Reading ahead waits until the cards on screen are done: the store answers one request
+    // at a time, and the cards the user sees come first.
+    if (!m_anyPending)
+        requestNearbyPreviews();
+    else if (!m_spinner->isActive())
         m_spinner->start();
 }
 

@@ -5,16 +5,17 @@
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
 
+#include "app/shell/projects/project_list_state.h"
+
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 class QMenu;
 class QTimer;
 
 namespace tavolune {
-
-class ProjectListState;
 
 // The project cards, painted: one widget for the whole list however long it is. A card's preview
 // is read and drawn once, into an image, when the card comes on screen or is about to; the images
@@ -54,6 +55,8 @@ public:
     void setCurrentIndex(int index);
     // The cards whose preview images are held, for the tests and the benchmark.
     int renderedPreviewCount() const { return int(m_images.size()); }
+    // Whether every card on screen shows its finished preview.
+    bool visiblePreviewsReady() const;
 
     QString saveTooltip() const;
     QString actionsTooltip() const;
@@ -89,7 +92,10 @@ private:
     std::pair<int, Part> hit(QPoint point) const;
     void paintCard(QPainter &painter, int index);
     void paintPreview(QPainter &painter, const Project &project, const QRect &area);
-    QImage renderPreview(const Project &project, QSize size);
+    // Draws the preview on a pool thread; the picture lands in m_images and the card repaints.
+    void startPreviewRender(const Project &project, const ProjectListState::Preview &preview,
+                            QSize size);
+    void forgetPictures();
     void requestNearbyPreviews();
     void updateHeight();
     void revealCurrent();
@@ -98,6 +104,9 @@ private:
     ProjectListState *m_state;
     Look m_look;
     QHash<QString, QImage> m_images;
+    QSet<QString> m_rendering;
+    // Pictures asked for before the last change of data, size or look are dropped on arrival.
+    quint64 m_pictureGeneration = 0;
     int m_current = 0;
     int m_hovered = -1;
     Part m_hoveredPart = Part::card;

@@ -50,6 +50,12 @@ public:
     // The cached preview of the project's card; asks for it the first time.
     const Preview &projectPreview(const Project &project);
     bool hasPreview(const QString &projectId) const { return m_previews.contains(projectId); }
+    // The cached preview without asking for it; null when there is none.
+    const Preview *cachedPreview(const QString &projectId) const
+    {
+        auto found = m_previews.constFind(projectId);
+        return found == m_previews.cend() ? nullptr : &*found;
+    }
 
     // Forgets the previews and reads the project list again.
     void refresh();
