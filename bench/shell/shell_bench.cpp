@@ -182,12 +182,26 @@ void BM_RefreshUntilPainted(benchmark::State &state)
     state.counters["previews_read_ms"] = median(read);
     state.counters["previews_drawn"] = grid->renderedPreviewCount();
 }
+// 1 project against 500 as asked; 9 fill the screen with the same cards as 500 do, so 9 against
+// 500 is what the length of the list itself costs.
 BENCHMARK(BM_RefreshUntilPainted)
     ->Arg(1)
+    ->Arg(9)
     ->Arg(500)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// What one card's preview costs the store: its rooms, then the first room's 50 supports.
+void BM_StoreReadsOfOnePreview(benchmark::State &state)
+{
+    ListFixture fixture(1);
+    for (auto _ : state) {
+        const QList<Room> rooms = fixture.store->rooms(QStringLiteral("project-0")).result();
+        benchmark::DoNotOptimize(fixture.store->supports(rooms.first().id).result());
+    }
+}
+BENCHMARK(BM_StoreReadsOfOnePreview)->Unit(benchmark::kMillisecond);
 
 struct ImportFixture
 {

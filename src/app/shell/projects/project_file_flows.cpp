@@ -10,8 +10,10 @@
 #include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 
 Q_DECLARE_LOGGING_CATEGORY(lcProjects)
@@ -45,6 +47,18 @@ QFuture<T> runInBackground(Work work)
         promise->finish();
     });
     return future;
+}
+
+// A project of 85,000 supports takes tens of milliseconds to free: the last reference is dropped
+// on a pool thread, once the interface's own copies (futures, watchers) are gone.
+void releaseOffThread(std::shared_ptr<const ImportedProject> imported)
+{
+    QThreadPool::globalInstance()->start([imported = std::move(imported)]() mutable {
+        QDeadlineTimer patience(10000);
+        while (imported.use_count() > 1 && !patience.hasExpired())
+            QThread::msleep(2);
+        imported.reset();
+    });
 }
 
 bool isFormatError(const std::exception_ptr &error)
@@ -101,18 +115,24 @@ void ProjectListState::importFile(const QString &path)
 {
     // The size check, the read and the decoding all happen away from the interface thread: a
     // 50 MiB file takes a noticeable time to read from a slow disk as well as to parse.
-    QFuture<ImportedProject> decoded = runInBackground<ImportedProject>(
-        [path] { return ProjectFileService::decode(readProjectFile(path)); });
+    using Shared = std::shared_ptr<const ImportedProject>;
+    QFuture<Shared> decoded = runInBackground<Shared>([path] {
+        return std::make_shared<const ImportedProject>(
+            ProjectFileService::decode(readProjectFile(path)));
+    });
     onResultReady(
         decoded, this,
-        [this](const ImportedProject &imported) {
+        [this](Shared imported) {
             if (!m_inputs.store) {
+                releaseOffThread(std::move(imported));
                 importFailed(std::make_exception_ptr(StateError(QStringLiteral("No store"))));
                 return;
             }
-            const Project project = imported.project;
+            const Project project = imported->project;
+            QFuture<void> persisted = ProjectFileService::persist(*m_inputs.store, *imported);
+            releaseOffThread(std::move(imported));
             onResultReady(
-                ProjectFileService::persist(*m_inputs.store, imported), this,
+                persisted, this,
                 [this, project] {
                     setOpening(false);
                     refresh();
