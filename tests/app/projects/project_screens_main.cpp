@@ -75,8 +75,8 @@ void listScreens(const char *theme)
         auto store = f.databases().openStore();
         addProject(*store, QStringLiteral("p1"), QStringLiteral("Chaufferie Nord"),
                    QStringLiteral("CH-2026-014"), QStringLiteral("Lyon Part-Dieu"), true);
-        addProject(*store, QStringLiteral("p2"), QStringLiteral("Projet sans local"),
-                   QString(), QStringLiteral("Villeurbanne"), false);
+        addProject(*store, QStringLiteral("p2"), QStringLiteral("Projet sans local"), QString(),
+                   QStringLiteral("Villeurbanne"), false);
         addProject(*store, QStringLiteral("p3"),
                    QStringLiteral("Réhabilitation du bâtiment administratif, aile ouest et "
                                   "sous-sol technique"),
@@ -90,9 +90,8 @@ void listScreens(const char *theme)
     for (const int width : {1700, 1150, 860}) {
         f.window().resize(width, 1000);
         QTest::qWait(300);
-        save(f.window(), QStringLiteral("projects_wide_%1cols_%2")
-                             .arg(columnsShown(f))
-                             .arg(suffix));
+        save(f.window(),
+             QStringLiteral("projects_wide_%1cols_%2").arg(columnsShown(f)).arg(suffix));
     }
     f.window().resize(560, 1000);
     save(f.window(), QStringLiteral("projects_narrow_%1").arg(suffix));

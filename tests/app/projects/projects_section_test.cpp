@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -218,6 +219,35 @@ TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)
     save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(saved.size(), 2);
     EXPECT_EQ(card->child(1)->text(QAccessible::Name), QStringLiteral("Project actions"));
+}
+
+TEST(ProjectsSectionTest, UnreadableAndEmptyListsShowTheirPanels)
+{
+    TempDatabases databases;
+    ShellInputs inputs;
+    inputs.store = databases.openStore();
+    inputs.strings = Strings(QStringLiteral("fr"), {});
+    await(inputs.store->deleteProject(QStringLiteral("demo-project")));
+    AppShell shell(inputs, 1280);
+    shell.resize(1280, 800);
+    shell.show();
+    auto *section = qobject_cast<ProjectsSection *>(shell.currentSection());
+    ASSERT_NE(section, nullptr);
+    auto *empty = section->findChild<QLabel *>(QStringLiteral("noProjectsText"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000));
+    EXPECT_EQ(empty->text(), QStringLiteral("noProjects"));
+
+    await(inputs.store->close());
+    shell.projects()->state()->refresh();
+    auto *error = section->findChild<QLabel *>(QStringLiteral("projectListError"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 5000));
+    EXPECT_EQ(error->text(), QStringLiteral("error"));
+    // Retry reads again, from the store the root hands over.
+    inputs.store = databases.openStore();
+    shell.setInputs(inputs);
+    QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("retryButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty->isVisible(); }, 5000));
 }
 
 TEST(ProjectsSectionTest, ClickOnACardWithoutRoomsOnlyTellsSo)
