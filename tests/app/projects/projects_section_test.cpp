@@ -164,12 +164,15 @@ TEST_F(GridTest, OnlyCardsOnOrNearTheScreenReadAndDrawTheirPreviews)
     EXPECT_LE(asked, 12);
     EXPECT_LE(grid->renderedPreviewCount(), 6);
 
-    // A refresh forgets every picture; scrolling to the end draws the last cards only.
+    // Scrolled to the end, a refresh forgets every picture and keeps the place in the list: it
+    // draws the last cards only.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int bottom = scroll->verticalScrollBar()->value();
     state->refresh();
+    EXPECT_EQ(grid->renderedPreviewCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return state->listStatus() == ProjectListState::ListStatus::ready; }, 5000));
-    EXPECT_EQ(grid->renderedPreviewCount(), 0);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), bottom);
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->renderedPreviewCount() >= 2; }, 5000));
     EXPECT_FALSE(state->hasPreview(state->projects().first().id));
     EXPECT_TRUE(state->hasPreview(state->projects().last().id));

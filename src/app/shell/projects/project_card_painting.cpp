@@ -108,6 +108,12 @@ void ProjectGrid::startPreviewRender(const Project &project,
 
 void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const QRect &area)
 {
+    if (m_state->listStatus() != ProjectListState::ListStatus::ready) {
+        // The cards of the last read, while the list is read again: their previews wait for it.
+        m_anyPending = true;
+        paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
+        return;
+    }
     const ProjectListState::Preview &preview = m_state->projectPreview(project);
     const QColor muted = m_look.theme.mutedOnSurface();
     if (preview.pending) {

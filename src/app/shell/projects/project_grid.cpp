@@ -61,9 +61,7 @@ void ProjectGrid::setLook(const Look &look)
 
 int ProjectGrid::cardCount() const
 {
-    return m_state->listStatus() == ProjectListState::ListStatus::ready
-               ? int(m_state->projects().size())
-               : 0;
+    return m_state->hasList() ? int(m_state->projects().size()) : 0;
 }
 
 const Project *ProjectGrid::projectAt(int index) const
@@ -378,6 +376,8 @@ void ProjectGrid::focusOutEvent(QFocusEvent *event)
 
 void ProjectGrid::requestNearbyPreviews()
 {
+    if (m_state->listStatus() != ProjectListState::ListStatus::ready)
+        return;
     // The cards on screen and one screenful around them: their previews are read ahead so that
     // scrolling finds them ready.
     const QRect seen = visibleRegion().boundingRect();

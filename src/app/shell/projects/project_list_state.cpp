@@ -66,6 +66,8 @@ void ProjectListState::refresh()
     emit listChanged();
     if (!m_inputs.store) {
         m_status = ListStatus::failed;
+        m_hasList = false;
+        m_projects.clear();
         emit listChanged();
         return;
     }
@@ -76,6 +78,7 @@ void ProjectListState::refresh()
             if (generation != m_generation)
                 return;
             m_projects = projects;
+            m_hasList = true;
             m_status = ListStatus::ready;
             emit listChanged();
         },
@@ -84,6 +87,8 @@ void ProjectListState::refresh()
                 return;
             logFailure("Project list unreadable:", error);
             m_status = ListStatus::failed;
+            m_hasList = false;
+            m_projects.clear();
             emit listChanged();
         });
 }

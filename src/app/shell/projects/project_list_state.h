@@ -43,7 +43,10 @@ public:
     const ShellInputs &inputs() const { return m_inputs; }
 
     ListStatus listStatus() const { return m_status; }
+    // The projects of the last successful read. While a new read is pending they stay shown, so
+    // that the list keeps its place; only a first read shows the progress indicator alone.
     const QList<Project> &projects() const { return m_projects; }
+    bool hasList() const { return m_hasList; }
     bool creating() const { return m_creating; }
     bool opening() const { return m_opening; }
 
@@ -97,6 +100,7 @@ private:
     ProjectShellHost *m_host;
     ListStatus m_status = ListStatus::pending;
     QList<Project> m_projects;
+    bool m_hasList = false;
     bool m_creating = false;
     bool m_opening = false;
     QHash<QString, Preview> m_previews;

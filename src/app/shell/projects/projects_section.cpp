@@ -230,7 +230,8 @@ void ProjectsSection::showListState()
 {
     switch (m_state->listStatus()) {
     case ProjectListState::ListStatus::pending:
-        m_list->setCurrentIndex(0);
+        if (!m_state->hasList())
+            m_list->setCurrentIndex(0);
         break;
     case ProjectListState::ListStatus::failed:
         m_list->setCurrentIndex(1);
