@@ -240,7 +240,7 @@ void BM_OpenProjectFileStall(benchmark::State &state)
     auto chooser = std::make_shared<FixedChooser>();
     chooser->path = fixture.filePath;
     PlatformRegistry::instance().registerFileChooser(chooser);
-    std::vector<double> stalls, imports, baselines;
+    std::vector<double> stalls, imports, baselines, services;
     for (auto _ : state) {
         QElapsedTimer timer;
         {
@@ -250,6 +250,20 @@ void BM_OpenProjectFileStall(benchmark::State &state)
             timer.start();
             bench::baselineImport(fixture.text, database);
             baselines.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        {
+            // The project-file service's own decode and persist, called directly: what the
+            // shell's flow adds is the difference.
+            QTemporaryDir folder;
+            QFile::copy(fixture.templateDatabase,
+                        QDir(folder.path()).filePath(LocalStore::kDatabaseFileName));
+            host::NativeSqliteService sqlite(folder.path());
+            const auto store = LocalStore::open(sqlite).result();
+            timer.start();
+            ProjectFileService::persist(*store, ProjectFileService::decode(fixture.text))
+                .waitForFinished();
+            services.push_back(timer.nsecsElapsed() / 1e6);
+            store->close().waitForFinished();
         }
         QTemporaryDir folder;
         QFile::copy(fixture.templateDatabase,
@@ -291,6 +305,7 @@ void BM_OpenProjectFileStall(benchmark::State &state)
     state.counters["import_ms"] = median(imports);
     state.counters["baseline_ms"] = median(baselines);
     state.counters["ratio_to_baseline"] = median(imports) / median(baselines);
+    state.counters["service_ms"] = median(services);
 }
 BENCHMARK(BM_OpenProjectFileStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
