@@ -1,6 +1,7 @@
 #include "app/shell/app_shell.h"
 
 #include "app/shell/desktop_sidebar.h"
+#include "app/shell/projects/projects_controller.h"
 #include "app/shell/section_view.h"
 #include "app/shell/settings_section.h"
 #include "app/shell/shell_section.h"
@@ -38,6 +39,7 @@ AppShell::AppShell(const ShellInputs &inputs, int initialWidth, QWidget *parent)
     , m_body(new QHBoxLayout)
     , m_sidebarDivider(divider(Qt::Vertical, this))
     , m_content(new SectionView(this))
+    , m_projects(new ProjectsController(inputs, this))
 {
     setObjectName(QStringLiteral("appShell"));
     setProperty("tavRole", QStringLiteral("page"));
@@ -66,6 +68,7 @@ void AppShell::setInputs(const ShellInputs &inputs)
     const bool rebuildChrome
         = inputs.language != m_inputs.language || inputs.themeStyle != m_inputs.themeStyle;
     m_inputs = inputs;
+    m_projects->setInputs(inputs);
     if (rebuildChrome)
         rebuildSidebar();
     m_titleBar->refresh(m_inputs, m_wide, m_section);
@@ -148,7 +151,7 @@ void AppShell::showSection(bool animated)
     ShellSection *section = nullptr;
     switch (m_section) {
     case 0:
-        section = makeProjectsSection(m_inputs, m_wide);
+        section = makeProjectsSection(m_inputs, m_wide, m_projects);
         break;
     case 1:
         section = makeLibrarySection(m_inputs, m_wide);

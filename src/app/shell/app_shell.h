@@ -10,6 +10,7 @@ class QHBoxLayout;
 namespace tavolune {
 
 class DesktopSidebar;
+class ProjectsController;
 class SectionView;
 class ShellSection;
 class ShellTitleBar;
@@ -36,6 +37,8 @@ public:
     void setSection(int index);
     bool isWide() const { return m_wide; }
     ShellSection *currentSection() const;
+    // The project section's state and operations, kept across the section's rebuilds.
+    ProjectsController *projects() const { return m_projects; }
 
     // The slot that covers the whole shell (the waiting view while a project is created or
     // opened). The shell owns the overlay; null removes it.
@@ -65,6 +68,7 @@ private:
     DesktopSidebar *m_sidebar = nullptr;
     QWidget *m_sidebarDivider;
     SectionView *m_content;
+    ProjectsController *m_projects;
     QPointer<QWidget> m_overlay;
 };
 
