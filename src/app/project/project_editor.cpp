@@ -93,7 +93,7 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     column->addLayout(dimensions);
 
     column->addSpacing(18 - column->spacing());
-    m_axes = new RoomAxesSelector(strings, strings.english(), body);
+    m_axes = new RoomAxesSelector(strings, body);
     m_axes->setOriginCorner(m_corner);
     m_axes->setSwapXY(m_swapXY);
     column->addWidget(m_axes);

@@ -108,7 +108,6 @@ protected:
         grid = new ProjectGrid(state.get());
         ProjectGrid::Look look;
         look.strings = inputs.strings;
-        look.english = true;
         look.theme = TavolTheme::anthracite();
         grid->setLook(look);
         scroll->setWidget(grid);

@@ -70,7 +70,7 @@ void ProjectGrid::startPreviewRender(const Project &project,
     // The painter is built here, from copies: the pool thread shares nothing with the screen.
     auto drawing = std::make_shared<const TechnicalPainter>(*preview.room, preview.supports,
                                                             previewState(m_look.unit),
-                                                            m_look.palette, colors, m_look.english);
+                                                            m_look.palette, colors, m_look.strings);
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> picture = promise->future();
     promise->start();

@@ -90,7 +90,8 @@ void ProjectListState::openProjectFile()
         return;
     }
     onResultReady(
-        chooser->openFile(m_inputs.text("Open a project", "Ouvrir un projet"), projectFileTypes()),
+        chooser->openFile(m_inputs.strings.pick("Open a project", "Ouvrir un projet"),
+                          projectFileTypes()),
         this,
         [this](const std::optional<QString> &path) {
             if (!path) {
@@ -138,7 +139,7 @@ void ProjectListState::importFile(const QString &path)
                     refresh();
                     // The project is stored by now: a failure to open it only tells the user.
                     openProject(project, [this] {
-                        notice(m_inputs.text(
+                        notice(m_inputs.strings.pick(
                             "The project could not be opened. Check the file and try again.",
                             "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
                     });
@@ -154,13 +155,15 @@ void ProjectListState::importFailed(const std::exception_ptr &error)
     qCWarning(lcProjects).noquote() << "Project file not imported:" << errorMessage(error);
     setOpening(false);
     if (isFormatError(error)) {
-        notice(m_inputs.text("This Tavolune file is incomplete, invalid or uses an unsupported "
-                             "version. No project was added.",
-                             "Ce fichier Tavolune est incomplet, invalide ou utilise une version "
-                             "non prise en charge. Aucun projet n’a été ajouté."));
+        notice(m_inputs.strings.pick(
+            "This Tavolune file is incomplete, invalid or uses an unsupported "
+            "version. No project was added.",
+            "Ce fichier Tavolune est incomplet, invalide ou utilise une version "
+            "non prise en charge. Aucun projet n’a été ajouté."));
     } else {
-        notice(m_inputs.text("The project could not be opened. Check the file and try again.",
-                             "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
+        notice(m_inputs.strings.pick(
+            "The project could not be opened. Check the file and try again.",
+            "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
     }
     emit fileOperationFinished();
 }
@@ -169,8 +172,8 @@ void ProjectListState::saveProjectFile(const Project &project)
 {
     const auto failed = [this](const std::exception_ptr &error) {
         qCWarning(lcProjects).noquote() << "Project not saved:" << errorMessage(error);
-        notice(m_inputs.text("The project could not be saved.",
-                             "Impossible d’enregistrer le projet."));
+        notice(m_inputs.strings.pick("The project could not be saved.",
+                                     "Impossible d’enregistrer le projet."));
         emit fileOperationFinished();
     };
     std::shared_ptr<FileChooserService> chooser = PlatformRegistry::instance().fileChooser();
@@ -183,9 +186,9 @@ void ProjectListState::saveProjectFile(const Project &project)
         ProjectFileService::exportProject(*m_inputs.store, project.id), this,
         [this, chooser, suggested, failed](const QByteArray &bytes) {
             onResultReady(
-                chooser->saveFile(
-                    m_inputs.text("Save on this computer", "Enregistrer sur cet ordinateur"),
-                    suggested, projectFileTypes()),
+                chooser->saveFile(m_inputs.strings.pick("Save on this computer",
+                                                        "Enregistrer sur cet ordinateur"),
+                                  suggested, projectFileTypes()),
                 this,
                 [this, bytes, failed](const std::optional<QString> &path) {
                     if (!path) {
@@ -198,8 +201,8 @@ void ProjectListState::saveProjectFile(const Project &project)
                             [path = *path, bytes] { writeFileAtomically(path, bytes); }),
                         this,
                         [this] {
-                            notice(m_inputs.text("Project saved on this computer.",
-                                                 "Projet enregistré sur cet ordinateur."));
+                            notice(m_inputs.strings.pick("Project saved on this computer.",
+                                                         "Projet enregistré sur cet ordinateur."));
                             emit fileOperationFinished();
                         },
                         failed);

@@ -42,7 +42,6 @@ public:
         SurfacePalette palette;
         MeasureUnit unit = MeasureUnit::mm;
         Strings strings;
-        bool english = false;
     };
     void setLook(const Look &look);
 

@@ -22,8 +22,9 @@ QFuture<void> pushWorkspace(PageStack &pages, const ShellInputs &inputs, const P
     page->setProperty("roomId", room.id);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *header = new PageHeader(project.name + QStringLiteral(" — ") + room.name,
-                                  inputs.text("Back", "Retour"), inputs.theme().onSurface, page);
+    auto *header
+        = new PageHeader(project.name + QStringLiteral(" — ") + room.name,
+                         inputs.strings.pick("Back", "Retour"), inputs.theme().onSurface, page);
     column->addWidget(header);
     auto *body = new QLabel(room.name, page);
     body->setAlignment(Qt::AlignCenter);
