@@ -9,5 +9,6 @@ Q_LOGGING_CATEGORY(lcStore, "tavolune.store")
 Q_LOGGING_CATEGORY(lcReport, "tavolune.report")
 Q_LOGGING_CATEGORY(lcSqlite, "tavolune.sqlite")
 Q_LOGGING_CATEGORY(lcShare, "tavolune.host.share")
+Q_LOGGING_CATEGORY(lcProjects, "tavolune.projects")
 
 } // namespace tavolune

@@ -13,5 +13,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcStore)    // "tavolune.store"
 Q_DECLARE_LOGGING_CATEGORY(lcReport)   // "tavolune.report"
 Q_DECLARE_LOGGING_CATEGORY(lcSqlite)   // "tavolune.sqlite": the host's database layer
 Q_DECLARE_LOGGING_CATEGORY(lcShare)    // "tavolune.host.share"
+Q_DECLARE_LOGGING_CATEGORY(lcProjects) // "tavolune.projects": the project list and its files
 
 } // namespace tavolune

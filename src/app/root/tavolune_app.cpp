@@ -2,6 +2,8 @@
 
 #include "app/root/start_screen.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/projects_controller.h"
 #include "app/theme/tavol_theme.h"
 #include "app/widgets/fading_snapshot.h"
 #include "app/widgets/notice_bar.h"
@@ -18,6 +20,8 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QTranslator>
+
+#include <utility>
 
 namespace tavolune {
 
@@ -179,6 +183,7 @@ void TavoluneApp::refresh()
         m_pages->setBasePage(m_shell);
         m_screens->setCurrentWidget(m_pages);
         emit shellShown();
+        importPendingFiles();
         return;
     }
     m_shell->setInputs(inputs);
@@ -193,7 +198,9 @@ void TavoluneApp::openProjectFiles(const QStringList &files)
 
 void TavoluneApp::importPendingFiles()
 {
-    // The shell's import flow arrives with the project list; until then the files wait here.
+    if (!m_shell || m_pendingFiles.isEmpty())
+        return;
+    m_shell->projects()->state()->importProjectFiles(std::exchange(m_pendingFiles, {}));
 }
 
 } // namespace tavolune

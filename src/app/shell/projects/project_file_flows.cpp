@@ -5,6 +5,7 @@
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/future_watch.h"
+#include "core/logging.h"
 #include "platform/file_chooser_service.h"
 #include "platform/platform_registry.h"
 #include "services/project_file/project_file_io.h"
@@ -16,7 +17,7 @@
 #include <QThread>
 #include <QThreadPool>
 
-Q_DECLARE_LOGGING_CATEGORY(lcProjects)
+#include <utility>
 
 namespace tavolune {
 
@@ -112,7 +113,26 @@ void ProjectListState::openProjectFileAt(const QString &path)
     importFile(path);
 }
 
-void ProjectListState::importFile(const QString &path)
+void ProjectListState::importProjectFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_queuedImports.isEmpty() && !m_opening)
+        m_openQueuedImport = true;
+    m_queuedImports.append(paths);
+    if (!m_opening)
+        importNextQueued();
+}
+
+void ProjectListState::importNextQueued()
+{
+    if (m_queuedImports.isEmpty() || m_opening)
+        return;
+    setOpening(true);
+    importFile(m_queuedImports.takeFirst(), std::exchange(m_openQueuedImport, false));
+}
+
+void ProjectListState::importFile(const QString &path, bool openAfter)
 {
     // The size check, the read and the decoding all happen away from the interface thread: a
     // 50 MiB file takes a noticeable time to read from a slow disk as well as to parse.
@@ -123,7 +143,7 @@ void ProjectListState::importFile(const QString &path)
     });
     onResultReady(
         decoded, this,
-        [this](Shared imported) {
+        [this, openAfter](Shared imported) {
             if (!m_inputs.store) {
                 releaseOffThread(std::move(imported));
                 importFailed(std::make_exception_ptr(StateError(QStringLiteral("No store"))));
@@ -134,16 +154,20 @@ void ProjectListState::importFile(const QString &path)
             releaseOffThread(std::move(imported));
             onResultReady(
                 persisted, this,
-                [this, project] {
+                [this, project, openAfter] {
                     setOpening(false);
                     refresh();
                     // The project is stored by now: a failure to open it only tells the user.
-                    openProject(project, [this] {
-                        notice(m_inputs.strings.pick(
-                            "The project could not be opened. Check the file and try again.",
-                            "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
-                    });
+                    if (openAfter) {
+                        openProject(project, [this] {
+                            notice(m_inputs.strings.pick(
+                                "The project could not be opened. Check the file and try again.",
+                                "Impossible d’ouvrir le projet. Vérifiez le fichier puis "
+                                "réessayez."));
+                        });
+                    }
                     emit fileOperationFinished();
+                    importNextQueued();
                 },
                 [this](const std::exception_ptr &error) { importFailed(error); });
         },
@@ -166,6 +190,7 @@ void ProjectListState::importFailed(const std::exception_ptr &error)
             "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
     }
     emit fileOperationFinished();
+    importNextQueued();
 }
 
 void ProjectListState::saveProjectFile(const Project &project)

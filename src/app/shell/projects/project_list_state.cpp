@@ -3,11 +3,10 @@
 #include "app/shell/projects/project_shell_host.h"
 #include "core/database/local_store.h"
 #include "core/future_watch.h"
+#include "core/logging.h"
 #include "core/record_id.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcProjects, "tavolune.projects")
 
 namespace tavolune {
 

@@ -71,6 +71,9 @@ public:
     void openProjectFile();
     // The same import for a file named otherwise (dropped on the window): no chooser.
     void openProjectFileAt(const QString &path);
+    // Files the desktop asked to open: each is imported as above, one after the other, and the
+    // first one imported is opened.
+    void importProjectFiles(const QStringList &paths);
     void saveProjectFile(const Project &project);
 
     // The name offered when a project is saved to a file.
@@ -93,8 +96,12 @@ private:
     // onFailed runs when the rooms cannot be read or the workspace cannot be shown.
     void openProject(const Project &project, std::function<void()> onFailed);
     void showWorkspace(const Project &project, const Room &room);
-    void importFile(const QString &path);
+    void importFile(const QString &path, bool openAfter = true);
     void importFailed(const std::exception_ptr &error);
+    void importNextQueued();
+
+    QStringList m_queuedImports;
+    bool m_openQueuedImport = true;
 
     ShellInputs m_inputs;
     ProjectShellHost *m_host;
