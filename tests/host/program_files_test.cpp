@@ -113,8 +113,13 @@ TEST_F(ProgramFilesTest, ARefusedFileAddsNothing)
     QProcess program;
     start(program, {notAProject});
     // The refusal is logged when the import gives up; the database then holds the demo alone.
+    QByteArray output;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return program.readAll().contains("Project file not imported"); }, 20000));
+        [&] {
+            output += program.readAll();
+            return output.contains("Project file not imported");
+        },
+        20000));
     const QStringList projects = storedProjects(database);
     EXPECT_EQ(projects.size(), 1) << projects.join(QLatin1Char(',')).toStdString();
     stop(program);
