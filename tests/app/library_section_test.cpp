@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -231,4 +232,28 @@ TEST_F(LibrarySectionTest, CardsFillTheColumnsTheWidthAllows)
                         columns);
         }
     }
+}
+
+TEST_F(LibrarySectionTest, TheAccessibilityInterfaceNamesTheCardsAndPressingOneEditsIt)
+{
+    LibrarySection *section = open();
+    ASSERT_NE(section, nullptr);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(section->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), section->state()->templates().size());
+    QAccessibleInterface *card = list->child(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role(), QAccessible::ListItem);
+    EXPECT_EQ(card->text(QAccessible::Name), section->state()->templates().first().name);
+    EXPECT_FALSE(card->text(QAccessible::Description).isEmpty());
+    QAccessibleActionInterface *actions = card->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    TemplateEditor *editor = topEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->field(TemplateEditorState::name)->text(),
+              section->state()->templates().first().name);
+    editor->closeButton()->click();
 }

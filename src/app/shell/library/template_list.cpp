@@ -282,6 +282,7 @@ TemplateListView::TemplateListView(const TavolTheme &theme, QWidget *parent)
     , m_model(new TemplateListModel(this))
     , m_delegate(new TemplateCardDelegate(theme, this))
 {
+    installTemplateListAccessibility();
     setObjectName(QStringLiteral("templateList"));
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);

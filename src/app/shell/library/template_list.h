@@ -89,6 +89,9 @@ private:
     mutable int m_rendered = 0;
 };
 
+// Lets the accessibility interface see the cards as named items with their actions.
+void installTemplateListAccessibility();
+
 // The grid of template cards: 1, 2 or 3 columns by width; dragging over a preview turns it; the
 // actions button, Enter, Delete and the menu key reach the card's edit and delete.
 class TemplateListView final : public QListView
