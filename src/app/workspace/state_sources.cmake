@@ -1,0 +1,4 @@
+set(WORKSPACE_STATE_SOURCES
+    workspace_state.cpp
+    workspace_state.h
+)
