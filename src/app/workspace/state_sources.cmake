@@ -1,4 +1,6 @@
 set(WORKSPACE_STATE_SOURCES
+    change_history.cpp
+    change_history.h
     workspace_state.cpp
     workspace_state.h
 )
