@@ -25,6 +25,8 @@ public:
     // The mirror image of takeUndo.
     std::optional<Snapshot> takeRedo(const Snapshot &current);
     void clear();
+    // Takes back the stacks of an earlier copy, when what moved them could not be written.
+    void revertTo(const ChangeHistory &earlier);
 
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool canRedo() const { return !m_redo.isEmpty(); }

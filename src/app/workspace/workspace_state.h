@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -192,7 +194,8 @@ public:
     const ChangeHistory &history() const { return m_history; }
 
 signals:
-    // Anything but the view may have changed: supports, selection, flags, history, settings.
+    // Anything may have changed (supports, selection, flags, history, settings, the view too):
+    // refresh everything, the drawing included.
     void changed();
     // Only the drawing needs repainting (view, interaction flag, a rotation preview).
     void viewChanged();
@@ -210,8 +213,13 @@ private:
     template<typename T, typename OnValue, typename OnError>
     void follow(const QFuture<T> &future, OnValue onValue, OnError onError);
     void finishPending();
+    void reloadThen(std::function<void()> after);
     void storeSupport(const SupportPlacement &support, bool reloadAfter);
-    void reloadThenMarkSaved();
+    // The end of every stored change: time noted, session recorded, the shell told.
+    void changeStored();
+    void storeFailed(const std::exception_ptr &error);
+    void restoreMovedHistory(const QList<SupportPlacement> &snapshot, const ChangeHistory &before);
+    void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
     QString settingKey(const char *prefix) const;
 
     Project m_project;
