@@ -21,7 +21,7 @@ class QSlider;
 
 namespace tavolune {
 
-class SegmentedSelector;
+class ChoiceSegments;
 class TemplatePreview;
 
 // The dialog in which a support is created, taken from the library, or edited. It never touches
@@ -65,9 +65,6 @@ signals:
     // The user saved a valid support; emitted just before the dialog is accepted.
     void supportSaved(const tavolune::SupportPlacement &support);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void build();
     void refresh();
@@ -78,7 +75,7 @@ private:
     std::optional<SupportPlacement> m_built;
     QList<QLineEdit *> m_fields; // index 11 (notes) stays null
     QPlainTextEdit *m_notes = nullptr;
-    SegmentedSelector *m_source = nullptr;
+    ChoiceSegments *m_source = nullptr;
     QWidget *m_libraryRow = nullptr;
     QComboBox *m_templateChooser = nullptr;
     QLabel *m_noTemplates = nullptr;
@@ -88,7 +85,7 @@ private:
     QSlider *m_rotation = nullptr;
     QWidget *m_plateBlock = nullptr;
     QLabel *m_plateHeading = nullptr;
-    SegmentedSelector *m_orientation = nullptr;
+    ChoiceSegments *m_orientation = nullptr;
     QWidget *m_spacingX = nullptr;
     QWidget *m_spacingY = nullptr;
     QWidget *m_saddleBlock = nullptr;
