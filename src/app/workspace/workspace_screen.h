@@ -81,6 +81,10 @@ public:
     void requestDuplicate();
     void requestDelete();
 
+signals:
+    // Back was pressed on a screen that no page stack holds.
+    void closeRequested();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
