@@ -1,6 +1,6 @@
 #include "technical_view/template_painter.h"
 
-#include "core/measure_unit.h"
+#include "core/support_text.h"
 #include "technical_view/support_geometry.h"
 
 #include <QFont>
@@ -92,7 +92,7 @@ TemplatePainter::TemplatePainter(SupportTemplate supportTemplate, MeasureUnit un
 
 QString TemplatePainter::measure(double mm) const
 {
-    return formatFromMillimeters(m_unit, mm) + QLatin1Char(' ') + symbol(m_unit);
+    return measureText(m_unit, mm);
 }
 
 QList<QLineF> TemplatePainter::dashes(QPointF start, QPointF end)

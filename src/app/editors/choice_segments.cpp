@@ -2,6 +2,7 @@
 
 #include "app/widgets/ui_fonts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -24,6 +25,11 @@ QToolButton *ChoiceSegments::addSegment(int id, const QString &text)
     button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     setStyleRole(button, "segment");
+    // The chosen segment is drawn in semibold: room for that text whichever is chosen.
+    QFont bold = button->font();
+    bold.setWeight(QFont::DemiBold);
+    const int padding = 2 * 16 + 2 * 2 + 4;
+    button->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + padding);
     connect(button, &QToolButton::clicked, this, [this, id] {
         // A click toggles the button; the owner decides what is shown.
         setSelected(m_selected);

@@ -57,10 +57,13 @@ QString degreesText(double degrees)
     return QString::number(std::lround(degrees)) + QStringLiteral("°");
 }
 
-// Keeps the slider's keyboard focus visible whatever the theme draws for it.
+// A visible keyboard focus on the controls whose theme look draws none; the padding makes up
+// for the wider border so nothing moves when the focus arrives.
 const char *kFocusSheet = R"(
 QSlider:focus { border: 2px solid palette(highlight); border-radius: 6px; }
-QToolButton:focus, QPushButton:focus { border: 2px solid palette(highlight); }
+QToolButton[tavRole="segment"]:focus { border: 2px solid palette(highlight); padding: 6px 15px; }
+QPushButton:focus { border: 2px solid palette(highlight); padding: 5px 14px; }
+QPushButton[tavRole="filled"]:focus { border: 2px solid palette(window-text); }
 )";
 
 } // namespace

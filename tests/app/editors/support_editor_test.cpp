@@ -461,6 +461,17 @@ TEST(SupportEditorLibrary, LibraryThenPipeSaddleThenCustom)
     EXPECT_EQ(d->field(F::PlateLength)->text(), QStringLiteral("250"));
     EXPECT_EQ(d->field(F::HoleDiameter)->text(), QStringLiteral("16"));
 
+    // Back to the library: the chosen pipe saddle is in force again, on the floor.
+    d->surfaceChooser()->setFocus();
+    QTest::keyClick(d->surfaceChooser(), Qt::Key_Down);
+    EXPECT_EQ(d->form().surface(), MountSurface::ceiling);
+    click(d->libraryChoice());
+    EXPECT_EQ(d->form().kind(), SupportKind::pipeSaddle);
+    EXPECT_EQ(d->form().surface(), MountSurface::floor);
+    EXPECT_EQ(d->form().model(), QStringLiteral("Berceau DN100"));
+    EXPECT_TRUE(d->field(F::SaddleHeight)->isVisible());
+    click(d->customChoice());
+
     d->submit();
     ASSERT_TRUE(d->builtSupport().has_value());
     const SupportPlacement &s = *d->builtSupport();
@@ -578,8 +589,9 @@ TEST(SupportEditorKeyboard, EnterSavesEscapeCancelsThroughTheFuture)
         ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }));
         const std::optional<SupportPlacement> answer = future.result();
         EXPECT_EQ(answer.has_value(), c.answered);
-        if (answer)
+        if (answer) {
             EXPECT_EQ(answer->label, QStringLiteral("S-03"));
+        }
         QTest::qWait(1); // the dialog deletes itself
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window.findChild<SupportEditorDialog *>(), nullptr);
