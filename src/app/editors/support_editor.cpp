@@ -240,21 +240,27 @@ void SupportEditorDialog::build()
     m_rotationText = caption(
         s.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"), content);
     m_rotation = new QSlider(Qt::Horizontal, content);
-    m_rotation->setRange(-kRotationLimitDeg / kRotationStepDeg,
-                         kRotationLimitDeg / kRotationStepDeg);
-    m_rotation->setSingleStep(1);
-    m_rotation->setPageStep(3);
+    // Degrees, so that the accessibility interface reads the angle itself; every move lands on
+    // a 5° step.
+    m_rotation->setRange(-kRotationLimitDeg, kRotationLimitDeg);
+    m_rotation->setSingleStep(kRotationStepDeg);
+    m_rotation->setPageStep(3 * kRotationStepDeg);
     m_rotation->setFocusPolicy(Qt::StrongFocus);
     m_rotation->setAccessibleName(m_rotationText->text());
     const double clamped
         = std::clamp(form.rotationDeg(), double(-kRotationLimitDeg), double(kRotationLimitDeg));
-    m_rotation->setValue(int(std::lround(clamped / kRotationStepDeg)));
+    m_rotation->setValue(int(std::lround(clamped)));
     m_rotationValue = new QLabel(content);
     m_rotationValue->setMinimumWidth(48);
     m_rotationValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_rotationText->setBuddy(m_rotation);
-    connect(m_rotation, &QSlider::valueChanged, this, [this](int steps) {
-        m_form->setRotationDeg(steps * kRotationStepDeg);
+    connect(m_rotation, &QSlider::valueChanged, this, [this](int degrees) {
+        const int step = int(std::lround(double(degrees) / kRotationStepDeg)) * kRotationStepDeg;
+        if (step != degrees) {
+            m_rotation->setValue(step); // comes back here with the step
+            return;
+        }
+        m_form->setRotationDeg(step);
         refresh();
     });
     auto *rotationRow = new QHBoxLayout;

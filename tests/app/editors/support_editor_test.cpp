@@ -366,7 +366,7 @@ TEST(SupportEditorSave, BuildsTheSupportFromWhatWasTyped)
              d.rotationSlider()->setFocus();
              QTest::keyClick(d.rotationSlider(), Qt::Key_Left);
              QTest::keyClick(d.rotationSlider(), Qt::Key_Left);
-             EXPECT_TRUE(d.findChild<QLabel *>() != nullptr);
+             EXPECT_EQ(d.rotationSlider()->accessibleDescription(), QStringLiteral("-10°"));
              d.notesField()->setFocus();
              QTest::keyClicks(d.notesField(), QStringLiteral("  fixed to the slab  "));
          },
@@ -550,7 +550,13 @@ TEST(SupportEditorEditing, KeepsTheIdentifierAndHidesTheLibrary)
         return label->text() == QString::fromUtf8("13°");
     })) << "the rotation shown rounded";
 
+    // A pointer drag stops anywhere: the rotation lands on the nearest 5° step.
     type(d->field(F::Z), QStringLiteral("1300"));
+    Opened dragged = open(newSupportInputs());
+    dragged->rotationSlider()->setValue(47);
+    EXPECT_EQ(dragged->form().rotationDeg(), 45);
+    EXPECT_EQ(dragged->rotationSlider()->value(), 45);
+
     d->submit();
     ASSERT_TRUE(d->builtSupport().has_value());
     const SupportPlacement &s = *d->builtSupport();
