@@ -5,6 +5,7 @@
 #include "app/workspace/drawing_gestures.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
 #include "technical_view/technical_view.h"
 
 #include <QButtonGroup>
@@ -143,8 +144,7 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     m_wall->setIcon(workspaceIcon(WorkspaceIcon::layers, QColor(0xE7, 0xEB, 0xEF), 18));
     m_wall->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_wall->setToolTip(strings(QStringLiteral("selectObservedWall")));
-    m_wall->setPopupMode(QToolButton::InstantPopup);
-    m_wall->setMenu(m_wallMenu);
+    popUpMenuOnClick(m_wall, m_wallMenu);
     m_wall->setCursor(Qt::PointingHandCursor);
     m_wall->setFocusPolicy(Qt::StrongFocus);
     m_wall->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -5,6 +5,7 @@
 #include "app/workspace/flow_layout.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
 #include "technical_view/axis_key.h"
 
 #include <QActionGroup>
@@ -116,8 +117,7 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     m_wall = chip(this, workspaceIcon(WorkspaceIcon::layers, iconColor, 16),
                   strings(QStringLiteral("selectObservedWall")));
     m_wall->setObjectName(QStringLiteral("wallChooser"));
-    m_wall->setPopupMode(QToolButton::InstantPopup);
-    m_wall->setMenu(m_wallMenu);
+    popUpMenuOnClick(m_wall, m_wallMenu);
     auto *wallActions = new QActionGroup(this);
     for (MountSurface wall :
          {MountSurface::xMin, MountSurface::xMax, MountSurface::yMin, MountSurface::yMax}) {
@@ -133,8 +133,8 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     m_snap = chip(this, workspaceIcon(WorkspaceIcon::grid, theme.primary, 16),
                   QStringLiteral("Accrochage à la grille"));
     m_snap->setObjectName(QStringLiteral("snapChooser"));
-    m_snap->setPopupMode(QToolButton::InstantPopup);
     auto *snapMenu = new QMenu(this);
+    popUpMenuOnClick(m_snap, snapMenu);
     for (double step : {1.0, 5.0, 10.0}) {
         QAction *action = snapMenu->addAction(snapText(step));
         action->setCheckable(true);
@@ -142,7 +142,6 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
         m_snapActions->addAction(action);
         connect(action, &QAction::triggered, this, [this, step] { m_state->setSnapMm(step); });
     }
-    m_snap->setMenu(snapMenu);
     flow->addWidget(m_snap, 10);
 
     m_route->setObjectName(QStringLiteral("pipeRouteButton"));
@@ -157,8 +156,8 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     m_angle = chip(this, workspaceIcon(WorkspaceIcon::setSquare, iconColor, 16),
                    QStringLiteral("Choisir l’angle du tracé de tuyauterie"));
     m_angle->setObjectName(QStringLiteral("angleChooser"));
-    m_angle->setPopupMode(QToolButton::InstantPopup);
     auto *angleMenu = new QMenu(this);
+    popUpMenuOnClick(m_angle, angleMenu);
     for (auto [mode, text] : {std::pair{PipeRouteMode::fortyFive, "Tracé avec coudes à 45°"},
                               std::pair{PipeRouteMode::ninety, "Tracé avec coudes à 90°"}}) {
         QAction *action = angleMenu->addAction(QString::fromUtf8(text));
@@ -168,7 +167,6 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
         connect(action, &QAction::triggered, this,
                 [this, mode] { m_state->setPipeRouteMode(mode); });
     }
-    m_angle->setMenu(angleMenu);
     flow->addWidget(m_angle, 8);
 
     auto *axes = new QWidget(this);

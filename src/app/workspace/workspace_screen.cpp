@@ -139,6 +139,11 @@ WorkspaceScreen::~WorkspaceScreen()
     restoreWindowTitle();
 }
 
+DetailsSheet *WorkspaceScreen::detailsSheet() const
+{
+    return m_sheet;
+}
+
 Inspector *WorkspaceScreen::inspector() const
 {
     if (m_sheet && !m_sheet->isClosing())

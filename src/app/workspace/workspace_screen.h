@@ -73,7 +73,7 @@ public:
     SupportListPanel *supportList() const { return m_list; }
     // The inspector on screen: the right column, or the one in the open details sheet.
     Inspector *inspector() const;
-    DetailsSheet *detailsSheet() const { return m_sheet; }
+    DetailsSheet *detailsSheet() const;
 
     // The user's requests that need a dialog before the state acts.
     void requestNewSupport();

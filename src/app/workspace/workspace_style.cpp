@@ -1,5 +1,8 @@
 #include "app/workspace/workspace_style.h"
 
+#include <QMenu>
+#include <QToolButton>
+
 namespace tavolune {
 
 namespace {
@@ -105,6 +108,13 @@ QListView:focus { border: none; }
     for (const auto &[token, value] : tokens)
         css.replace(QLatin1String(token), value);
     return css;
+}
+
+void popUpMenuOnClick(QToolButton *button, QMenu *menu)
+{
+    QObject::connect(button, &QToolButton::clicked, menu, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
+    });
 }
 
 } // namespace tavolune

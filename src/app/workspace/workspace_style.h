@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QString>
 
+class QMenu;
+class QToolButton;
+
 namespace tavolune {
 
 // The workspace's own looks (chips, tonal and floating buttons, the panels) and a visible focus
@@ -19,5 +22,9 @@ inline QColor workspaceGrey()
 {
     return QColor::fromRgba(0xFF9AA4AE);
 }
+
+// A button whose click (or accessible press) opens the menu below it. Unlike a tool button's own
+// menu mode, no room is kept for an arrow, so a chip is as wide as its text.
+void popUpMenuOnClick(QToolButton *button, QMenu *menu);
 
 } // namespace tavolune

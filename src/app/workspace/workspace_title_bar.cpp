@@ -92,8 +92,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this, [this, action] { m_state->report(action); });
     }
-    m_report->setMenu(m_reportMenu);
-    m_report->setPopupMode(QToolButton::InstantPopup);
+    popUpMenuOnClick(m_report, m_reportMenu);
     m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));
     m_progress->setAccessibleName(m_progress->toolTip());
     auto *progressBox = new QWidget(m_reportSlot);
