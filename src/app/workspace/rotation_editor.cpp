@@ -59,9 +59,10 @@ RotationEditor::RotationEditor(WorkspaceState *state, const TavolTheme &theme, Q
     auto *sliderRow = new QHBoxLayout;
     sliderRow->setSpacing(8);
     m_slider->setObjectName(QStringLiteral("rotationSlider"));
-    m_slider->setRange(-180 / kStepDeg, 180 / kStepDeg);
-    m_slider->setSingleStep(1);
-    m_slider->setPageStep(3);
+    // Counted in degrees, so that the accessibility interface reads and sets real angles.
+    m_slider->setRange(-180, 180);
+    m_slider->setSingleStep(kStepDeg);
+    m_slider->setPageStep(3 * kStepDeg);
     m_slider->setFocusPolicy(Qt::StrongFocus);
     m_slider->setAccessibleName(title);
     m_slider->setCursor(Qt::PointingHandCursor);
@@ -90,11 +91,11 @@ void RotationEditor::showSupport(const QString &supportId, double rotationDeg)
     if (!m_slider->isSliderDown()) {
         const double clamped = qBound(-180.0, rotationDeg, 180.0);
         m_syncing = true;
-        m_slider->setValue(int(std::lround(clamped / kStepDeg)));
+        m_slider->setValue(int(std::lround(clamped / kStepDeg)) * kStepDeg);
         m_syncing = false;
     }
     m_value->setText(
-        QString::number(std::lround(m_slider->isSliderDown() ? m_slider->value() * kStepDeg
+        QString::number(std::lround(m_slider->isSliderDown() ? m_slider->value()
                                                              : qBound(-180.0, rotationDeg, 180.0)))
         + QStringLiteral("°"));
 }
@@ -110,7 +111,13 @@ void RotationEditor::sliderMoved(int position)
 {
     if (m_syncing)
         return;
-    const double angle = position * kStepDeg;
+    // Every position lands on a step of 5°; the correction comes back through this handler.
+    const int stepped = int(std::lround(position / double(kStepDeg))) * kStepDeg;
+    if (stepped != position) {
+        m_slider->setValue(stepped);
+        return;
+    }
+    const double angle = position;
     m_value->setText(QString::number(int(angle)) + QStringLiteral("°"));
     if (m_slider->isSliderDown()) {
         m_state->previewSupportRotation(m_supportId, angle);
@@ -127,7 +134,7 @@ void RotationEditor::sliderReleased()
 {
     const std::optional<SupportPlacement> support = m_state->selected();
     if (support && support->id == m_supportId)
-        m_state->saveSupportRotation(*support, m_slider->value() * kStepDeg);
+        m_state->saveSupportRotation(*support, m_slider->value());
 }
 
 } // namespace tavolune
