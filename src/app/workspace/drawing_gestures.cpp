@@ -3,6 +3,8 @@
 #include "app/workspace/workspace_state.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
@@ -16,11 +18,56 @@ namespace tavolune {
 DrawingGestures::DrawingGestures(QWidget *drawing, WorkspaceState *state, bool wheelZoom)
     : QObject(drawing)
     , m_drawing(drawing)
+    , m_focusRing(new QFrame(drawing))
     , m_state(state)
     , m_wheelZoom(wheelZoom)
 {
     drawing->setAttribute(Qt::WA_AcceptTouchEvents);
+    // Tab only: a click on the drawing is a tap or a gesture, not a request for the keyboard.
+    drawing->setFocusPolicy(Qt::TabFocus);
     drawing->installEventFilter(this);
+    m_focusRing->setObjectName(QStringLiteral("drawingFocusRing"));
+    m_focusRing->setProperty("tavRole", QStringLiteral("focusRing"));
+    m_focusRing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_focusRing->hide();
+}
+
+bool DrawingGestures::keyPressed(int key)
+{
+    constexpr double kStep = 24; // pixels of drag per arrow press
+    QPointF delta;
+    switch (key) {
+    case Qt::Key_Left:
+        delta = {-kStep, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {kStep, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, -kStep};
+        break;
+    case Qt::Key_Down:
+        delta = {0, kStep};
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        m_state->wheelZoom(-1);
+        return true;
+    case Qt::Key_Minus:
+        m_state->wheelZoom(1);
+        return true;
+    case Qt::Key_0:
+        m_state->resetDrawingView();
+        return true;
+    default:
+        return false;
+    }
+    const QPointF centre = QRectF(m_drawing->rect()).center();
+    m_lastFocal = centre;
+    begin();
+    update(centre + delta, 1.0, 1);
+    end();
+    return true;
 }
 
 void DrawingGestures::begin()
@@ -52,6 +99,21 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_drawing)
         return false;
     switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        m_focusRing->setGeometry(m_drawing->rect());
+        m_focusRing->setVisible(event->type() == QEvent::FocusIn);
+        m_focusRing->raise();
+        return false;
+    case QEvent::Resize:
+        m_focusRing->setGeometry(m_drawing->rect());
+        return false;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return false;
+        return keyPressed(key->key());
+    }
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && mouse->source() == Qt::MouseEventNotSynthesized) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 
+class QFrame;
 class QWidget;
 
 namespace tavolune {
@@ -30,11 +31,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool keyPressed(int key);
     void begin();
     void update(QPointF focal, double scale, int pointers);
     void end();
 
     QWidget *m_drawing;
+    QFrame *m_focusRing;
     WorkspaceState *m_state;
     bool m_wheelZoom;
     bool m_pressed = false;

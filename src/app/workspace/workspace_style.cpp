@@ -74,6 +74,7 @@ QSlider::sub-page:horizontal { background: @primary; border-radius: 2px; }
 QSlider::handle:horizontal { background: @primary; width: 16px; height: 16px; margin: -6px 0; border-radius: 8px; }
 QSlider:focus { border: 2px solid @focus; border-radius: 6px; }
 QListView:focus { border: none; }
+QFrame[tavRole="focusRing"] { border: 2px solid @focus; background: transparent; }
 )");
     auto hex = [](const QColor &color) {
         return color.name(QColor::HexRgb);

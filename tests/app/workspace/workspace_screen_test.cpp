@@ -349,6 +349,111 @@ TEST_F(WorkspaceScreenTest, WheelHidesTheDetailsUntilItSettles)
     EXPECT_FALSE(state()->interacting());
 }
 
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(WorkspaceScreenTest, OnlyTheDrawingRepaintsDuringAGesture)
+{
+    open();
+    clickRow(0);
+    TechnicalView *view = screen->desktopDrawing()->drawing();
+    const QPoint from = view->rect().center();
+    // A first click on the drawing: leaving the hovered row and the window's activation by the
+    // pointer repaint the whole window once, before any gesture.
+    QTest::mouseClick(view, Qt::LeftButton, {}, from);
+    QTest::qWait(50);
+    PaintCounter drawing(view);
+    PaintCounter list(screen->supportList()->view()->viewport());
+    PaintCounter inspector(screen->inspector()->viewport());
+    PaintCounter toolbar(screen->desktopDrawing()->toolbar());
+    PaintCounter titleBar(screen->titleBar());
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::mouseMove(view, from + QPoint(step * 15, step * 4));
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(90, 24));
+    QTest::qWait(50);
+    EXPECT_GT(state()->yaw(), WorkspaceState(project, room, store, MeasureUnit::mm, {}, {}).yaw());
+    EXPECT_GE(drawing.paints, 3);
+    EXPECT_EQ(list.paints, 0);
+    EXPECT_EQ(inspector.paints, 0);
+    EXPECT_EQ(toolbar.paints, 0);
+    EXPECT_EQ(titleBar.paints, 0);
+}
+
+TEST_F(WorkspaceScreenTest, TheDrawingAnswersTheKeyboardAndShowsItsFocus)
+{
+    open();
+    TechnicalView *view = screen->desktopDrawing()->drawing();
+    auto *ring = view->findChild<QWidget *>(QStringLiteral("drawingFocusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->isVisible());
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->isVisible());
+    const double yaw = state()->yaw();
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_GT(state()->yaw(), yaw);
+    EXPECT_FALSE(state()->interacting());
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_NEAR(state()->zoom(), 1.1, 1e-9);
+    QTest::keyClick(view, Qt::Key_0);
+    EXPECT_EQ(state()->yaw(), yaw);
+    EXPECT_EQ(state()->zoom(), 1.0);
+}
+
+TEST_F(WorkspaceScreenTest, CompactDrawingReplacesItsPictureOver360Ms)
+{
+    open(QSize(800, 900));
+    CompactDrawingArea *compact = screen->compactDrawing();
+    ASSERT_NE(compact, nullptr);
+    EXPECT_FALSE(compact->wallChooser()->isVisible());
+    QTest::mouseClick(compact->viewChip(TechnicalViewMode::side), Qt::LeftButton);
+    EXPECT_EQ(state()->viewMode(), TechnicalViewMode::side);
+    EXPECT_TRUE(compact->transitionRunning());
+    EXPECT_TRUE(compact->wallChooser()->isVisible());
+    EXPECT_TRUE(compact->viewChip(TechnicalViewMode::side)->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !compact->transitionRunning(); },
+                                CompactDrawingArea::kTransitionMs + 300));
+    // Choosing the current chip does nothing.
+    state()->setViewMode(TechnicalViewMode::side);
+    QTest::mouseClick(compact->viewChip(TechnicalViewMode::side), Qt::LeftButton);
+    EXPECT_FALSE(compact->transitionRunning());
+}
+
+TEST_F(WorkspaceScreenTest, UnreadableSupportsShowTheErrorPanelWithRetry)
+{
+    await(store->close());
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 860);
+    screen = new WorkspaceScreen(inputs(), 1280, window.get());
+    screen->setGeometry(window->rect());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->loadFailed(); }, 5000));
+    QApplication::processEvents();
+    auto *retry = screen->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_FALSE(screen->addButton()->isEnabled());
+    EXPECT_FALSE(screen->titleBar()->reportButton()->isEnabled());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state()->pendingOperations() == 0; }, 5000));
+    EXPECT_TRUE(retry->isVisible());
+}
+
 TEST_F(WorkspaceScreenTest, DesktopKeysDeleteDuplicateAndMoveTheSelection)
 {
     open();
