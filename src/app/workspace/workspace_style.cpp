@@ -96,7 +96,8 @@ QFrame[tavRole="focusRing"] { border: 2px solid @focus; background: transparent;
         {"@highest", hex(theme.highestSurfaceContainer())},
         {"@outline", hex(theme.outline)},
         {"@surface", hex(theme.surface)},
-        {"@focusOnFab", hex(theme.onPrimary)},
+        // A filled control sits on the page: its ring must stand out from the page, not the fill.
+        {"@focusOnFab", hex(theme.onSurface)},
         {"@focus", hex(theme.primary)},
         {"@segmentOn", hex(theme.secondaryContainer())},
         {"@disabled", rgba(disabled)},

@@ -3,13 +3,24 @@
 // Usage: tavolune_workspace_screens <output folder>
 
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/segmented_selector.h"
 #include "app/workspace/compact_drawing_area.h"
+#include "app/workspace/drawing_area.h"
+#include "app/workspace/drawing_toolbar.h"
+#include "app/workspace/inspector.h"
+#include "app/workspace/rotation_editor.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_list_panel.h"
+#include "app/workspace/workspace_title_bar.h"
+#include "technical_view/technical_view.h"
+
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
 #include "core/database/local_store.h"
 #include "tests/support/test_support.h"
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +118,23 @@ void shots(TavolThemeStyle style, const QString &language)
             state->setViewMode(TechnicalViewMode::perspective);
             state->select(QStringLiteral("shot-saddle-0"));
             save(window, size + QStringLiteral("_saddle_selected_") + tag);
+            // Keyboard focus on a few kinds of control, to see their rings.
+            QApplication::setActiveWindow(&window);
+            const QList<std::pair<const char *, QWidget *>> focused{
+                {"list", screen->supportList()->view()},
+                {"segment", screen->desktopDrawing()->toolbar()->viewSelector()->segment(0)},
+                {"chip", screen->desktopDrawing()->toolbar()->snapChooser()},
+                {"drawing", screen->desktopDrawing()->drawing()},
+                {"slider", screen->inspector()->rotationEditor()->slider()},
+                {"duplicate", screen->inspector()->duplicateButton()},
+                {"edit", screen->inspector()->editButton()},
+                {"add", screen->addButton()},
+                {"undo", screen->titleBar()->undoButton()},
+            };
+            for (const auto &[name, widget] : focused) {
+                widget->setFocus(Qt::TabFocusReason);
+                save(window, QStringLiteral("focus_%1_%2").arg(QLatin1String(name), tag));
+            }
         } else {
             state->setViewMode(TechnicalViewMode::perspective);
             state->select(QString());
