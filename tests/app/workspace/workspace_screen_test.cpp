@@ -1,5 +1,7 @@
 #include "app/editors/support_editor.h"
+#include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
+#include "app/widgets/progress_indicator.h"
 #include "app/widgets/segmented_selector.h"
 #include "app/workspace/compact_drawing_area.h"
 #include "app/workspace/details_sheet.h"
@@ -13,6 +15,8 @@
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_title_bar.h"
 #include "core/database/local_store.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
 #include "technical_view/technical_view.h"
 #include "tests/support/test_support.h"
 
@@ -23,6 +27,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPromise>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -452,6 +458,52 @@ TEST_F(WorkspaceScreenTest, UnreadableSupportsShowTheErrorPanelWithRetry)
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return state()->pendingOperations() == 0; }, 5000));
     EXPECT_TRUE(retry->isVisible());
+}
+
+// A save dialog that answers when the test says so.
+class HeldChooser final : public FileChooserService
+{
+public:
+    std::unique_ptr<QPromise<std::optional<QString>>> pending;
+
+    QFuture<std::optional<QString>> openFile(const QString &, const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QString>> saveFile(const QString &, const QString &,
+                                             const QList<FileTypeGroup> &) override
+    {
+        pending = std::make_unique<QPromise<std::optional<QString>>>();
+        pending->start();
+        return pending->future();
+    }
+};
+
+TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
+{
+    auto chooser = std::make_shared<HeldChooser>();
+    PlatformRegistry::instance().registerFileChooser(chooser);
+    open();
+    auto *notices = new NoticeBar(window.get());
+    WorkspaceTitleBar *bar = screen->titleBar();
+    ASSERT_TRUE(bar->reportButton()->isEnabled());
+    EXPECT_EQ(bar->reportMenu()->actions().size(), 3);
+    EXPECT_FALSE(bar->reportProgress()->isVisible());
+
+    bar->reportMenu()->actions().at(0)->trigger(); // save
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->pending != nullptr; }, 5000));
+    EXPECT_TRUE(bar->reportProgress()->isVisible());
+    EXPECT_FALSE(bar->reportButton()->isEnabled());
+    EXPECT_EQ(bar->reportProgress()->toolTip(), QStringLiteral("Génération du PDF…"));
+
+    chooser->pending->setException(
+        std::make_exception_ptr(StateError(QStringLiteral("no dialog"))));
+    chooser->pending->finish();
+    settle();
+    EXPECT_FALSE(bar->reportProgress()->isVisible());
+    EXPECT_TRUE(bar->reportButton()->isEnabled());
+    EXPECT_EQ(notices->text(), Strings::load(QStringLiteral("fr"))(QStringLiteral("pdfSaveError")));
+    PlatformRegistry::instance().clear();
 }
 
 TEST_F(WorkspaceScreenTest, DesktopKeysDeleteDuplicateAndMoveTheSelection)
