@@ -5,6 +5,7 @@
 #include "app/workspace/support_row_delegate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -84,11 +85,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
             });
     connect(m_view, &QListView::clicked, this,
             [this](const QModelIndex &index) { emit rowActivated(m_model->idAt(index.row())); });
-    connect(m_view, &QListView::activated, this, [this](const QModelIndex &index) {
-        // A click already reported itself; Enter is the keyboard's click.
-        if (!m_view->underMouse())
-            emit rowActivated(m_model->idAt(index.row()));
-    });
+    m_view->installEventFilter(this);
     auto rowsChanged = [this] {
         refreshCount();
         fitHeight();
@@ -130,6 +127,20 @@ void SupportListPanel::showSelected(const QString &id)
             m_view->scrollTo(index);
     }
     m_syncing = false;
+}
+
+bool SupportListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the current row is the keyboard's click.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex current = m_view->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
+            emit rowActivated(m_model->idAt(current.row()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect SupportListPanel::rowRect(const QString &id) const

@@ -41,6 +41,9 @@ signals:
     // The user clicked a row, or pressed Enter on it.
     void rowActivated(const QString &id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refreshCount();
     void fitHeight();

@@ -246,6 +246,10 @@ void WorkspaceScreen::rebuildBody()
             openDetailsSheet();
     });
     m_body->addWidget(m_contentPage);
+    // The add button comes last in the Tab order, after the columns it floats over.
+    m_addButton->setParent(nullptr);
+    m_addButton->setParent(this);
+    m_addButton->show();
     refreshBody();
     placeAddButton();
 }

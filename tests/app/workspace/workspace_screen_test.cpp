@@ -584,6 +584,17 @@ TEST_F(WorkspaceScreenTest, WindowTitleNamesTheRoomAndEscapeClosesTheSheetBefore
     EXPECT_EQ(stack->depth(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->detailsSheet() == nullptr; }, 2000));
 
+    // From the keyboard: Up in the list, then Enter, opens the sheet of that row.
+    QListView *list = screen->supportList()->view();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(state()->selectedId(), QStringLiteral("demo-support-2"));
+    EXPECT_EQ(screen->detailsSheet(), nullptr);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(screen->detailsSheet(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->detailsSheet() == nullptr; }, 2000));
+
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_EQ(stack->depth(), 0);
     screen = nullptr;
@@ -611,6 +622,24 @@ TEST_F(WorkspaceScreenTest, ControlsAndRowsHaveAccessibleNamesAndActions)
         EXPECT_FALSE(accessible->actionInterface()->actionNames().isEmpty());
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
     }
+    // A row selected through the accessibility interface selects its support.
+    QAccessibleInterface *list
+        = QAccessible::queryAccessibleInterface(screen->supportList()->view());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    QAccessibleInterface *cell = list->tableInterface()->cellAt(1, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name),
+              QStringLiteral("Support chemin de câbles, Mur nord · Y = 6000"));
+    ASSERT_NE(cell->actionInterface(), nullptr);
+    const QStringList actions = cell->actionInterface()->actionNames();
+    ASSERT_FALSE(actions.isEmpty());
+    cell->actionInterface()->doAction(actions.contains(QAccessibleActionInterface::pressAction())
+                                          ? QAccessibleActionInterface::pressAction()
+                                          : actions.first());
+    EXPECT_EQ(state()->selectedId(), QStringLiteral("demo-support-2"))
+        << actions.join(',').toStdString();
+
     // The room button waits for the room editor, and says so.
     EXPECT_FALSE(screen->titleBar()->roomButton()->isEnabled());
     EXPECT_EQ(screen->titleBar()->roomButton()->toolTip(), QStringLiteral("Projet et local"));
