@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPromise>
 #include <QPushButton>
 #include <QSlider>
@@ -399,6 +401,40 @@ TEST_F(WorkspaceScreenTest, OnlyTheDrawingRepaintsDuringAGesture)
     EXPECT_EQ(inspector.paints, 0);
     EXPECT_EQ(toolbar.paints, 0);
     EXPECT_EQ(titleBar.paints, 0);
+}
+
+TEST_F(WorkspaceScreenTest, TrackpadAndTouchPinchesZoomThePerspective)
+{
+    open();
+    TechnicalView *view = screen->desktopDrawing()->drawing();
+    const QPointF centre = QRectF(view->rect()).center();
+    const QPointF global = view->mapToGlobal(centre);
+    auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, centre, centre,
+                                  global, value, QPointF());
+        QApplication::sendEvent(view, &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::ZoomNativeGesture, 0.2);
+    EXPECT_TRUE(state()->interacting());
+    EXPECT_NEAR(state()->zoom(), 1.25 * 1.2, 1e-9);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_FALSE(state()->interacting());
+
+    // Two fingers moving apart while their centre moves: only the zoom changes.
+    state()->resetDrawingView();
+    const double yaw = state()->yaw();
+    QPointingDevice *touch = QTest::createTouchDevice();
+    const QPoint a = view->rect().center() - QPoint(50, 0);
+    const QPoint b = view->rect().center() + QPoint(50, 0);
+    QTest::touchEvent(view, touch).press(0, a).press(1, b);
+    QTest::touchEvent(view, touch).move(0, a - QPoint(40, -30)).move(1, b + QPoint(60, 30));
+    EXPECT_TRUE(state()->interacting());
+    EXPECT_NEAR(state()->zoom(), 2.0, 1e-9);
+    EXPECT_EQ(state()->yaw(), yaw);
+    QTest::touchEvent(view, touch).release(0, a - QPoint(40, -30)).release(1, b + QPoint(60, 30));
+    EXPECT_FALSE(state()->interacting());
 }
 
 TEST_F(WorkspaceScreenTest, TheDrawingAnswersTheKeyboardAndShowsItsFocus)
