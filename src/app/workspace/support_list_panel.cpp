@@ -12,12 +12,6 @@
 
 namespace tavolune {
 
-namespace {
-
-constexpr int kBottomSpace = 100;
-
-} // namespace
-
 SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &theme,
                                    const Strings &strings, Form form, QWidget *parent)
     : QWidget(parent)
@@ -25,7 +19,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     , m_form(form)
     , m_count(new QLabel(this))
     , m_view(new QListView(this))
-    , m_delegate(new SupportRowDelegate(theme, form == Form::column ? kBottomSpace - 8 : 0, this))
+    , m_delegate(new SupportRowDelegate(theme, this))
     , m_empty(new QLabel(strings(QStringLiteral("noPlacedSupports")), this))
 {
     setObjectName(QStringLiteral("supportList"));
@@ -49,7 +43,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     m_view->setObjectName(QStringLiteral("supportListView"));
     m_view->setModel(model);
     m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(false);
+    m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

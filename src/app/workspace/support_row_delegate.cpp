@@ -15,10 +15,9 @@ const QColor kGrey = QColor::fromRgba(0xFF9AA4AE);
 
 } // namespace
 
-SupportRowDelegate::SupportRowDelegate(const TavolTheme &theme, int tailSpace, QObject *parent)
+SupportRowDelegate::SupportRowDelegate(const TavolTheme &theme, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_theme(theme)
-    , m_tailSpace(tailSpace)
     , m_labelFont(uiFont(14, QFont::DemiBold))
     , m_subtitleFont(uiFont(12))
 {}
@@ -29,13 +28,9 @@ int SupportRowDelegate::tileHeight() const
     return 2 * kMargin + qMax(kBadge, text);
 }
 
-QSize SupportRowDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                   const QModelIndex &index) const
+QSize SupportRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    int height = tileHeight() + kGapBelow;
-    if (index.row() == index.model()->rowCount() - 1)
-        height += m_tailSpace;
-    return QSize(qMax(option.rect.width(), 120), height);
+    return QSize(qMax(option.rect.width(), 120), tileHeight() + kGapBelow);
 }
 
 void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -7,8 +7,8 @@
 namespace tavolune {
 
 // Paints one support row: a rounded tile (selected or plain), the surface-coloured kind badge,
-// the label over its surface line, and a chevron. The last row keeps room below it so that it
-// can scroll clear of the floating add button.
+// the label over its surface line, and a chevron. Every row has the same height, so the view
+// lays out thousands of rows without asking each one.
 class SupportRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     static constexpr int kMargin = 14;
     static constexpr int kBadge = 32;
 
-    SupportRowDelegate(const TavolTheme &theme, int tailSpace, QObject *parent = nullptr);
+    explicit SupportRowDelegate(const TavolTheme &theme, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -30,7 +30,6 @@ public:
 
 private:
     TavolTheme m_theme;
-    int m_tailSpace;
     QFont m_labelFont;
     QFont m_subtitleFont;
 };
