@@ -71,6 +71,51 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     PlatformRegistry::instance().clear();
 }
 
+TEST_F(WorkspaceScreenTest, EveryShortcutOfTheTableRunsItsAction)
+{
+    enum class Action { undo, redo, add };
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Action action;
+    } cases[] = {
+        {"Command+Z", Qt::Key_Z, Qt::MetaModifier, Action::undo},
+        {"Control+Z", Qt::Key_Z, Qt::ControlModifier, Action::undo},
+        {"Shift+Command+Z", Qt::Key_Z, Qt::ShiftModifier | Qt::MetaModifier, Action::redo},
+        {"Control+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Action::redo},
+        {"Control+Y", Qt::Key_Y, Qt::ControlModifier, Action::redo},
+        {"Command+N", Qt::Key_N, Qt::MetaModifier, Action::add},
+        {"Control+N", Qt::Key_N, Qt::ControlModifier, Action::add},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // One step to undo, or one undone step to redo.
+        state()->duplicate(state()->supports().first());
+        settle();
+        if (c.action == Action::redo) {
+            state()->undo();
+            settle();
+        }
+        const int before = int(storedSupports().size());
+        screen->setFocus();
+        QTest::keyClick(screen, c.key, c.modifiers);
+        if (c.action == Action::add) {
+            auto *editor = waitForChild<SupportEditorDialog>();
+            ASSERT_NE(editor, nullptr);
+            editor->reject();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !screen->findChild<SupportEditorDialog *>(); }, 2000));
+            settle();
+            continue;
+        }
+        settle();
+        EXPECT_EQ(storedSupports().size(), c.action == Action::undo ? before - 1 : before + 1);
+    }
+}
+
 TEST_F(WorkspaceScreenTest, DesktopKeysDeleteDuplicateAndMoveTheSelection)
 {
     open();
