@@ -137,6 +137,8 @@ WorkspaceScreen::~WorkspaceScreen()
 {
     m_state->close();
     restoreWindowTitle();
+    // The widgets hold the state: they go first, while it still exists.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 DetailsSheet *WorkspaceScreen::detailsSheet() const
