@@ -2,6 +2,7 @@
 
 #include "app/workspace/change_history.h"
 #include "core/enums.h"
+#include "core/future_watch.h"
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -250,5 +251,21 @@ private:
     bool m_open = true;
     int m_pending = 0;
 };
+
+template<typename T, typename OnValue, typename OnError>
+void WorkspaceState::follow(const QFuture<T> &future, OnValue onValue, OnError onError)
+{
+    ++m_pending;
+    onResultReady(
+        future, this,
+        [this, onValue = std::move(onValue)](auto &&...value) mutable {
+            onValue(std::forward<decltype(value)>(value)...);
+            finishPending();
+        },
+        [this, onError = std::move(onError)](const std::exception_ptr &error) mutable {
+            onError(error);
+            finishPending();
+        });
+}
 
 } // namespace tavolune
