@@ -3,6 +3,7 @@
 #include "app/widgets/ui_fonts.h"
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/drawing_gestures.h"
+#include "app/workspace/flow_layout.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
@@ -103,8 +104,10 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(0);
 
-    auto *chipsRow = new QHBoxLayout;
-    chipsRow->setSpacing(8);
+    // The chips wrap onto a second line when the window is very narrow.
+    auto *chipsBox = new QWidget(this);
+    auto *chipsRow = new FlowLayout(chipsBox, 8);
+    chipsRow->setContentsMargins(0, 0, 0, 0);
     m_chips->setExclusive(false);
     const struct
     {
@@ -122,7 +125,7 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
         chip->setFocusPolicy(Qt::StrongFocus);
         setStyleRole(chip, "chip");
         m_chips->addButton(chip, int(view.mode));
-        chipsRow->addWidget(chip);
+        chipsRow->addWidget(chip, 8);
     }
     connect(m_chips, &QButtonGroup::idClicked, this, [this](int id) {
         // The shown choice follows the state, not the click.
@@ -130,13 +133,14 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
         if (TechnicalViewMode(id) != m_state->viewMode())
             m_state->setViewMode(TechnicalViewMode(id));
     });
-    chipsRow->addStretch();
     auto *location = new QLabel(this);
     location->setPixmap(workspaceIcon(WorkspaceIcon::location, kHintColor, 20).pixmap(20, 20));
     location->setToolTip(strings(QStringLiteral("plateCenterCoordinates")));
     location->setAccessibleName(location->toolTip());
-    chipsRow->addWidget(location);
-    column->addLayout(chipsRow);
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(chipsBox, 1);
+    topRow->addWidget(location, 0, Qt::AlignTop);
+    column->addLayout(topRow);
 
     auto *wallLayout = new QVBoxLayout(m_wallRow);
     wallLayout->setContentsMargins(0, 12, 0, 0);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace tavolune {
@@ -192,6 +193,33 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     flow->addWidget(m_reset, 14);
 
     refresh();
+}
+
+void DrawingToolbar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitViewSelector();
+}
+
+void DrawingToolbar::fitViewSelector()
+{
+    // When even a line of its own is too short for the three named views, they keep their icons
+    // and say their names in tooltips. The full width is measured while the names show, with
+    // the look in force.
+    if (m_views->segment(int(TechnicalViewMode::top))->toolButtonStyle()
+        == Qt::ToolButtonTextBesideIcon)
+        m_selectorFullWidth = m_views->sizeHint().width();
+    const bool compact = width() - 28 < m_selectorFullWidth;
+    for (int mode : {int(TechnicalViewMode::top), int(TechnicalViewMode::side),
+                     int(TechnicalViewMode::perspective)}) {
+        QToolButton *segment = m_views->segment(mode);
+        const Qt::ToolButtonStyle style
+            = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+        if (segment->toolButtonStyle() != style) {
+            segment->setToolButtonStyle(style);
+            segment->setToolTip(compact ? segment->text() : QString());
+        }
+    }
 }
 
 void DrawingToolbar::refresh()

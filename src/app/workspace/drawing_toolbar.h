@@ -35,7 +35,11 @@ public:
     QToolButton *angleChooser() const { return m_angle; }
     QToolButton *resetButton() const { return m_reset; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitViewSelector();
     void refreshRouteIcon(int count, bool shown, bool enabled);
 
     WorkspaceState *m_state;
@@ -52,6 +56,7 @@ private:
     // What the route icon was last drawn for.
     int m_routeCount = -1;
     int m_routeLook = -1;
+    int m_selectorFullWidth = 0;
 };
 
 // The pipe route icon with its badge; the accent colour while the route is shown.

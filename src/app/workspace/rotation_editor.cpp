@@ -36,6 +36,7 @@ RotationEditor::RotationEditor(WorkspaceState *state, const TavolTheme &theme, Q
     const QString title = strings.pick("Plate rotation", "Rotation de la platine");
     auto *titleLabel = new QLabel(title, this);
     setUiFont(titleLabel, 12, QFont::DemiBold);
+    titleLabel->setWordWrap(true); // the inspector is narrow; the title gives way to the field
     header->addWidget(titleLabel, 1);
 
     auto *fieldBox = new QFrame(this);

@@ -8,6 +8,7 @@
 #include "app/workspace/workspace_style.h"
 #include "core/measure_unit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -76,6 +77,11 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     m_subtitle->setObjectName(QStringLiteral("workspaceSubtitle"));
     setUiFont(m_subtitle, 11);
     m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    // Both lines give way to the actions in a narrow window, ending in an ellipsis.
+    for (QLabel *label : {m_title, m_subtitle}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->installEventFilter(this);
+    }
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addStretch();
@@ -119,15 +125,36 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     refresh();
 }
 
+bool WorkspaceTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_title || watched == m_subtitle))
+        elide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceTitleBar::elide()
+{
+    const std::pair<QLabel *, const QString *> lines[]
+        = {{m_title, &m_titleText}, {m_subtitle, &m_subtitleText}};
+    for (const auto &[label, text] : lines) {
+        const QString shown
+            = label->fontMetrics().elidedText(*text, Qt::ElideRight, qMax(0, label->width()));
+        if (label->text() != shown)
+            label->setText(shown);
+        label->setToolTip(shown == *text ? QString() : *text);
+        label->setAccessibleName(*text);
+    }
+}
+
 void WorkspaceTitleBar::refresh()
 {
     const WorkspaceState &s = *m_state;
     const Room &room = s.room();
-    m_title->setText(s.project().name);
-    m_subtitle->setText(room.name + QStringLiteral(" · ") + s.measureValue(room.lengthMm)
-                        + QStringLiteral(" × ") + s.measureValue(room.widthMm)
-                        + QStringLiteral(" × ") + s.measureValue(room.heightMm)
-                        + QStringLiteral(" ") + symbol(s.unit()));
+    m_titleText = s.project().name;
+    m_subtitleText = room.name + QStringLiteral(" · ") + s.measureValue(room.lengthMm)
+                     + QStringLiteral(" × ") + s.measureValue(room.widthMm) + QStringLiteral(" × ")
+                     + s.measureValue(room.heightMm) + QStringLiteral(" ") + symbol(s.unit());
+    elide();
     m_undo->setEnabled(s.canUndo());
     m_redo->setEnabled(s.canRedo());
     const bool ready = !s.loading() && !s.loadFailed();

@@ -39,11 +39,18 @@ public:
 signals:
     void backRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void elide();
+
     WorkspaceState *m_state;
     QToolButton *m_back;
     QLabel *m_title;
     QLabel *m_subtitle;
+    QString m_titleText;
+    QString m_subtitleText;
     QToolButton *m_undo;
     QToolButton *m_redo;
     QToolButton *m_room;

@@ -138,6 +138,16 @@ TEST_F(WorkspaceScreenTest, LayoutIsWideFrom1050)
     EXPECT_EQ(screen->supportList()->width(), 250);
     EXPECT_EQ(screen->inspector()->width(), 310);
 
+    // A drawing column too short for the named views keeps their icons, named in tooltips.
+    QToolButton *top
+        = screen->desktopDrawing()->toolbar()->viewSelector()->segment(int(TechnicalViewMode::top));
+    DrawingToolbar *toolbar = screen->desktopDrawing()->toolbar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->isVisible(); }, 2000));
+    EXPECT_EQ(top->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    toolbar->resize(300, 100);
+    EXPECT_EQ(top->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(top->toolTip(), QStringLiteral("Vue de dessus"));
+
     screen->resize(599, 800);
     QApplication::processEvents();
     EXPECT_EQ(screen->compactDrawing()->drawingBox()->height(), 390);

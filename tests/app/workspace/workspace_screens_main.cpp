@@ -96,7 +96,7 @@ void shots(TavolThemeStyle style, const QString &language)
     inputs.strings = Strings::load(language);
     inputs.themeStyle = style;
 
-    for (int width : {1440, 820}) {
+    for (int width : {1440, 1060, 820, 360}) {
         QWidget window;
         window.resize(width, 900);
         auto *screen = new WorkspaceScreen(inputs, width, &window);
@@ -104,8 +104,9 @@ void shots(TavolThemeStyle style, const QString &language)
         window.show();
         settle(screen);
         WorkspaceState *state = screen->state();
-        const QString size = width >= WorkspaceScreen::kWideFrom ? QStringLiteral("wide")
-                                                                 : QStringLiteral("narrow");
+        const QString size = (width >= WorkspaceScreen::kWideFrom ? QStringLiteral("wide")
+                                                                  : QStringLiteral("narrow"))
+                             + QString::number(width);
         save(window, size + QStringLiteral("_perspective_") + tag);
         state->select(QStringLiteral("demo-support-1"));
         save(window, size + QStringLiteral("_perspective_selected_") + tag);
@@ -131,7 +132,7 @@ void shots(TavolThemeStyle style, const QString &language)
                 {"add", screen->addButton()},
                 {"undo", screen->titleBar()->undoButton()},
             };
-            for (const auto &[name, widget] : focused) {
+            for (const auto &[name, widget] : width > 1400 ? focused : decltype(focused)()) {
                 widget->setFocus(Qt::TabFocusReason);
                 save(window, QStringLiteral("focus_%1_%2").arg(QLatin1String(name), tag));
             }
