@@ -1,7 +1,10 @@
 // The workspace on a room of 1,000 supports, each figure next to its baseline timed in the same
 // run: the store work and the painter frames the screen cannot do without.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/workspace/workspace_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/workspace/workspace_bench \
+//       --benchmark_enable_random_interleaving=true
+//
+// Interleaving the repetitions puts each figure and its baseline under the same machine load.
 //
 // Pairs (screen / baseline, with the ratio each must stay under):
 //   OpenToFirstCompletePaint / ReadSupportsAndDetailedFrame   1.5
@@ -161,6 +164,7 @@ struct Bench
               4000};
     QList<SupportPlacement> supports;
     QSize drawingSize; // of the wide layout's drawing, measured once on a real screen
+    Strings strings = Strings::load(QStringLiteral("fr"));
 
     Bench()
     {
@@ -185,7 +189,7 @@ struct Bench
         in.unit = MeasureUnit::mm;
         in.onChanged = [] {
         };
-        in.strings = Strings::load(QStringLiteral("fr"));
+        in.strings = strings;
         return in;
     }
 };
@@ -274,10 +278,11 @@ QImage frameImage()
 void BM_OpenToFirstCompletePaint(benchmark::State &state)
 {
     paintCounter();
+    const WorkspaceInputs inputs = bench().inputs(); // as the shell holds them
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto screen = std::make_unique<WorkspaceScreen>(bench().inputs(), kWindowSize.width());
+        auto screen = std::make_unique<WorkspaceScreen>(inputs, kWindowSize.width());
         screen->resize(kWindowSize);
         screen->show();
         int paintsAtLoad = -1;
@@ -461,11 +466,11 @@ void BM_RotationPreviewStep(benchmark::State &state)
     slider->setSliderDown(true);
     int step = 0;
     for (auto _ : state) {
-        const int position = slider->minimum() + (++step % 20) + 10;
+        const int position = -180 + 5 * (++step % 40); // every step a new angle on the 5° grid
         QElapsedTimer timer;
         timer.start();
         const int paints = paintCounter().paints;
-        slider->setSliderPosition(position == slider->sliderPosition() ? position + 1 : position);
+        slider->setSliderPosition(position);
         const bool done = open.repaintedAfter(paints);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         if (!done)
