@@ -200,10 +200,15 @@ void WorkspaceState::loadWorkspacePreferences()
             };
             bool read = false;
             const double snap = text(done.at(0)).trimmed().toDouble(&read);
-            m_snapMm = read && (snap == 1 || snap == 5 || snap == 10) ? snap : 1.0;
-            m_view.pipeRouteMode = text(done.at(1)) == QLatin1String("fortyFive")
-                                       ? PipeRouteMode::fortyFive
-                                       : PipeRouteMode::ninety;
+            const double snapMm = read && (snap == 1 || snap == 5 || snap == 10) ? snap : 1.0;
+            const PipeRouteMode mode = text(done.at(1)) == QLatin1String("fortyFive")
+                                           ? PipeRouteMode::fortyFive
+                                           : PipeRouteMode::ninety;
+            // Most rooms keep the defaults: no second refresh while the screen opens.
+            if (snapMm == m_snapMm && mode == m_view.pipeRouteMode)
+                return;
+            m_snapMm = snapMm;
+            m_view.pipeRouteMode = mode;
             emit changed();
         },
         [](const std::exception_ptr &) {});
