@@ -35,6 +35,11 @@ class LocalStore;
 // the per-room preferences, the history and every support operation. The widgets show it and
 // forward input to it; tests drive it directly.
 //
+// Names: each operation keeps the name it has in the screen's design, without the leading
+// underscore (reload, markSaved, moveSupportCoordinate, rememberChange, …); deleteSupport is the
+// store side of _delete, storeEditedSupport that of _editSupport, and n, measure, id,
+// surfaceName and surfaceColorFor are the shared text helpers.
+//
 // Operations that wait on the store return at once and finish later on this object's thread;
 // pendingOperations() counts the chains still running and settled() fires when it drops to zero.
 // After close() (or once the object is gone) a chain still finishes its store work but no longer
