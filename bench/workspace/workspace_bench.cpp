@@ -20,6 +20,7 @@
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
 #include "core/database/local_store.h"
+#include "l10n/strings.h"
 #include "sqlite/native_sqlite_service.h"
 #include "technical_view/technical_colors.h"
 #include "technical_view/technical_painter.h"
@@ -256,7 +257,7 @@ void paintFrame(const QList<SupportPlacement> &supports, bool details, QImage &i
     view.showDetails = details;
     view.selectedId = selectedId;
     const TechnicalPainter painter(bench().room, supports, view, SurfacePalette(),
-                                   TechnicalColors::dark(), false);
+                                   TechnicalColors::dark(), bench().strings);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     painter.paint(p, QSizeF(image.size()));

@@ -77,7 +77,7 @@ void showStateInDrawing(TechnicalView *view, const WorkspaceState &state, const 
 {
     view->setInputs(state.room(), state.supports(), state.viewState(), state.palette(),
                     theme.dark ? TechnicalColors::dark() : TechnicalColors::light(),
-                    state.strings().english());
+                    state.strings());
     const QString name = drawingAccessibleName(state);
     if (view->accessibleName() != name)
         view->setAccessibleName(name);
