@@ -1,5 +1,8 @@
 #include "app/workspace/workspace_screen.h"
 
+#include "app/editors/room_editor.h"
+#include "core/future_watch.h"
+
 #include "app/editors/support_editor.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
@@ -107,6 +110,8 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     setStyleRole(m_addButton, "fab");
     connect(m_addButton, &QToolButton::clicked, this, &WorkspaceScreen::requestNewSupport);
 
+    connect(m_titleBar, &WorkspaceTitleBar::roomEditRequested, this,
+            &WorkspaceScreen::requestEditRoom);
     connect(m_titleBar, &WorkspaceTitleBar::backRequested, this, [this] {
         if (PageStack *stack = PageStack::of(this))
             stack->pop();
@@ -430,6 +435,29 @@ void WorkspaceScreen::requestEditSupport()
 {
     if (const std::optional<SupportPlacement> support = m_state->selected())
         openSupportEditorFor(this, m_state, support);
+}
+
+void WorkspaceScreen::requestEditRoom()
+{
+    if (m_state->loading() || m_state->loadFailed())
+        return;
+    onResultReady(
+        RoomEditorDialog::ask(this, m_state->project(), m_state->room(), m_state->supports(),
+                              m_state->unit()),
+        this,
+        [this](const std::optional<RoomEdit> &edit) {
+            if (!edit)
+                return;
+            onResultReady(
+                storeRoomEdit(m_state->store(), *edit), this,
+                [this, edit = *edit] {
+                    m_state->applyRoomEdit(edit.project, edit.room, edit.supports);
+                },
+                [this](const std::exception_ptr &) {
+                    showNotice(this, m_state->strings()(QStringLiteral("supportSaveError")));
+                });
+        },
+        [](const std::exception_ptr &) {});
 }
 
 void WorkspaceScreen::requestDuplicate()

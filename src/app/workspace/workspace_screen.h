@@ -78,6 +78,8 @@ public:
     // The user's requests that need a dialog before the state acts.
     void requestNewSupport();
     void requestEditSupport();
+    // The project-and-room dialog, then one store transaction for what it answers.
+    void requestEditRoom();
     void requestDuplicate();
     void requestDelete();
 

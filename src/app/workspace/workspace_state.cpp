@@ -89,6 +89,16 @@ void WorkspaceState::setRoom(const Room &room)
     emit changed();
 }
 
+void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
+                                   const QList<SupportPlacement> &supports)
+{
+    m_project = project;
+    setRoom(room);
+    m_supports = supports;
+    emit changed();
+    changeStored();
+}
+
 QString WorkspaceState::saveStatusText() const
 {
     if (!m_lastSavedAt)

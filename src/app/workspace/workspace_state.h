@@ -85,6 +85,10 @@ public:
     // The room editor's results. A changed size forgets the history and the slider baseline.
     void setProject(const Project &project);
     void setRoom(const Room &room);
+    // A room edit that reached the store: the new project, room and supports are shown as they
+    // are (no re-read), and the change counts as saved.
+    void applyRoomEdit(const Project &project, const Room &room,
+                       const QList<SupportPlacement> &supports);
     // The report is made through this service; tests may give one with a fixed date.
     void setReportService(const ReportService &service) { m_reportService = service; }
 

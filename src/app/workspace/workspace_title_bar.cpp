@@ -89,8 +89,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     titles->addWidget(m_subtitle);
     titles->addStretch();
 
-    // The room editor comes later; until then the button says what it will do, disabled.
-    m_room->setEnabled(false);
+    connect(m_room, &QToolButton::clicked, this, &WorkspaceTitleBar::roomEditRequested);
 
     for (auto [key, action] : {std::pair{"savePdf", WorkspaceState::ReportAction::save},
                                std::pair{"sharePdf", WorkspaceState::ReportAction::share},
@@ -159,6 +158,7 @@ void WorkspaceTitleBar::refresh()
     m_redo->setEnabled(s.canRedo());
     const bool ready = !s.loading() && !s.loadFailed();
     m_report->setEnabled(ready && !s.generatingReport());
+    m_room->setEnabled(ready);
     m_reportSlot->setCurrentIndex(s.generatingReport() ? 1 : 0);
     const Strings &strings = s.strings();
     m_reportSlot->setToolTip(

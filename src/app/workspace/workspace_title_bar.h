@@ -38,6 +38,7 @@ public:
 
 signals:
     void backRequested();
+    void roomEditRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,6 +9,8 @@
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
+#include "app/workspace/workspace_screen.h"
+#include "app/workspace/workspace_state.h"
 #include "core/database/local_store.h"
 #include "platform/platform_registry.h"
 #include "tests/app/app_fixture.h"
@@ -18,6 +20,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -78,7 +81,7 @@ protected:
     QWidget *workspacePage()
     {
         QWidget *top = f.app().pageStack()->topPage();
-        return top && top->objectName() == QStringLiteral("workspacePlaceholder") ? top : nullptr;
+        return qobject_cast<WorkspaceScreen *>(top);
     }
     void goBack()
     {
@@ -117,6 +120,22 @@ TEST_F(ProjectJourney, CreateOpenExportDeleteImport)
     EXPECT_EQ(rooms.first().name, QStringLiteral("Local A"));
     EXPECT_DOUBLE_EQ(rooms.first().lengthMm, 8000);
 
+    // Add a support in the workspace, as the support editor hands it over.
+    WorkspaceState *workspace = qobject_cast<WorkspaceScreen *>(workspacePage())->state();
+    ASSERT_TRUE(f.settle([&] { return !workspace->loading(); }));
+    SupportPlacement support;
+    support.id = QStringLiteral("support-journey");
+    support.roomId = rooms.first().id;
+    support.label = QStringLiteral("S-01");
+    support.xMm = 1500;
+    support.yMm = 2000;
+    support.plateLengthMm = 200;
+    support.plateWidthMm = 120;
+    workspace->storeEditedSupport(support);
+    ASSERT_TRUE(f.settle(
+        [&] { return workspace->pendingOperations() == 0 && workspace->supports().size() == 1; }));
+    ASSERT_EQ(await(store->supports(rooms.first().id)).size(), 1);
+
     // Back to the list, which shows the new project first.
     goBack();
     EXPECT_EQ(indexOf(created.name), 0);
@@ -134,6 +153,13 @@ TEST_F(ProjectJourney, CreateOpenExportDeleteImport)
     const QJsonObject file = QJsonDocument::fromJson(readFile(exported)).object();
     EXPECT_EQ(file.value(QStringLiteral("format")).toString(), QStringLiteral("Tavolune+"));
     EXPECT_EQ(file.value(QStringLiteral("version")).toInt(), 2);
+    const QJsonArray fileRooms = file.value(QStringLiteral("rooms")).toArray();
+    ASSERT_EQ(fileRooms.size(), 1);
+    const QJsonArray fileSupports
+        = fileRooms.first().toObject().value(QStringLiteral("supports")).toArray();
+    ASSERT_EQ(fileSupports.size(), 1);
+    EXPECT_EQ(fileSupports.first().toObject().value(QStringLiteral("label")).toString(),
+              QStringLiteral("S-01"));
     EXPECT_EQ(storedProjects().size(), before + 1); // saving never writes to the store
 
     // Delete, through the actions menu and the confirmation.
@@ -166,6 +192,10 @@ TEST_F(ProjectJourney, CreateOpenExportDeleteImport)
     EXPECT_EQ(imported.name, created.name);
     EXPECT_NE(imported.id, created.id); // imports get new identifiers
     EXPECT_EQ(workspacePage()->property("projectId").toString(), imported.id);
+    WorkspaceState *reopened = qobject_cast<WorkspaceScreen *>(workspacePage())->state();
+    ASSERT_TRUE(f.settle([&] { return !reopened->loading(); }));
+    ASSERT_EQ(reopened->supports().size(), 1); // the support came back with the file
+    EXPECT_EQ(reopened->supports().first().label, QStringLiteral("S-01"));
     goBack();
     EXPECT_EQ(indexOf(created.name), 0);
 }

@@ -1,5 +1,10 @@
 #include "tests/app/workspace/workspace_screen_fixture.h"
 
+#include "app/editors/room_editor.h"
+#include "app/widgets/floating_label_field.h"
+
+#include <QPointer>
+
 using namespace tavolune;
 using namespace tavolune::testing;
 
@@ -250,9 +255,18 @@ TEST_F(WorkspaceScreenTest, ControlsAndRowsHaveAccessibleNamesAndActions)
     EXPECT_EQ(state()->selectedId(), QStringLiteral("demo-support-2"))
         << actions.join(',').toStdString();
 
-    // The room button waits for the room editor, and says so.
-    EXPECT_FALSE(screen->titleBar()->roomButton()->isEnabled());
-    EXPECT_EQ(screen->titleBar()->roomButton()->toolTip(), QStringLiteral("Projet et local"));
+    // The room button opens the project-and-room dialog, also when pressed through the
+    // accessibility interface.
+    QToolButton *roomButton = screen->titleBar()->roomButton();
+    EXPECT_TRUE(roomButton->isEnabled());
+    EXPECT_EQ(roomButton->toolTip(), QStringLiteral("Projet et local"));
+    QAccessible::queryAccessibleInterface(roomButton)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    RoomEditorDialog *roomEditor = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (roomEditor = screen->findChild<RoomEditorDialog *>()); }));
+    roomEditor->reject();
 
     // A view chosen through the accessibility interface is chosen as by a click.
     QToolButton *top
@@ -290,3 +304,37 @@ TEST_F(WorkspaceScreenTest, FiveThousandSupportsMakeNoWidgetPerRow)
 }
 
 } // namespace
+
+TEST_F(WorkspaceScreenTest, TheRoomEditorStoresTheRoomAndForgetsTheHistoryOnlyForANewSize)
+{
+    open();
+    // One change in the history, so that keeping or forgetting it shows.
+    state()->duplicate(state()->supports().first());
+    settle();
+    ASSERT_TRUE(state()->canUndo());
+
+    const auto edit = [&](const QString &name, const QString &length) {
+        screen->requestEditRoom();
+        auto *dialog = waitForChild<RoomEditorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->roomNameField()->lineEdit()->setText(name);
+        dialog->lengthField()->lineEdit()->setText(length);
+        dialog->saveButton()->click();
+        QPointer<RoomEditorDialog> closing = dialog;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state()->room().name == name; }));
+    };
+
+    edit(QStringLiteral("Local renommé"), QStringLiteral("8000"));
+    EXPECT_TRUE(state()->canUndo()); // a new name alone keeps the history
+    EXPECT_TRUE(screen->titleBar()->subtitleText()->accessibleName().startsWith(
+        QStringLiteral("Local renommé")));
+
+    edit(QStringLiteral("Local renommé"), QStringLiteral("8001"));
+    EXPECT_FALSE(state()->canUndo());
+    const QList<Room> rooms = await(store->rooms(project.id));
+    ASSERT_FALSE(rooms.isEmpty());
+    EXPECT_EQ(rooms.first().lengthMm, 8001);
+    EXPECT_EQ(rooms.first().name, QStringLiteral("Local renommé"));
+}
