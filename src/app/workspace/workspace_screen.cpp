@@ -67,6 +67,9 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     Strings::attach(this, inputs.strings);
+    // The supports are read while the widgets are built: their answer comes through the event
+    // loop, after this constructor, to the connections made below.
+    m_state->start();
     setStyleSheet(workspaceStyleSheet(m_theme));
     resize(initialWidth, height());
     const Strings &strings = inputs.strings;
@@ -134,7 +137,6 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
 
     buildShortcuts();
     rebuildBody();
-    m_state->start();
     refreshBody();
 }
 
