@@ -129,15 +129,27 @@ void DxfWriter::addLayer(const QString &name, const QColor &color)
 
 QByteArray DxfWriter::encodeText(const QString &text)
 {
+    // Windows-1252 from 0x80 to 0x9F; the rest of its upper half is Latin-1.
+    static constexpr char16_t kHighRow[32]
+        = {0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+           0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+           0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
     QByteArray out;
     out.reserve(text.size());
     const QList<uint> codes = text.toUcs4();
     for (const uint c : codes) {
-        if (c < 0x20 || c == 0x7f)
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
             out += ' '; // a line break would end the value and break the file
-        else if (c < 0x80)
+            continue;
+        }
+        if (c < 0x80 || (c >= 0xa0 && c <= 0xff)) {
             out += char(c);
-        else {
+            continue;
+        }
+        const auto high = std::find(std::begin(kHighRow), std::end(kHighRow), char16_t(c));
+        if (c <= 0xffff && high != std::end(kHighRow)) {
+            out += char(0x80 + (high - std::begin(kHighRow)));
+        } else {
             char escaped[16];
             std::snprintf(escaped, sizeof escaped, "\\U+%04X",
                           c > 0xffff || (c >= 0xd800 && c <= 0xdfff) ? 0xfffdu : c);

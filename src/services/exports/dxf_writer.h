@@ -13,7 +13,8 @@ namespace tavolune::exports {
 // light-weight polylines, circles and single-line texts on named layers with true colours. It
 // writes the whole frame a reader expects of that version (tables, the two layout blocks, the
 // root dictionary and the layouts, handles and owners) so that CAD programs open the file
-// without repairing it. Text is written in ASCII: other characters as \U+XXXX.
+// without repairing it. Text is written in the drawing's code page, Windows-1252 (every French
+// letter), and any other character as \U+XXXX, as AutoCAD itself writes them.
 class DxfWriter final
 {
 public:
@@ -32,8 +33,9 @@ public:
     // The finished file; extents is the drawing's bounding box, for the initial view.
     QByteArray finish(const QRectF &extents) const;
 
-    // A DXF string value: one line of ASCII, control characters as spaces, others as \U+XXXX
-    // (characters beyond the basic plane, which that escape cannot hold, as U+FFFD).
+    // A DXF string value: one line in Windows-1252, control characters as spaces, characters the
+    // code page lacks as \U+XXXX (those beyond the basic plane, which that escape cannot hold,
+    // as U+FFFD).
     static QByteArray encodeText(const QString &text);
     // The nearest of the nine basic AutoCAD colour indices, for readers that ignore true colour.
     static int nearestColorIndex(const QColor &color);
