@@ -214,8 +214,11 @@ void wallMarker(PlanDrawing &d, const Room &room, const SupportPlacement &s, int
     const QString digits = QString::number(number);
     const QPointF numberAt = d.survey(onWall + inward * (m + h));
     d.text(kTextLayer, numberAt, h, digits, HAlign::centre, VAlign::middle);
-    d.text(kTextLayer, numberAt + QPointF(0.35 * h * digits.size() + h / 2, 0), h * 0.8, s.label,
-           HAlign::left, VAlign::middle);
+    // The label reads into the room: leftwards from a wall on the drawing's right-hand side.
+    const double step = 0.35 * h * digits.size() + h / 2;
+    const bool leftwards = (d.survey(onWall + inward) - d.survey(onWall)).x() < -0.5;
+    d.text(kTextLayer, numberAt + QPointF(leftwards ? -step : step, 0), h * 0.8, s.label,
+           leftwards ? HAlign::right : HAlign::left, VAlign::middle);
 }
 
 } // namespace
