@@ -191,6 +191,25 @@ TEST_F(PlanDxf, LoadsPassesTheAuditAndHasItsLayers)
         EXPECT_TRUE(texts.contains(QString::number(n))) << n;
 }
 
+TEST_F(PlanDxf, EmptyRoomsAndBlankLabelsStayValid)
+{
+    const Room room(QStringLiteral("r"), QStringLiteral("p"), QString(), 1, 1, 1);
+    SupportPlacement blank = floorPlate(QStringLiteral("  \n "), 0.5, 0.5, 0, 4, 12);
+    for (const QList<SupportPlacement> &supports : {QList<SupportPlacement>(), {blank}}) {
+        SCOPED_TRACE(supports.size());
+        const QJsonArray read = readBack({room}, supports);
+        ASSERT_EQ(read.size(), 1);
+        const QJsonObject doc = read[0].toObject();
+        EXPECT_EQ(doc[QStringLiteral("errors")].toArray(), QJsonArray());
+        EXPECT_EQ(doc[QStringLiteral("fixes")].toInt(), 0);
+        QStringList texts;
+        for (const QJsonObject &t :
+             entitiesOf(doc, QStringLiteral("TEXT"), QStringLiteral("TEXTES")))
+            texts.append(t[QStringLiteral("text")].toString());
+        EXPECT_EQ(texts, supports.isEmpty() ? QStringList() : QStringList{QStringLiteral("1")});
+    }
+}
+
 // For every origin corner, with and without exchanged axes: each floor plate's outline is centred
 // on its survey coordinates, keeps its size, and holds its holes with their radius.
 TEST_F(PlanDxf, FloorPlatesSitAtTheirSurveyCoordinates)

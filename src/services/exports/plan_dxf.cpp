@@ -63,6 +63,9 @@ public:
     }
     void text(const char *layer, QPointF at, double height, const QString &text, HAlign h, VAlign v)
     {
+        // CAD programs drop or refuse a text entity with nothing to show.
+        if (text.trimmed().isEmpty())
+            return;
         // Roughly the width of a sans-serif line, enough for the initial view.
         const double w = 0.6 * height * text.size();
         const double left = h == HAlign::left     ? at.x()

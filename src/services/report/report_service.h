@@ -84,7 +84,8 @@ public:
 
     // The date printed in the report; today's when not set.
     void setReportDate(const QDate &date) { m_date = date; }
-    // The interface texts in force, for the save dialog's title (the report itself stays French).
+    // The interface texts in force, for the titles of the save dialog and the print preview (the
+    // report itself stays French).
     void setStrings(const Strings &strings) { m_strings = strings; }
 
     // The program's one atomic write (core/atomic_file.h), under the name the report's callers
