@@ -12,6 +12,8 @@ packages=(
     # The report's faces; CJK (Droid Sans Fallback) and emoji (Symbola) are read from the system.
     fonts-dejavu-core ttf-bitstream-vera fonts-droid-fallback fonts-symbola
     libgtest-dev libgmock-dev libbenchmark-dev
+    # Readers that are not ours for the exports' tests: Python's csv module and ezdxf.
+    python3 python3-ezdxf
     clang clang-format libclang-rt-14-dev
     xvfb xauth imagemagick poppler-utils
     dbus-x11 libxkbcommon-x11-0 libxcb-cursor0

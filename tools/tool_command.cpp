@@ -48,7 +48,12 @@ QString usageText()
                            "tabs; in names and ids\na tab is written \\t, a line break \\n, a "
                            "backslash \\\\ and any other control character \\xHH.\n"
                            "list --json prints one JSON document instead, with the project file's "
-                           "keys.\n");
+                           "keys.\n"
+                           "\ncsv writes the room's support coordinates: UTF-8 with a byte-order "
+                           "mark, \";\" between\nfields, CRLF line ends, a decimal comma when the "
+                           "stored interface language is French.\n"
+                           "dxf writes the room's plan (AutoCAD 2000) in survey coordinates, in "
+                           "millimetres.\n");
     return text;
 }
 

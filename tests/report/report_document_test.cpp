@@ -262,6 +262,66 @@ TEST(ReportDocument, ThreeHundredSupportsPaginate)
                 || text.contains(QStringLiteral("300 · Platine 300")));
 }
 
+// Every page opens its content the same distance under the header rule as the first: the
+// perspective heading, a repeated table header, a card's frame, a continued card or title never
+// touch the rule.
+TEST(ReportDocument, EveryPageKeepsTheFirstPagesGapUnderTheHeader)
+{
+    const Room room = demoRoom();
+    QList<SupportPlacement> supports = manySupports(room, 120);
+    SupportPlacement chatty = plate(QStringLiteral("Bavard"), MountSurface::floor, 100, 100, 0);
+    QStringList words;
+    for (int i = 0; i < 2500; ++i)
+        words.append(QStringLiteral("mot%1").arg(i));
+    chatty.notes = words.join(QLatin1Char(' '));
+    supports.append(chatty);
+    Project longTitle = demoProject();
+    longTitle.name = words.join(QLatin1Char(' '));
+
+    const ReportService service = dated();
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<const ReportLayout> layout;
+    } cases[] = {
+        {"table and cards over pages",
+         service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(), room, supports)},
+        {"title over pages", service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, longTitle,
+                                               room, demoSupports())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportLayout &layout = *c.layout;
+        EXPECT_NEAR(layout.contentTop - layout.bodyTop, 18, 1e-9);
+        QSet<Kind> openers;
+        for (int p = 0; p < layout.pages.size(); ++p) {
+            const report::ReportPage &page = layout.pages[p];
+            double first = 1e9;
+            Kind opener = Kind::title;
+            for (const PlacedBlock &b : page.blocks) {
+                if (b.rect.top() < first) {
+                    first = b.rect.top();
+                    opener = b.kind;
+                }
+            }
+            ASSERT_LT(first, 1e9) << "page " << p + 1;
+            EXPECT_NEAR(first, layout.contentTop, 1e-6) << "page " << p + 1;
+            openers.insert(opener);
+            // Nothing of the body is drawn in the gap: frames, fills and texts start below it.
+            for (const report::PageBox &box : page.boxes) {
+                if (box.rect.bottom() <= layout.bodyTop || box.rect.top() >= layout.bodyBottom)
+                    continue; // the header and footer rules
+                EXPECT_GE(box.rect.top() + 1e-6, layout.contentTop) << "page " << p + 1;
+            }
+        }
+        EXPECT_TRUE(openers.contains(Kind::title));
+        if (c.layout == cases[0].layout) {
+            for (const Kind k : {Kind::figure, Kind::tableHeader, Kind::heading, Kind::card})
+                EXPECT_TRUE(openers.contains(k)) << int(k);
+        }
+    }
+}
+
 TEST(ReportDocument, OversizedCardAndLongTextsAreSplitNotDropped)
 {
     SupportPlacement chatty = plate(QStringLiteral("Bavard"), MountSurface::floor, 100, 100, 0);

@@ -30,6 +30,8 @@ inline constexpr QRgb kRule = 0xffb0bec5; // footer rule, table row lines, card 
 inline constexpr double kLeft = PageGeometry::kLeft;
 inline constexpr double kRight = PageGeometry::kWidth - PageGeometry::kRight;
 inline constexpr double kContentWidth = PageGeometry::contentWidth();
+// Between the header rule and the first block of every page.
+inline constexpr double kGapUnderHeader = 18;
 
 enum class Align { left, centre, right };
 
@@ -83,7 +85,9 @@ private:
     // Flow over the pages.
     ReportPage &page() { return m_out.pages.last(); }
     double remaining() const { return m_bodyBottom - m_y; }
-    bool atPageTop() const { return m_y <= m_bodyTop + 1e-6; }
+    bool atPageTop() const { return m_y <= m_contentTop + 1e-6; }
+    // The height a block may take on a page of its own.
+    double pageRoom() const { return m_bodyBottom - m_contentTop; }
     void newPage();
     void space(double h) { m_y = std::min(m_y + h, m_bodyBottom); }
     void place(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0, int part = 0,
@@ -136,6 +140,7 @@ private:
     TextMeasurer m_measure;
     ReportLayout m_out;
     double m_bodyTop = 0;
+    double m_contentTop = 0; // m_bodyTop and the gap under the header, on every page
     double m_bodyBottom = 0;
     double m_y = 0;
 };

@@ -50,9 +50,13 @@ void LayoutBuilder::measureFrame()
     const double headerLine = std::max(m_measure.lineHeight(style(18, true)),
                                        m_measure.lineHeight(style(9, false, kSecondary, 1.2)));
     m_bodyTop = PageGeometry::kTop + headerLine + 12 + 1;
+    // The first page opens with 18 pt under the header rule; continued pages keep the same gap,
+    // or a heading or a card frame would touch the rule.
+    m_contentTop = m_bodyTop + kGapUnderHeader;
     const double footerHeight = 1 + 8 + m_measure.lineHeight(style(8));
     m_bodyBottom = PageGeometry::kHeight - PageGeometry::kBottom - footerHeight;
     m_out.bodyTop = m_bodyTop;
+    m_out.contentTop = m_contentTop;
     m_out.bodyBottom = m_bodyBottom;
 }
 
@@ -89,7 +93,7 @@ void LayoutBuilder::newPage()
 {
     m_out.pages.append(ReportPage());
     addHeader(page());
-    m_y = m_bodyTop;
+    m_y = m_contentTop;
 }
 
 void LayoutBuilder::place(const Fragment &fragment, PlacedBlock::Kind kind, int number, int part,
@@ -113,7 +117,7 @@ void LayoutBuilder::placeWhole(const Fragment &fragment, PlacedBlock::Kind kind,
 
 void LayoutBuilder::titleBlock()
 {
-    constexpr double kAbove = 18;
+    constexpr double kAbove = 0; // the page's own gap under the header is the 18 pt above
     constexpr double kBelow = 18;
     const TextStyle roomStyle = style(24, true);
     const TextStyle projectStyle = style(13, false, kSecondary);
@@ -126,8 +130,7 @@ void LayoutBuilder::titleBlock()
     y += 5;
     y += addLines(f.items, projectLines, projectStyle, kLeft, y, kContentWidth, Align::left);
     f.height = y + kBelow;
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
-    if (f.height <= bodyHeight) {
+    if (f.height <= pageRoom()) {
         placeWhole(f, PlacedBlock::Kind::title);
         return;
     }
@@ -145,9 +148,8 @@ void LayoutBuilder::titleBlock()
 void LayoutBuilder::placeOverPages(const QList<FlowLine> &lines, double above, double below,
                                    PlacedBlock::Kind kind)
 {
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
     const QList<QList<FlowLine>> pieces
-        = cutLines(lines, remaining() - above, bodyHeight, std::nullopt);
+        = cutLines(lines, remaining() - above, pageRoom(), std::nullopt);
     for (int part = 0; part < pieces.size(); ++part) {
         if (part > 0)
             newPage();

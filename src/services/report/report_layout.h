@@ -87,6 +87,7 @@ struct ReportLayout
     QString author;
     QList<ReportPage> pages;
     double bodyTop = 0;    // below the header rule
+    double contentTop = 0; // where every page's content starts, a little under the rule
     double bodyBottom = 0; // above the footer rule
 };
 

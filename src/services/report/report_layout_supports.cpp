@@ -107,10 +107,9 @@ void LayoutBuilder::table()
     const Fragment header
         = rowFragments(columns, headers, headerStyle, columns.headerAlign, kDark, 1 << 20).first();
     const double lineHeight = m_measure.lineHeight(cellStyle);
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
     // Rows that cannot fit on a page below the header are cut into pieces that can.
     const int maxLines
-        = std::max(1, int((bodyHeight - header.height - 2 * kCellPadY) / lineHeight));
+        = std::max(1, int((pageRoom() - header.height - 2 * kCellPadY) / lineHeight));
 
     const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
     QList<QList<Fragment>> rows;
@@ -227,7 +226,7 @@ void LayoutBuilder::card(int index)
     const Fragment whole = cardPiece(lines);
     // The space below the card may fall off the page's end.
     const double wholeHeight = whole.height - kCardGapBelow;
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    const double bodyHeight = pageRoom();
     if (wholeHeight <= bodyHeight) {
         if (wholeHeight > remaining() && !atPageTop())
             newPage();

@@ -14,9 +14,13 @@
 #include "services/report/plan_figure.h"
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
+#include "services/report/report_preview.h"
 #include "services/report/report_text.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -174,6 +178,35 @@ QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRout
         // The printer gets the very pages of the PDF, painted by the same routine.
         return service->print(
             name, [layout](QPagedPaintDevice &device) { report::paintReport(*layout, device); });
+    });
+}
+
+QFuture<void> ReportService::printPreview(const SurfacePalette &palette, PipeRouteMode mode,
+                                          const Project &project, const Room &room,
+                                          const QList<SupportPlacement> &supports,
+                                          QWidget *parent) const
+{
+    const ReportService self = *this;
+    const Inputs in{palette, mode, project, room, supports};
+    const QString name = filename(room);
+    const QString title = m_strings.pick("Print preview", "Aperçu avant impression");
+    const bool parented = parent != nullptr;
+    const QPointer<QWidget> guard(parent);
+    auto laidOut = runOnWorker([self, in] {
+        return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
+    });
+    return thenOnAppThread(laidOut, [name, title, parented,
+                                     guard](std::shared_ptr<const report::ReportLayout> layout) {
+        if (parented && !guard)
+            return QtFuture::makeReadyFuture();
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(name);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(QPageLayout::Portrait);
+        QPrintPreviewDialog *dialog
+            = report::openPrintPreview(std::move(layout), std::move(printer), guard);
+        dialog->setWindowTitle(title);
+        return QtFuture::connect(dialog, &QDialog::finished).then([](int) {});
     });
 }
 

@@ -28,14 +28,19 @@ QString dateText(const QDate &date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString reportFileName(const Room &room)
+QString fileNameBase(const Room &room)
 {
     static const QRegularExpression others(QStringLiteral("[^a-zA-Z0-9_-]+"));
     QString base = room.name;
     base.replace(others, QStringLiteral("_"));
     if (base.isEmpty())
         base = QStringLiteral("Releve");
-    return QStringLiteral("Rapport_TavolunePlus_") + base + QStringLiteral(".pdf");
+    return QStringLiteral("TavolunePlus_") + base;
+}
+
+QString reportFileName(const Room &room)
+{
+    return QStringLiteral("Rapport_") + fileNameBase(room) + QStringLiteral(".pdf");
 }
 
 } // namespace tavolune::report

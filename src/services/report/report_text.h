@@ -22,7 +22,11 @@ QString originCornerText(OriginCorner corner);
 // "05/03/2025".
 QString dateText(const QDate &date);
 
-// "Rapport_TavolunePlus_<room name with every run of other characters made one _>.pdf".
+// "TavolunePlus_<room name with every run of other characters made one _>", "Releve" standing in
+// for a name with nothing left; the report and the exports put their own word and extension
+// around it.
+QString fileNameBase(const Room &room);
+// "Rapport_" + fileNameBase + ".pdf".
 QString reportFileName(const Room &room);
 
 } // namespace report

@@ -1,0 +1,58 @@
+// tavolune-tool csv PROJECT_ID ROOM_ID OUT.csv: the room's support coordinates as the application
+// exports them, in the interface language stored in the database (decimal comma in French).
+
+#include "tools/tool_command.h"
+
+#include "core/atomic_file.h"
+#include "core/database/local_store.h"
+#include "l10n/strings.h"
+#include "services/exports/coordinates_csv.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace tavolune::tool {
+
+namespace {
+
+int runCsv(ToolContext &context, const QStringList &arguments)
+{
+    if (arguments.size() != 3)
+        return usageError(context, QStringLiteral("csv takes PROJECT_ID ROOM_ID OUT.csv"));
+    const QString &projectId = arguments[0];
+    const QString &roomId = arguments[1];
+    const QString &outPath = arguments[2];
+    try {
+        const std::shared_ptr<LocalStore> store = openToolStore(context);
+        std::optional<Room> room;
+        if (const auto project = store->project(projectId).result(); !project) {
+            context.err << "Unknown project: " << projectId << "\n";
+            return 1;
+        }
+        for (const Room &r : store->rooms(projectId).result()) {
+            if (r.id == roomId)
+                room = r;
+        }
+        if (!room) {
+            context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
+            return 1;
+        }
+        const QList<SupportPlacement> supports = store->supports(roomId).result();
+        const Strings strings(store->language().result(), {});
+        writeFileAtomically(outPath, exports::coordinatesCsv(*room, supports, strings));
+        store->close().waitForFinished();
+        context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
+        return 0;
+    } catch (const std::exception &error) {
+        context.err << "csv: " << QString::fromUtf8(error.what()) << "\n";
+        return 1;
+    }
+}
+
+const bool registered = registerCommand(
+    {QStringLiteral("csv"), QStringLiteral("csv PROJECT_ID ROOM_ID OUT.csv"), true, runCsv, {}});
+
+} // namespace
+
+} // namespace tavolune::tool
