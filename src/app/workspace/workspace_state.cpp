@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QFuture>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -245,27 +246,35 @@ void WorkspaceState::markSaved()
     recordWorkspaceSession();
 }
 
-void WorkspaceState::report(ReportAction action)
+void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
 {
     if (m_loading || m_loadFailed || m_generatingReport)
         return;
     m_generatingReport = true;
     emit changed();
 
-    const QString name = action == ReportAction::save    ? QStringLiteral("save")
-                         : action == ReportAction::share ? QStringLiteral("share")
-                                                         : QStringLiteral("print");
+    static const QHash<ReportAction, QString> names{
+        {ReportAction::save, QStringLiteral("save")},
+        {ReportAction::share, QStringLiteral("share")},
+        {ReportAction::print, QStringLiteral("print")},
+        {ReportAction::preview, QStringLiteral("preview")},
+        {ReportAction::coordinates, QStringLiteral("coordinates")},
+        {ReportAction::plan, QStringLiteral("plan")}};
+    const QString name = names.value(action);
+    // The files the office asks for are saved like the PDF, with the same two notices.
+    const bool savesAFile = action == ReportAction::save || action == ReportAction::coordinates
+                            || action == ReportAction::plan;
     const auto finish = [this] {
         if (m_open) {
             m_generatingReport = false;
             emit changed();
         }
     };
-    const auto fail = [this, action, name, finish](const std::exception_ptr &error) {
+    const auto fail = [this, action, name, savesAFile, finish](const std::exception_ptr &error) {
         qWarning().noquote() << QStringLiteral("Report action ") + name
                                     + QStringLiteral(" failed: ") + errorMessage(error);
         if (m_open) {
-            emit notice(m_strings(action == ReportAction::save    ? QStringLiteral("pdfSaveError")
+            emit notice(m_strings(savesAFile                      ? QStringLiteral("pdfSaveError")
                                   : action == ReportAction::print ? QStringLiteral("pdfPrintError")
                                                                   : QStringLiteral("pdfError")));
         }
@@ -273,16 +282,26 @@ void WorkspaceState::report(ReportAction action)
     };
     const QList<SupportPlacement> supports = m_supports;
     const PipeRouteMode mode = m_view.pipeRouteMode;
+    const auto saved = [this, finish](const std::optional<QString> &path) {
+        if (path && m_open)
+            emit notice(m_strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
+        finish();
+    };
+    m_exportService.setStrings(m_strings);
     switch (action) {
     case ReportAction::save:
-        follow(
-            m_reportService.save(m_palette, mode, m_project, m_room, supports),
-            [this, finish](const std::optional<QString> &path) {
-                if (path && m_open)
-                    emit notice(m_strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
-                finish();
-            },
-            fail);
+        follow(m_reportService.save(m_palette, mode, m_project, m_room, supports), saved, fail);
+        break;
+    case ReportAction::coordinates:
+        follow(m_exportService.saveCoordinates(m_room, supports), saved, fail);
+        break;
+    case ReportAction::plan:
+        follow(m_exportService.savePlan(m_palette, mode, m_room, supports), saved, fail);
+        break;
+    case ReportAction::preview:
+        follow(m_reportService.printPreview(m_palette, mode, m_project, m_room, supports,
+                                            dialogParent),
+               finish, fail);
         break;
     case ReportAction::share:
         follow(m_reportService.share(m_palette, mode, m_project, m_room, supports), finish, fail);

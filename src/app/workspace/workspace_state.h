@@ -9,6 +9,7 @@
 #include "core/support_template.h"
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
+#include "services/exports/export_service.h"
 #include "services/report/report_service.h"
 #include "technical_view/technical_view_state.h"
 
@@ -25,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace tavolune {
 
@@ -52,7 +55,9 @@ class WorkspaceState final : public QObject
 
 public:
     enum class CoordinateAxis { x, y, z };
-    enum class ReportAction { save, share, print };
+    // The report menu: the PDF saved, shared, printed or previewed, and the room's coordinates
+    // (CSV) and plan (DXF) saved for the site and design offices.
+    enum class ReportAction { save, share, print, preview, coordinates, plan };
 
     static constexpr double kMinOrthographicZoom = 0.6;
     static constexpr double kMaxOrthographicZoom = 5.0;
@@ -162,7 +167,8 @@ public:
     void recordWorkspaceSession();
     void markSaved();
     // Ignored while loading, after a failed load, or while a report runs.
-    void report(ReportAction action);
+    // dialogParent: where the print preview opens (the other actions need none).
+    void report(ReportAction action, QWidget *dialogParent = nullptr);
 
     // ---- Support operations --------------------------------------------------------------
     // Enter in a coordinate field. Unreadable text does nothing; a point outside the room shows
@@ -239,6 +245,7 @@ private:
     SurfacePalette m_palette;
     Strings m_strings;
     ReportService m_reportService;
+    ExportService m_exportService;
 
     QList<SupportPlacement> m_supports;
     QString m_selectedId;

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace tavolune {
 
 namespace {
@@ -91,11 +93,24 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
 
     connect(m_room, &QToolButton::clicked, this, &WorkspaceTitleBar::roomEditRequested);
 
-    for (auto [key, action] : {std::pair{"savePdf", WorkspaceState::ReportAction::save},
-                               std::pair{"sharePdf", WorkspaceState::ReportAction::share},
-                               std::pair{"printReport", WorkspaceState::ReportAction::print}}) {
+    using Action = WorkspaceState::ReportAction;
+    for (auto [key, action] :
+         {std::pair{"savePdf", Action::save}, std::pair{"sharePdf", Action::share},
+          std::pair{"printReport", Action::print}}) {
         QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this, [this, action] { m_state->report(action); });
+    }
+    // Beyond the PDF: a preview of its pages, and the files a site or design office reads.
+    for (auto [english, french, action] :
+         {std::tuple{"Print preview", "Aperçu avant impression", Action::preview},
+          std::tuple{"Export coordinates (CSV)", "Exporter les coordonnées (CSV)",
+                     Action::coordinates},
+          std::tuple{"Export plan (DXF)", "Exporter le plan (DXF)", Action::plan}}) {
+        if (action == Action::preview)
+            m_reportMenu->addSeparator();
+        QAction *entry = m_reportMenu->addAction(strings.pick(english, french));
+        connect(entry, &QAction::triggered, this,
+                [this, action] { m_state->report(action, window()); });
     }
     popUpMenuOnClick(m_report, m_reportMenu);
     m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));

@@ -5,9 +5,11 @@
 #include "platform/platform_registry.h"
 #include "platform/print_share_service.h"
 
+#include <QFile>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -372,6 +374,42 @@ TEST_F(WorkspaceStateTest, ReportIsGuardedAndACancelledSaveSaysNothing)
     settle(*state);
     EXPECT_EQ(notices, QStringList({fr("pdfSaveError"), fr("pdfPrintError"), fr("pdfError")}));
     EXPECT_FALSE(state->generatingReport());
+    PlatformRegistry::instance().clear();
+}
+
+TEST_F(WorkspaceStateTest, CoordinatesAndPlanAreSavedWithTheReportsNotices)
+{
+    auto chooser = std::make_shared<HeldChooser>();
+    PlatformRegistry::instance().registerFileChooser(chooser);
+    auto state = open({plate("s", "S-01")});
+    const Strings fr = Strings::load("fr");
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *name;
+        WorkspaceState::ReportAction action;
+        QString file;
+        QByteArray start;
+    };
+    const QList<Case> cases{
+        {"coordinates", WorkspaceState::ReportAction::coordinates, "room.csv", "\xEF\xBB\xBF"},
+        {"plan", WorkspaceState::ReportAction::plan, "room.dxf", "  0\r\nSECTION"},
+    };
+    int calls = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        const QString path = folder.filePath(c.file);
+        state->report(c.action);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->calls == calls + 1; }, 5000));
+        ++calls;
+        chooser->answer(path);
+        settle(*state);
+        EXPECT_EQ(notices, QStringList{fr("pdfSaved") + QLatin1Char(' ') + path});
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.start));
+    }
     PlatformRegistry::instance().clear();
 }
 
