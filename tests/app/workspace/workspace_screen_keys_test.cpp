@@ -57,7 +57,15 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     auto *notices = new NoticeBar(window.get());
     WorkspaceTitleBar *bar = screen->titleBar();
     ASSERT_TRUE(bar->reportButton()->isEnabled());
-    EXPECT_EQ(bar->reportMenu()->actions().size(), 3);
+    // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF).
+    QStringList entries;
+    for (QAction *action : bar->reportMenu()->actions())
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries.size(), 7);
+    EXPECT_EQ(entries.mid(3),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Aperçu avant impression"),
+                           QStringLiteral("Exporter les coordonnées (CSV)"),
+                           QStringLiteral("Exporter le plan (DXF)")}));
     EXPECT_FALSE(bar->reportProgress()->isVisible());
 
     bar->reportMenu()->actions().at(0)->trigger(); // save
