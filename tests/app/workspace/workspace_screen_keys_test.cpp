@@ -331,7 +331,9 @@ TEST_F(WorkspaceScreenTest, TheRoomEditorStoresTheRoomAndForgetsTheHistoryOnlyFo
         QPointer<RoomEditorDialog> closing = dialog;
         ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
         settle();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state()->room().name == name; }));
+        const double lengthMm = length.toDouble();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return state()->room().name == name && state()->room().lengthMm == lengthMm; }));
     };
 
     edit(QStringLiteral("Local renommé"), QStringLiteral("8000"));
