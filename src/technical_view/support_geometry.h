@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hole_layout.h"
 #include "technical_view/view_geometry.h"
 
 #include <QLineF>
@@ -16,12 +17,6 @@ struct SupportPlacement;
 using Quad = std::array<QPointF, 4>;
 inline constexpr int kHoleOutlinePoints = 28;
 using HoleOutline = std::array<QPointF, kHoleOutlinePoints>;
-
-// Hole centres in millimetres in the plate's own axes (first along the length, second along the
-// width, origin at the plate centre). Shared with the template previews.
-QList<QPointF> supportHoleCenters(int holeCount, double plateLengthMm, double plateWidthMm,
-                                  double spacingXmm, double spacingYmm);
-QList<QPointF> supportHoleCenters(const SupportPlacement &support);
 
 // Closed quadrilateral of a w × h rectangle centred on c and turned by angleDeg (canvas sense).
 Quad rotatedRect(QPointF c, double w, double h, double angleDeg);

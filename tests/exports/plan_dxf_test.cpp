@@ -264,24 +264,6 @@ TEST_F(PlanDxf, FloorPlatesSitAtTheirSurveyCoordinates)
     }
 }
 
-// The plan's own copy of the hole pattern must stay the workspace's.
-TEST(PlanDxfGeometry, HolePatternIsTheWorkspaces)
-{
-    for (int holes = 0; holes <= 24; ++holes)
-        for (const auto &[length, width, sx, sy] :
-             {std::tuple{400.0, 150.0, 300.0, 90.0}, std::tuple{150.0, 400.0, 90.0, 300.0},
-              std::tuple{200.0, 200.0, 0.0, 120.0}}) {
-            SupportPlacement s;
-            s.holeCount = holes;
-            s.plateLengthMm = length;
-            s.plateWidthMm = width;
-            s.spacingXmm = sx;
-            s.spacingYmm = sy;
-            EXPECT_EQ(exports::plateHoleCentres(s), supportHoleCenters(s))
-                << holes << " holes on " << length << " x " << width;
-        }
-}
-
 TEST(PlanDxfGeometry, TextIsOneLineInTheCodePage)
 {
     EXPECT_EQ(exports::DxfWriter::encodeText(QStringLiteral("Ligne 1\nLigne 2\r\t")),

@@ -1,5 +1,6 @@
 #include "services/exports/plan_dxf.h"
 
+#include "core/hole_layout.h"
 #include "core/pipe_route.h"
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -159,7 +160,7 @@ void plate(PlanDrawing &d, const SupportPlacement &s, int number)
     }
     d.polyline(layer, outline, true);
     if (s.holeDiameterMm > 0) {
-        for (const QPointF &hole : plateHoleCentres(s)) {
+        for (const QPointF &hole : supportHoleCenters(s)) {
             const QPointF plan = QPointF(s.xMm, s.yMm) + turned(hole, s.rotationDeg);
             d.circle(layer, d.survey(plan), s.holeDiameterMm / 2);
         }
@@ -225,36 +226,6 @@ void wallMarker(PlanDrawing &d, const Room &room, const SupportPlacement &s, int
 }
 
 } // namespace
-
-QList<QPointF> plateHoleCentres(const SupportPlacement &support)
-{
-    const int n = std::clamp(support.holeCount, 0, 24);
-    if (n == 0)
-        return {};
-    if (n == 1)
-        return {QPointF(0, 0)};
-    if (n == 2 && support.spacingYmm > 0 && support.spacingXmm == 0)
-        return {QPointF(0, -support.spacingYmm / 2), QPointF(0, support.spacingYmm / 2)};
-    int perRow = 2;
-    if (n > 4) {
-        const double c = std::round(
-            std::sqrt(n * support.plateLengthMm / std::max(support.plateWidthMm, 1.0)));
-        perRow = std::max(2, int(c));
-    }
-    const int rows = (n + perRow - 1) / perRow;
-    QList<QPointF> centres;
-    centres.reserve(n);
-    for (int i = 0; i < rows; ++i) {
-        const int inRow = std::min(perRow, n - perRow * i);
-        const double second = rows == 1 ? 0.0 : (double(i) / (rows - 1) - 0.5) * support.spacingYmm;
-        for (int j = 0; j < inRow; ++j) {
-            const double first
-                = inRow == 1 ? 0.0 : (double(j) / (inRow - 1) - 0.5) * support.spacingXmm;
-            centres.append(QPointF(first, second));
-        }
-    }
-    return centres;
-}
 
 QList<QPointF> plateCorners(const SupportPlacement &support)
 {

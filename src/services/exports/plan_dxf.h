@@ -31,10 +31,6 @@ inline constexpr const char *kTextLayer = "TEXTES";
 QByteArray planDxf(const Room &room, const QList<SupportPlacement> &supports,
                    const SurfacePalette &palette, PipeRouteMode mode);
 
-// Hole centres in the plate's own axes (first along its length, second along its width), in
-// millimetres from its centre; the same pattern the workspace draws.
-QList<QPointF> plateHoleCentres(const SupportPlacement &support);
-
 // The four corners of a floor or ceiling plate in plan coordinates, turned by its rotation
 // (counter-clockwise seen from above, as the workspace turns it).
 QList<QPointF> plateCorners(const SupportPlacement &support);
