@@ -443,7 +443,7 @@ TEST(ProjectFileReader, InvalidUtf8IsARead_NotAFormatError)
     for (QByteArray bad :
          {QByteArray("\xff"), QByteArray("\xC3\x28"), QByteArray("\xED\xA0\x80")}) {
         QByteArray text = fixture(QStringLiteral("minimal.tavolune"));
-        text.replace("Minimal", "Mini" + bad + "mal");
+        text.replace("Minimal", QByteArray("Mini" + bad + "mal"));
         EXPECT_THROW(ProjectFileService::decode(text), ProjectFileReadError);
     }
 }
