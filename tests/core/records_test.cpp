@@ -115,7 +115,7 @@ TEST(Flags, OnlyTheInteger1IsTrue)
         EXPECT_EQ(Room::fromMap(room).swapXY, expected) << value.toString().toStdString();
         RowMap project = projectRow();
         project.insert("is_demo", value);
-        EXPECT_EQ(Project::fromMap(project).isDemo, expected);
+        EXPECT_EQ(Project::fromMap(project).isDemo, expected) << value.toString().toStdString();
     }
 }
 
@@ -190,6 +190,7 @@ TEST(RoomRecord, SurveyTransformsAreInverse)
         {OriginCorner::bottomLeft, true, QPointF(1300, 1800)},
     };
     for (const auto &[origin, swap, survey] : cases) {
+        SCOPED_TRACE(storedName(origin).toStdString() + (swap ? " swapped" : ""));
         const Room room("r", "p", "n", 8000, 6000, 3500, origin, swap);
         EXPECT_EQ(room.toSurvey(1800, 1300), survey);
         EXPECT_EQ(room.fromSurvey(survey.x(), survey.y()), QPointF(1800, 1300));
