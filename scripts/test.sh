@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Each stage's heading carries the seconds since the start, so CI logs show where the time goes.
-stage() { stage "$1 (${SECONDS}s)"; }
+stage() { echo "== $1 (${SECONDS}s)"; }
 
 stage "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
