@@ -146,7 +146,7 @@ TEST(RoomRecord, DimensionsMustBeFiniteAndPositive)
                              {1000, 1000, -inf}};
     for (const auto &d : bad) {
         try {
-            Room("r", "p", "n", d[0], d[1], d[2]);
+            [[maybe_unused]] const Room room("r", "p", "n", d[0], d[1], d[2]);
             ADD_FAILURE() << "accepted " << d[0] << " " << d[1] << " " << d[2];
         } catch (const InvalidArgumentError &e) {
             EXPECT_STREQ(e.what(), "Invalid dimension");
