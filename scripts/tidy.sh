@@ -5,8 +5,8 @@
 # BUILD_DIR (default: build, the Debug folder of scripts/test.sh) must have been built once, so
 # that compile_commands.json and the generated headers exist. PATH_REGEX narrows the files, e.g.
 #   scripts/tidy.sh build 'src/app/widgets/'
-# A full run takes a long while (see the figures in the commit that added it), so CI leaves it
-# out; run it before sending a change that adds classes or ownership.
+# A full run costs about 26 minutes of CPU (some 4 minutes on 8 free cores, 13 on 2), so CI leaves
+# it out; run it before sending a change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}

@@ -24,7 +24,7 @@ using testing::readFile;
 
 QByteArray fixture(const QString &name)
 {
-    const QByteArray bytes = readFile(fixturePath(QStringLiteral("project_files/") + name));
+    QByteArray bytes = readFile(fixturePath(QStringLiteral("project_files/") + name));
     if (bytes.isEmpty())
         throw std::runtime_error("missing fixture");
     return bytes;
@@ -458,7 +458,7 @@ TEST(ProjectFileReader, DeepNestingIsRefused)
 
 TEST(ProjectFileReader, InvalidUtf8IsARead_NotAFormatError)
 {
-    for (QByteArray bad :
+    for (const QByteArray &bad :
          {QByteArray("\xff"), QByteArray("\xC3\x28"), QByteArray("\xED\xA0\x80")}) {
         QByteArray text = fixture(QStringLiteral("minimal.tavolune"));
         text.replace("Minimal", QByteArray("Mini" + bad + "mal"));
