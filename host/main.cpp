@@ -1,23 +1,80 @@
 #include "core/database/app_paths.h"
 #include "platform/platform_registry.h"
 #include "window/app_delegate.h"
+#include "window/command_line.h"
 #include "window/main_window.h"
+#include "window/single_instance.h"
 #include "window/termination_signals.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+using namespace tavolune::host;
+
+namespace {
+
+int finishWithoutWindow(const CommandLine &command)
+{
+    switch (command.action) {
+    case CommandLine::Action::help:
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    case CommandLine::Action::version:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::usageError:
+        std::fprintf(stderr, "TavolunePlus: %s\n%s", qPrintable(command.problem),
+                     qPrintable(usageText()));
+        return 2;
+    case CommandLine::Action::run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Help, version and long options are answered before Qt needs a display.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    if (const int status = finishWithoutWindow(parseCommandLine(raw, true)); status >= 0)
+        return status;
+
     QApplication application(argc, argv);
     tavolune::setApplicationIdentity();
-    new tavolune::host::AppDelegate(application);
+    QApplication::setApplicationVersion(QStringLiteral(TAVOLUNE_VERSION));
+    // The desktop matches the window to its entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVOLUNE_APP_ID));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(TAVOLUNE_APP_ID),
+                         QIcon(QStringLiteral(":/packaging/app.tavolune.TavolunePlus.svg"))));
+    const CommandLine command = parseCommandLine(QApplication::arguments().mid(1), false);
+    if (const int status = finishWithoutWindow(command); status >= 0)
+        return status;
 
+    const QString databasesPath = tavolune::applicationDatabasesPath();
+    SingleInstance instance(databasesPath);
+    if (instance.handOver(command.files))
+        return 0;
+
+    new AppDelegate(application);
     int status = 0;
     {
-        tavolune::host::MainWindow window;
-        window.awake(tavolune::applicationDatabasesPath());
-        new tavolune::host::TerminationSignals(&window);
+        MainWindow window;
+        window.awake(databasesPath);
+        new TerminationSignals(&window);
+        QObject::connect(&instance, &SingleInstance::filesReceived, &window,
+                         [&window](const QStringList &files) {
+                             window.raiseFromElsewhere();
+                             window.openProjectFiles(files);
+                         });
         window.show();
+        window.openProjectFiles(command.files);
         status = QApplication::exec();
     }
     // The window, and with it the application's root, is gone: the store was closed first.

@@ -9,11 +9,14 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
     libqt6svg6 libqt6sql6 qt6-qpa-plugins
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
-    fonts-dejavu-core ttf-bitstream-vera
+    # The report's faces; CJK (Droid Sans Fallback) and emoji (Symbola) are read from the system.
+    fonts-dejavu-core ttf-bitstream-vera fonts-droid-fallback fonts-symbola
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth imagemagick poppler-utils
     dbus-x11 libxkbcommon-x11-0 libxcb-cursor0
+    desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
+    man-db groff-base dpkg-dev file
 )
 
 missing=()

@@ -43,7 +43,12 @@ QString usageText()
     for (const ToolCommand &command : commands())
         text += QStringLiteral("  %1\n").arg(command.usage);
     text += QStringLiteral("\nWithout --database the application's own database is used; with it, "
-                           "the given file,\ncreated and brought up to date when needed.\n");
+                           "the given file,\ncreated and brought up to date when needed.\n"
+                           "\nlist prints one line per project and per room, fields separated by "
+                           "tabs; in names and ids\na tab is written \\t, a line break \\n, a "
+                           "backslash \\\\ and any other control character \\xHH.\n"
+                           "list --json prints one JSON document instead, with the project file's "
+                           "keys.\n");
     return text;
 }
 

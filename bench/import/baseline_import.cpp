@@ -1,5 +1,7 @@
 #include "bench/import/baseline_import.h"
 
+#include "core/support_placement.h"
+
 #include <simdjson.h>
 #include <sqlite3.h>
 
@@ -34,25 +36,14 @@ double numberOf(simdjson::dom::element value)
     return number;
 }
 
-constexpr std::array<std::string_view, 19> kSupportKeys{"label",
-                                                        "surface",
-                                                        "xMm",
-                                                        "yMm",
-                                                        "zMm",
-                                                        "plateLengthMm",
-                                                        "plateWidthMm",
-                                                        "plateThicknessMm",
-                                                        "holeCount",
-                                                        "holeDiameterMm",
-                                                        "spacingXmm",
-                                                        "spacingYmm",
-                                                        "rotationDeg",
-                                                        "kind",
-                                                        "supportHeightMm",
-                                                        "pipeDiameterMm",
-                                                        "routeOrder",
-                                                        "model",
-                                                        "notes"};
+// The current layout's support keys, from the records' shared field list: a key renamed there is
+// renamed here, so the baseline keeps reading what the real reader reads.
+constexpr std::array<std::string_view, 19> kSupportKeys = [] {
+    std::array<std::string_view, 19> keys{};
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = kSupportFields[i].fileKey;
+    return keys;
+}();
 
 } // namespace
 
@@ -81,6 +72,8 @@ void baselineImport(const QByteArray &text, const QString &databasePath)
                              "height_mm, origin_corner, swap_xy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                              -1, &room, nullptr),
           db);
+    // The statements are written out by hand on purpose, as the plainest import would be: the
+    // baseline stays the floor the real import is measured against.
     check(sqlite3_prepare_v2(
               db,
               "INSERT INTO supports (id, room_id, label, surface, x_mm, y_mm, z_mm, "

@@ -23,6 +23,9 @@ namespace {
 
 using namespace tavolune;
 
+// The bench builds its own records rather than the demonstration ones (core/demo_records.h) on
+// purpose: its rooms of 100 and 1,000 supports must not change when the seed does, or the figures
+// of two runs would not compare.
 Project benchProject()
 {
     Project p;

@@ -134,7 +134,7 @@ void paintFrames(benchmark::State &state, TechnicalViewMode mode,
     QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const TechnicalPainter painter(bigRoom(), supports, view, SurfacePalette(),
-                                       TechnicalColors::dark(), false);
+                                       TechnicalColors::dark(), Strings());
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         painter.paint(p, QSizeF(image.size()));
@@ -163,7 +163,7 @@ void BM_PlaceNumbersPerspective(benchmark::State &state)
     const QList<SupportPlacement> supports = crowdedSupports(int(state.range(0)));
     const TechnicalPainter painter(bigRoom(), supports,
                                    benchState(TechnicalViewMode::perspective, supports),
-                                   SurfacePalette(), TechnicalColors::dark(), false);
+                                   SurfacePalette(), TechnicalColors::dark(), Strings());
     const QSizeF size(1400, 900);
     const TechnicalPainter::Labels labels = painter.plateLabels(size);
     qsizetype placed = 0;
@@ -280,7 +280,7 @@ int main(int argc, char **argv)
                 QPainter p(&image);
                 p.setRenderHint(QPainter::Antialiasing);
                 TechnicalPainter(bigRoom(), supports, benchState(mode, supports), SurfacePalette(),
-                                 TechnicalColors::dark(), false)
+                                 TechnicalColors::dark(), Strings())
                     .paint(p, QSizeF(image.size()));
                 p.end();
                 image.save(

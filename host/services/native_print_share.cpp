@@ -1,6 +1,8 @@
 #include "services/native_print_share.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/logging.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,17 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPromise>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcShare, "tavolune.host.share")
 
 namespace tavolune::host {
 
@@ -108,8 +106,6 @@ QFuture<bool> NativePrintShare::print(const QString &documentName, PagePainter p
 
 QFuture<void> NativePrintShare::share(const QString &fileName, const QByteArray &pdf)
 {
-    QPromise<void> promise;
-    promise.start();
     try {
         const QString name = sharedFileName(fileName);
         if (name.isEmpty())
@@ -117,15 +113,12 @@ QFuture<void> NativePrintShare::share(const QString &fileName, const QByteArray 
         if (!QDir().mkpath(m_shareFolder))
             throw StateError(QStringLiteral("Cannot create the folder %1").arg(m_shareFolder));
         const QString path = QDir(m_shareFolder).filePath(name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-            throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        writeFileAtomically(path, pdf);
         m_offer(path);
     } catch (...) {
-        promise.setException(std::current_exception());
+        return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    promise.finish();
-    return promise.future();
+    return QtFuture::makeReadyFuture();
 }
 
 } // namespace tavolune::host

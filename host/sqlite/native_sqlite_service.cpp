@@ -1,17 +1,15 @@
 #include "sqlite/native_sqlite_service.h"
 
+#include "core/logging.h"
 #include "sqlite/sqlite_connection.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-
-Q_LOGGING_CATEGORY(lcSqlite, "tavolune.sqlite")
 
 namespace tavolune::host {
 
@@ -105,30 +103,56 @@ int userVersion(SqlExecutor &executor)
     return rows.isEmpty() ? 0 : rows.first().values().value(0).toInt();
 }
 
-void openOnWorker(NativeSqlDatabase &database, int version, const SqlOpenCallbacks &callbacks)
+// Readers never block the writer, so the program keeps reading while tavolune-tool imports.
+// synchronous=NORMAL is what the write-ahead log is meant to run with: a commit survives a crash
+// of the application (only a power cut may lose the latest commits, never the file's integrity).
+// The switch is made only on a file the open has accepted: a refused file keeps its own header.
+void useWriteAheadLog(SqliteConnection &connection, const QString &path)
+{
+    try {
+        const QList<RowMap> rows = connection.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        const QString mode = rows.isEmpty() ? QString() : rows.first().values().value(0).toString();
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            qCInfo(lcSqlite) << "journal mode stays" << mode << "for" << path;
+            return;
+        }
+        connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } catch (const SqlError &error) {
+        // The rollback journal serves as well, one reader or writer at a time.
+        qCWarning(lcSqlite) << "keeping the rollback journal:" << error.what();
+    }
+}
+
+void openOnWorker(NativeSqlDatabase &database, int version, int busyTimeoutMs,
+                  const SqlOpenCallbacks &callbacks)
 {
     SqliteConnection &connection = database.connection();
-    connection.open(database.path());
+    connection.open(database.path(), busyTimeoutMs);
     try {
         if (callbacks.onConfigure)
             callbacks.onConfigure(connection);
-        // The first read of the file: a file that is not a database fails here, unwritten.
-        const int current = userVersion(connection);
-        if (current == version)
-            return;
-        SqlTransaction transaction(connection);
-        if (current == 0) {
-            if (callbacks.onCreate)
-                callbacks.onCreate(connection, version);
-        } else if (current < version) {
-            if (callbacks.onUpgrade)
-                callbacks.onUpgrade(connection, current, version);
-        } else {
-            return; // a newer file: left as it is, at its own version
+        {
+            // The first read of the file: one that is not a database fails here, unwritten.
+            SqlTransaction transaction(connection);
+            const int current = userVersion(connection);
+            if (callbacks.onInspect)
+                callbacks.onInspect(connection, current);
+            if (current < version) {
+                if (current == 0) {
+                    if (callbacks.onCreate)
+                        callbacks.onCreate(connection, version);
+                } else if (callbacks.onUpgrade) {
+                    callbacks.onUpgrade(connection, current, version);
+                }
+                // PRAGMA takes no bound argument; the version is the program's own integer.
+                connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+            }
+            // A newer file is left at its own version; onInspect decides whether to go on.
+            if (callbacks.onOpened)
+                callbacks.onOpened(connection);
+            transaction.commit();
         }
-        // PRAGMA takes no bound argument; the version is the program's own integer.
-        connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
-        transaction.commit();
+        useWriteAheadLog(connection, database.path());
     } catch (...) {
         connection.close();
         throw;
@@ -137,8 +161,10 @@ void openOnWorker(NativeSqlDatabase &database, int version, const SqlOpenCallbac
 
 } // namespace
 
-NativeSqliteService::NativeSqliteService(QString databasesPath)
+NativeSqliteService::NativeSqliteService(QString databasesPath,
+                                         std::chrono::milliseconds busyTimeout)
     : m_databasesPath(std::move(databasesPath))
+    , m_busyTimeout(busyTimeout)
 {}
 
 QFuture<std::shared_ptr<SqlDatabase>>
@@ -150,13 +176,14 @@ NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallb
 
     auto database = std::make_shared<NativeSqlDatabase>(path);
     NativeSqlDatabase *raw = database.get();
-    raw->post([promise, database = std::move(database), version,
+    const int busyTimeoutMs = int(m_busyTimeout.count());
+    raw->post([promise, database = std::move(database), version, busyTimeoutMs,
                callbacks = std::move(callbacks)](SqlExecutor *) mutable {
         try {
             const QString folder = QFileInfo(database->path()).absolutePath();
             if (!QDir().mkpath(folder))
                 throw SqlError(QStringLiteral("cannot create the folder %1").arg(folder));
-            openOnWorker(*database, version, callbacks);
+            openOnWorker(*database, version, busyTimeoutMs, callbacks);
             promise->addResult(std::shared_ptr<SqlDatabase>(database));
         } catch (...) {
             qCWarning(lcSqlite) << "open failed:" << database->path();

@@ -48,7 +48,7 @@ void SqliteConnection::fail(const QString &what, int code)
     throw SqlError(QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code), code);
 }
 
-void SqliteConnection::open(const QString &path)
+void SqliteConnection::open(const QString &path, int busyTimeoutMs)
 {
     close();
     const QByteArray file = path.toUtf8();
@@ -62,6 +62,7 @@ void SqliteConnection::open(const QString &path)
         throw SqlError(QStringLiteral("cannot open %1: %2").arg(path, message), rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
 
 void SqliteConnection::close()
@@ -73,6 +74,11 @@ void SqliteConnection::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
 }
 
 sqlite3_stmt *SqliteConnection::prepared(const QString &sql)

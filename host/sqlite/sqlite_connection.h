@@ -21,14 +21,16 @@ public:
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
-    // Opens or creates the file. Throws SqlError.
-    void open(const QString &path);
+    // Opens or creates the file; a statement that finds another connection's lock waits up to
+    // busyTimeoutMs for it. Throws SqlError.
+    void open(const QString &path, int busyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
     qint64 execute(const QString &sql, const QVariantList &args = {}) override;
     void forEachRow(const QString &sql, const QVariantList &args,
                     const std::function<void(const RowMap &row)> &onRow) override;
+    bool inTransaction() const override;
 
 private:
     sqlite3_stmt *prepared(const QString &sql);

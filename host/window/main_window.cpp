@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "app/root/tavolune_app.h"
 #include "entry/app_entry.h"
 #include "platform/platform_registry.h"
 #include "services/native_file_chooser.h"
@@ -38,6 +39,22 @@ void MainWindow::fitToScreen(QScreen *screen)
     if (!screen)
         return;
     setGeometry(screen->availableGeometry());
+}
+
+void MainWindow::openProjectFiles(const QStringList &files)
+{
+    if (files.isEmpty() || !m_app)
+        return;
+    m_app->openProjectFiles(files);
+}
+
+void MainWindow::raiseFromElsewhere()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void registerPlatformServices(QWidget *dialogParent, const QString &databasesPath)

@@ -33,6 +33,12 @@ public:
 
     TavoluneApp *app() const { return m_app; }
 
+    // Imports these project files as "Open a project" does, once the data is open; the first
+    // imported project is opened.
+    void openProjectFiles(const QStringList &files);
+    // Brings the window to the front for a start that handed its work over.
+    void raiseFromElsewhere();
+
 private:
     TavoluneApp *m_app = nullptr;
 };

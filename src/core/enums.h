@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <string_view>
 
 namespace tavolune {
 
@@ -23,6 +25,23 @@ const QList<SupportKind> &allSupportKinds();
 const QList<PipeRouteMode> &allPipeRouteModes();
 const QList<TechnicalViewMode> &allTechnicalViewModes();
 
+// Every name a value goes by: one table per enumeration, one row per value in declaration order.
+// The spellings of the records, the settings and the files all derive from `name`; `english` and
+// `french` are how people read the value, empty where the program shows none.
+struct EnumValueNames
+{
+    std::string_view name; // ASCII: "xMin", "pipeSaddle", "bottomLeft", "mm"
+    QStringView english;
+    QStringView french;
+};
+
+const EnumValueNames &namesOf(MeasureUnit unit);
+const EnumValueNames &namesOf(OriginCorner corner);  // "Bottom left", "Bas gauche" …
+const EnumValueNames &namesOf(MountSurface surface); // "Sol", "Voile ouest" …
+const EnumValueNames &namesOf(SupportKind kind);
+const EnumValueNames &namesOf(PipeRouteMode mode);
+const EnumValueNames &namesOf(TechnicalViewMode mode);
+
 // Stored names, as written to the database, the settings and the project files.
 QString storedName(MeasureUnit unit);      // "mm", "cm", "m", "inch"
 QString storedName(OriginCorner corner);   // "bottomLeft" …
@@ -40,6 +59,12 @@ std::optional<MountSurface> mountSurfaceFromStoredName(QStringView name);
 std::optional<PipeRouteMode> pipeRouteModeFromName(QStringView name);
 // Only "pipe_saddle" is a pipe saddle; any other value is a plate.
 SupportKind supportKindFromStoredName(QStringView name);
+
+// For the project files, which take either spelling: the value whose stored name or own name is
+// exactly the UTF-8 name ("x_min" or "xMin"); nothing for anything else.
+std::optional<MountSurface> mountSurfaceFromAnyName(std::string_view name);
+std::optional<SupportKind> supportKindFromAnyName(std::string_view name);
+std::optional<OriginCorner> originCornerFromAnyName(std::string_view name);
 
 bool isWall(MountSurface surface);
 

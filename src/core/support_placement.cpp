@@ -7,29 +7,12 @@ namespace tavolune {
 
 static std::shared_ptr<const QStringList> supportColumns()
 {
-    static const auto columns = std::make_shared<const QStringList>(QStringList{
-        QStringLiteral("id"),
-        QStringLiteral("room_id"),
-        QStringLiteral("label"),
-        QStringLiteral("surface"),
-        QStringLiteral("x_mm"),
-        QStringLiteral("y_mm"),
-        QStringLiteral("z_mm"),
-        QStringLiteral("plate_length_mm"),
-        QStringLiteral("plate_width_mm"),
-        QStringLiteral("plate_thickness_mm"),
-        QStringLiteral("hole_count"),
-        QStringLiteral("hole_diameter_mm"),
-        QStringLiteral("spacing_x_mm"),
-        QStringLiteral("spacing_y_mm"),
-        QStringLiteral("rotation_deg"),
-        QStringLiteral("support_kind"),
-        QStringLiteral("support_height_mm"),
-        QStringLiteral("pipe_diameter_mm"),
-        QStringLiteral("route_order"),
-        QStringLiteral("model"),
-        QStringLiteral("notes"),
-    });
+    static const auto columns = [] {
+        QStringList list{QStringLiteral("id"), QStringLiteral("room_id")};
+        for (const SupportField &field : kSupportFields)
+            list.append(QString::fromLatin1(field.column.data(), qsizetype(field.column.size())));
+        return std::make_shared<const QStringList>(std::move(list));
+    }();
     return columns;
 }
 

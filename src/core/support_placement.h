@@ -5,9 +5,42 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace tavolune {
+
+// One of the 19 fields a support carries besides its two identifiers: its database column, which
+// is also its key in the older project-file layout, and its key in the current layout.
+struct SupportField
+{
+    std::string_view column;
+    std::string_view fileKey;
+};
+
+// In row order; the database row is "id", "room_id", then these columns.
+inline constexpr std::array<SupportField, 19> kSupportFields{{
+    {"label", "label"},
+    {"surface", "surface"},
+    {"x_mm", "xMm"},
+    {"y_mm", "yMm"},
+    {"z_mm", "zMm"},
+    {"plate_length_mm", "plateLengthMm"},
+    {"plate_width_mm", "plateWidthMm"},
+    {"plate_thickness_mm", "plateThicknessMm"},
+    {"hole_count", "holeCount"},
+    {"hole_diameter_mm", "holeDiameterMm"},
+    {"spacing_x_mm", "spacingXmm"},
+    {"spacing_y_mm", "spacingYmm"},
+    {"rotation_deg", "rotationDeg"},
+    {"support_kind", "kind"},
+    {"support_height_mm", "supportHeightMm"},
+    {"pipe_diameter_mm", "pipeDiameterMm"},
+    {"route_order", "routeOrder"},
+    {"model", "model"},
+    {"notes", "notes"},
+}};
 
 // One support fixed on a room surface: a drilled base plate, or a pipe saddle that also carries a
 // pipe and takes a place in the room's pipe route.

@@ -10,12 +10,17 @@ namespace tavolune {
 
 void registerFontLicence()
 {
-    LicenceRegistry::add({{QStringLiteral("Bitstream Vera")}, [] {
-                              QFile file(QStringLiteral(":/assets/fonts/LICENSE.txt"));
-                              return file.open(QIODevice::ReadOnly)
-                                         ? QString::fromUtf8(file.readAll())
-                                         : QString();
-                          }});
+    // The report embeds both families: Vera, and DejaVu Sans for the letters Vera lacks.
+    const auto text = [](const QString &path) {
+        return [path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+    };
+    LicenceRegistry::add(
+        {{QStringLiteral("Bitstream Vera")}, text(QStringLiteral(":/assets/fonts/LICENSE.txt"))});
+    LicenceRegistry::add({{QStringLiteral("DejaVu Sans")},
+                          text(QStringLiteral(":/assets/fonts/DejaVu-LICENSE.txt"))});
 }
 
 TavoluneApp *runApp(QMainWindow &window)

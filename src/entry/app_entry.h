@@ -11,8 +11,8 @@ class TavoluneApp;
 // The window owns the returned root.
 TavoluneApp *runApp(QMainWindow &window);
 
-// The licence entry of the fonts the report embeds; its text is read only when the licence list
-// is shown.
+// The licence entries of the fonts the report embeds; their texts are read only when the licence
+// list is shown.
 void registerFontLicence();
 
 } // namespace tavolune

@@ -1,16 +1,14 @@
 #include "l10n/strings.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QVariant>
 
 #include <simdjson.h>
-
-Q_LOGGING_CATEGORY(lcStrings, "tavolune.l10n")
 
 namespace tavolune {
 

@@ -16,8 +16,10 @@ QList<RowMap> SqlExecutor::query(const QString &sql, const QVariantList &args)
 
 SqlTransaction::SqlTransaction(SqlExecutor &executor)
     : m_executor(executor)
+    , m_nested(executor.inTransaction())
 {
-    m_executor.execute(QStringLiteral("BEGIN"));
+    m_executor.execute(m_nested ? QStringLiteral("SAVEPOINT nested")
+                                : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 SqlTransaction::~SqlTransaction()
@@ -25,7 +27,12 @@ SqlTransaction::~SqlTransaction()
     if (m_done)
         return;
     try {
-        m_executor.execute(QStringLiteral("ROLLBACK"));
+        if (m_nested) {
+            m_executor.execute(QStringLiteral("ROLLBACK TO nested"));
+            m_executor.execute(QStringLiteral("RELEASE nested"));
+        } else {
+            m_executor.execute(QStringLiteral("ROLLBACK"));
+        }
     } catch (...) {
         // SQLite may already have rolled back on its own (after a full disk, for instance).
     }
@@ -33,7 +40,7 @@ SqlTransaction::~SqlTransaction()
 
 void SqlTransaction::commit()
 {
-    m_executor.execute(QStringLiteral("COMMIT"));
+    m_executor.execute(m_nested ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
     m_done = true;
 }
 

@@ -40,9 +40,14 @@ public:
     virtual void forEachRow(const QString &sql, const QVariantList &args,
                             const std::function<void(const RowMap &row)> &onRow)
         = 0;
+    // True inside BEGIN ... COMMIT: a transaction begun there nests as a savepoint.
+    virtual bool inTransaction() const = 0;
 };
 
-// Begins a transaction and rolls it back unless commit() was reached.
+// Begins a transaction and rolls it back unless commit() was reached. A transaction of its own
+// takes the write lock at once (BEGIN IMMEDIATE): two connections that both mean to write then
+// queue behind the busy timeout instead of failing when the second one tries to write. Inside
+// another transaction it is a savepoint, undone alone or kept with the outer one.
 class SqlTransaction final
 {
 public:
@@ -55,6 +60,7 @@ public:
 
 private:
     SqlExecutor &m_executor;
+    bool m_nested = false;
     bool m_done = false;
 };
 
@@ -85,15 +91,21 @@ protected:
 };
 
 // What the opener runs on the worker thread, in the manner of SQLite helpers that track the
-// schema version in PRAGMA user_version.
+// schema version in PRAGMA user_version. Everything but onConfigure runs in one transaction:
+// when any of them throws, the open fails and the file is left as it was.
 struct SqlOpenCallbacks
 {
-    // Every open, before anything else.
+    // Every open, before anything else and outside the transaction (connection settings).
     std::function<void(SqlExecutor &)> onConfigure;
-    // New file: build the schema. Runs in the same transaction that records the version.
+    // The file as found, before anything is written: throw to refuse it (a file of another
+    // program, a newer version).
+    std::function<void(SqlExecutor &, int currentVersion)> onInspect;
+    // New file (version 0): build the schema.
     std::function<void(SqlExecutor &, int version)> onCreate;
-    // Existing file with a lower version. Same transaction as the version change.
+    // Existing file with a lower version.
     std::function<void(SqlExecutor &, int oldVersion, int newVersion)> onUpgrade;
+    // After the version is recorded: the rest of the open (schema steps, seed data).
+    std::function<void(SqlExecutor &)> onOpened;
 };
 
 template<typename Fn>

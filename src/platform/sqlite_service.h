@@ -19,8 +19,9 @@ public:
     virtual QString databasesPath() const = 0;
 
     // Opens (creating when absent) the file at path on a worker thread of its own, runs
-    // onConfigure, then onCreate or onUpgrade with the version change in one transaction.
-    // A file that is not a database fails the open and is left as it was.
+    // onConfigure, then onInspect, onCreate or onUpgrade with the version change, and onOpened,
+    // all in one transaction. A file that is not a database, or any failure of the callbacks,
+    // fails the open and leaves the file as it was.
     virtual QFuture<std::shared_ptr<SqlDatabase>> openDatabase(const QString &path, int version,
                                                                SqlOpenCallbacks callbacks)
         = 0;

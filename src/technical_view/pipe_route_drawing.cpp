@@ -2,6 +2,7 @@
 
 #include "core/room.h"
 #include "core/support_placement.h"
+#include "l10n/strings.h"
 #include "technical_view/room_drawing.h"
 
 #include <algorithm>
@@ -52,10 +53,10 @@ double pipeRouteWidth(double meanDiameterMm, const Room &room, QSizeF canvasSize
     return std::clamp(w, 5.0, 18.0);
 }
 
-QString pipeRouteCaption(bool english, double meanDiameterMm, MeasureUnit unit, PipeRouteMode mode)
+QString pipeRouteCaption(const Strings &strings, double meanDiameterMm, MeasureUnit unit,
+                         PipeRouteMode mode)
 {
-    const QString title
-        = english ? QStringLiteral("PIPE ROUTE") : QStringLiteral("RÉSEAU TUYAUTERIE");
+    const QString title = strings.pick("PIPE ROUTE", "RÉSEAU TUYAUTERIE");
     const QString angle
         = mode == PipeRouteMode::fortyFive ? QStringLiteral("45") : QStringLiteral("90");
     return title + QStringLiteral(" · Ø ") + measurementText(unit, meanDiameterMm)

@@ -11,6 +11,8 @@
 
 namespace tavolune {
 
+class Strings;
+
 struct Room;
 struct SupportPlacement;
 
@@ -24,7 +26,8 @@ double meanPipeDiameter(const QList<SupportPlacement> &saddles);
 // Stroke width of the route: grows with the zoom, clamped to 5 to 18 px.
 double pipeRouteWidth(double meanDiameterMm, const Room &room, QSizeF canvasSize, double zoom);
 
-QString pipeRouteCaption(bool english, double meanDiameterMm, MeasureUnit unit, PipeRouteMode mode);
+QString pipeRouteCaption(const Strings &strings, double meanDiameterMm, MeasureUnit unit,
+                         PipeRouteMode mode);
 
 inline constexpr QPointF kPipeCaptionOffset{7, -15};
 inline constexpr double kPipeCasingExtra = 3.5;

@@ -21,6 +21,7 @@ const QColor kPlainIcon = QColor::fromRgba(0xFF71818E);
 const QColor kPlainFill = QColor::fromRgba(0xFF171E23);
 const QColor kPlainBorder = QColor::fromRgba(0xFF394650);
 const QColor kButtonText = QColor::fromRgba(0xFFE7EBEF);
+const QColor kFocusRing = QColor::fromRgba(0xFF8FCBFF);
 
 QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *parent)
 {
@@ -37,19 +38,11 @@ QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *paren
 
 } // namespace
 
-QString originCornerName(OriginCorner corner, bool english)
+QString originCornerName(OriginCorner corner, const Strings &strings)
 {
-    switch (corner) {
-    case OriginCorner::bottomLeft:
-        return english ? QStringLiteral("Bottom left") : QStringLiteral("Bas gauche");
-    case OriginCorner::bottomRight:
-        return english ? QStringLiteral("Bottom right") : QStringLiteral("Bas droite");
-    case OriginCorner::topLeft:
-        return english ? QStringLiteral("Top left") : QStringLiteral("Haut gauche");
-    case OriginCorner::topRight:
-        break;
-    }
-    return english ? QStringLiteral("Top right") : QStringLiteral("Haut droite");
+    const bool english = strings.english();
+    const EnumValueNames &names = namesOf(corner);
+    return (english ? names.english : names.french).toString();
 }
 
 OriginCornerButton::OriginCornerButton(OriginCorner corner, const QString &text, QWidget *parent)
@@ -98,9 +91,11 @@ void OriginCornerButton::paintEvent(QPaintEvent *)
     const QColor fill = mixColors(kPlainFill, kSelectedFill, m_blend);
     const QColor border = mixColors(kPlainBorder, kSelectedBorder, m_blend);
     const QColor icon = mixColors(kPlainIcon, kSelectedIcon, m_blend);
-    painter.setPen(QPen(border, 1));
+    // The keyboard focus replaces the border with a thicker ring of its own colour.
+    painter.setPen(hasFocus() ? QPen(kFocusRing, 2) : QPen(border, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    const qreal inset = hasFocus() ? 1 : 0.5;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 7, 7);
 
     const QPointF centre(12 + 8.5, height() / 2.0);
     painter.setBrush(Qt::NoBrush);
@@ -124,12 +119,11 @@ void OriginCornerButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *parent)
+RoomAxesSelector::RoomAxesSelector(const Strings &strings, QWidget *parent)
     : QWidget(parent)
 {
     const auto text = [&strings](const char *key) {
-        const QString k = QString::fromLatin1(key);
-        return strings ? strings(k) : k;
+        return strings(QString::fromLatin1(key));
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -156,7 +150,7 @@ RoomAxesSelector::RoomAxesSelector(StringLookup strings, bool english, QWidget *
                   {OriginCorner::bottomRight, 1, 1}};
     for (const auto &place : places) {
         auto *button
-            = new OriginCornerButton(place.corner, originCornerName(place.corner, english), panel);
+            = new OriginCornerButton(place.corner, originCornerName(place.corner, strings), panel);
         button->setSelectedCorner(place.corner == m_corner);
         connect(button, &QAbstractButton::clicked, this,
                 [this, corner = place.corner] { emit originChanged(corner); });

@@ -1,23 +1,19 @@
 #pragma once
 
 #include "core/enums.h"
+#include "l10n/strings.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
-
-#include <functional>
 
 class QCheckBox;
 class QVariantAnimation;
 
 namespace tavolune {
 
-// Looks a localized text up by key; a missing key gives the key itself.
-using StringLookup = std::function<QString(const QString &key)>;
-
 // "Bottom left" / "Bas gauche" …
-QString originCornerName(OriginCorner corner, bool english);
+QString originCornerName(OriginCorner corner, const Strings &strings);
 
 // One corner choice of the selector; its colours move to the selected look over 160 ms.
 class OriginCornerButton final : public QAbstractButton
@@ -49,7 +45,8 @@ class RoomAxesSelector final : public QWidget
     Q_OBJECT
 
 public:
-    RoomAxesSelector(StringLookup strings, bool english, QWidget *parent = nullptr);
+    // The titles come from the table, the corner names in its language.
+    explicit RoomAxesSelector(const Strings &strings, QWidget *parent = nullptr);
 
     void setOriginCorner(OriginCorner corner);
     void setSwapXY(bool swapXY);

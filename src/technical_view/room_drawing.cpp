@@ -2,6 +2,7 @@
 
 #include "core/measure_unit.h"
 #include "core/room.h"
+#include "l10n/strings.h"
 
 #include <QColor>
 
@@ -143,19 +144,17 @@ std::array<QPointF, 8> roomBoxCorners(const IsometricFrame &frame)
     return {p0, p1, p2, p3, p0 + z, p1 + z, p2 + z, p3 + z};
 }
 
-QString viewTitle(TechnicalViewMode mode, bool english)
+QString viewTitle(TechnicalViewMode mode, const Strings &strings)
 {
     switch (mode) {
     case TechnicalViewMode::top:
-        return english ? QStringLiteral("TOP VIEW · X / Y")
-                       : QStringLiteral("VUE DU DESSUS · X / Y");
+        return strings.pick("TOP VIEW · X / Y", "VUE DU DESSUS · X / Y");
     case TechnicalViewMode::side:
-        return english ? QStringLiteral("SIDE VIEW") : QStringLiteral("VUE DE CÔTÉ");
+        return strings.pick("SIDE VIEW", "VUE DE CÔTÉ");
     case TechnicalViewMode::perspective:
         break;
     }
-    return english ? QStringLiteral("SCHEMATIC PERSPECTIVE · X / Y / Z")
-                   : QStringLiteral("PERSPECTIVE SCHÉMATIQUE · X / Y / Z");
+    return strings.pick("SCHEMATIC PERSPECTIVE · X / Y / Z", "PERSPECTIVE SCHÉMATIQUE · X / Y / Z");
 }
 
 } // namespace tavolune

@@ -14,6 +14,8 @@
 
 namespace tavolune {
 
+class Strings;
+
 struct Room;
 
 // "2500 mm", "98.43 in": a length in the display unit with its symbol.
@@ -57,6 +59,6 @@ RoomAxes perspectiveAxes(const Room &room, const IsometricFrame &frame);
 // The eight corners of the room box: floor P0–P3, then the same raised by the height.
 std::array<QPointF, 8> roomBoxCorners(const IsometricFrame &frame);
 
-QString viewTitle(TechnicalViewMode mode, bool english);
+QString viewTitle(TechnicalViewMode mode, const Strings &strings);
 
 } // namespace tavolune

@@ -69,13 +69,13 @@ void drawAxis(QPainter &painter, const AxisArrow &arrow, const DrawingTextStyle 
 
 TechnicalPainter::TechnicalPainter(Room room, QList<SupportPlacement> supports,
                                    TechnicalViewState state, SurfacePalette palette,
-                                   TechnicalColors colors, bool english)
+                                   TechnicalColors colors, Strings strings)
     : m_room(std::move(room))
     , m_supports(std::move(supports))
     , m_state(std::move(state))
     , m_palette(palette)
     , m_colors(colors)
-    , m_english(english)
+    , m_strings(std::move(strings))
 {}
 
 bool TechnicalPainter::shouldRepaint(const TechnicalPainter &previous) const
@@ -85,7 +85,8 @@ bool TechnicalPainter::shouldRepaint(const TechnicalPainter &previous) const
     // repaint it saves.
     return !sameRoom(m_room, previous.m_room) || !m_supports.isSharedWith(previous.m_supports)
            || m_palette != previous.m_palette || m_state != previous.m_state
-           || m_colors != previous.m_colors || m_english != previous.m_english;
+           || m_colors != previous.m_colors
+           || m_strings.languageCode() != previous.m_strings.languageCode();
 }
 
 const SupportPlacement *TechnicalPainter::focusSupport() const
@@ -236,7 +237,7 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
     if (selected >= 0 && view.isPerspective())
         paintTarget(painter, view, selected);
     if (labelsShown())
-        DrawingTextStyle::label(11).draw(painter, viewTitle(m_state.mode, m_english),
+        DrawingTextStyle::label(11).draw(painter, viewTitle(m_state.mode, m_strings),
                                          QPointF(20, 18), m_colors.line);
     painter.restore();
 }
@@ -337,7 +338,7 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     if (m_state.showDetails && points.size() >= 2) {
         const QPointF at = (points[0] + points[1]) / 2 + kPipeCaptionOffset;
         DrawingTextStyle::label(9).draw(
-            painter, pipeRouteCaption(m_english, diameter, m_state.unit, m_state.pipeRouteMode), at,
+            painter, pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode), at,
             color);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/room.h"
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
+#include "l10n/strings.h"
 #include "technical_view/plate_numbers.h"
 #include "technical_view/support_geometry.h"
 #include "technical_view/technical_colors.h"
@@ -26,7 +27,7 @@ class TechnicalPainter
 {
 public:
     TechnicalPainter(Room room, QList<SupportPlacement> supports, TechnicalViewState state,
-                     SurfacePalette palette, TechnicalColors colors, bool english);
+                     SurfacePalette palette, TechnicalColors colors, Strings strings);
 
     void paint(QPainter &painter, QSizeF size) const;
     // Whether a picture of this painter may differ from one of the previous painter.
@@ -39,7 +40,8 @@ public:
     const QList<SupportPlacement> &supports() const { return m_supports; }
     const TechnicalViewState &state() const { return m_state; }
     const TechnicalColors &colors() const { return m_colors; }
-    bool english() const { return m_english; }
+    // The texts of the drawing come from this table's language.
+    const Strings &strings() const { return m_strings; }
 
     // The selected support, which the perspective centres on.
     const SupportPlacement *focusSupport() const;
@@ -82,7 +84,7 @@ private:
     TechnicalViewState m_state;
     SurfacePalette m_palette;
     TechnicalColors m_colors;
-    bool m_english;
+    Strings m_strings;
 
     mutable std::optional<int> m_focusIndex; // -1: no focus
     mutable std::vector<std::pair<QSizeF, IsometricFrame>> m_frames;

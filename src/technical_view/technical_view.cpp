@@ -19,9 +19,9 @@ TechnicalView::~TechnicalView() = default;
 
 void TechnicalView::setInputs(const Room &room, const QList<SupportPlacement> &supports,
                               const TechnicalViewState &state, const SurfacePalette &palette,
-                              const TechnicalColors &colors, bool english)
+                              const TechnicalColors &colors, const Strings &strings)
 {
-    auto next = std::make_unique<TechnicalPainter>(room, supports, state, palette, colors, english);
+    auto next = std::make_unique<TechnicalPainter>(room, supports, state, palette, colors, strings);
     const bool repaint = !m_painter || next->shouldRepaint(*m_painter);
     m_painter = std::move(next);
     if (repaint) {

@@ -24,7 +24,7 @@ public:
 
     void setInputs(const Room &room, const QList<SupportPlacement> &supports,
                    const TechnicalViewState &state, const SurfacePalette &palette,
-                   const TechnicalColors &colors, bool english);
+                   const TechnicalColors &colors, const Strings &strings);
 
     const TechnicalPainter *painter() const { return m_painter.get(); }
     // The support at this widget point, as a tap there would pick it; nothing between supports.

@@ -45,8 +45,10 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
         = {{LegalTopic::privacy, 5, 1}, {LegalTopic::terms, 4, 0}, {LegalTopic::publisher, 3, 1}};
     for (const auto &t : topics) {
         for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
-            SCOPED_TRACE(QString(legalTitle(t.topic, language) + u' ' + language).toStdString());
-            const QList<LegalSection> sections = legalSections(t.topic, language, contact);
+            SCOPED_TRACE(QString(legalTitle(t.topic, Strings(language, {})) + u' ' + language)
+                             .toStdString());
+            const QList<LegalSection> sections
+                = legalSections(t.topic, Strings(language, {}), contact);
             EXPECT_EQ(sections.size(), t.sections);
             int mentions = 0;
             for (const LegalSection &section : sections)
@@ -54,12 +56,12 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
             EXPECT_EQ(mentions, t.contactMentions);
         }
     }
-    EXPECT_EQ(legalTitle(LegalTopic::terms, QStringLiteral("fr")),
+    EXPECT_EQ(legalTitle(LegalTopic::terms, Strings(QStringLiteral("fr"), {})),
               QStringLiteral("Conditions d’utilisation"));
-    EXPECT_EQ(legalTitle(LegalTopic::publisher, QStringLiteral("en")),
+    EXPECT_EQ(legalTitle(LegalTopic::publisher, Strings(QStringLiteral("en"), {})),
               QStringLiteral("Legal information"));
     // Anything but "en" is French.
-    EXPECT_EQ(legalTitle(LegalTopic::privacy, QStringLiteral("de")),
+    EXPECT_EQ(legalTitle(LegalTopic::privacy, Strings(QStringLiteral("de"), {})),
               QStringLiteral("Confidentialité"));
 }
 
@@ -121,15 +123,16 @@ TEST(LegalPagesTest, LicenceListShowsEveryShippedComponentAndReadsTextsOnlyWhenS
     auto *page = qobject_cast<LicencesPage *>(f.app().pageStack()->topPage());
     ASSERT_TRUE(page);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(
-        texts(page, "licencePackage"),
-        QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "Bitstream Vera", "Probe"}));
+    EXPECT_EQ(texts(page, "licencePackage"),
+              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "Bitstream Vera",
+                           "DejaVu Sans", "Probe"}));
     const QList<QPlainTextEdit *> bodies = page->findChildren<QPlainTextEdit *>();
-    ASSERT_EQ(bodies.size(), 6);
+    ASSERT_EQ(bodies.size(), 7);
     for (QPlainTextEdit *body : bodies)
         EXPECT_GT(body->toPlainText().size(), 10);
     EXPECT_TRUE(
         bodies[4]->toPlainText().startsWith(QStringLiteral("Bitstream Vera Fonts Copyright")));
+    EXPECT_TRUE(bodies[5]->toPlainText().startsWith(QStringLiteral("DejaVu Fonts License")));
     EXPECT_TRUE(
         bodies[0]->toPlainText().contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
     LicenceRegistry::clear();

@@ -5,6 +5,8 @@
 #include "app/legal/licence_registry.h"
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/palette_row.h"
+#include "app/shell/section_view.h"
 #include "app/shell/settings_section.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/page_stack.h"
@@ -73,15 +75,43 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The keyboard focus on one control, as a Tab would put it there.
+void focusOn(QMainWindow &window, QWidget *control)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "The window did not become active; the focus may not show.\n");
+    control->setFocus(Qt::TabFocusReason);
+}
+
 void settingsScreens()
 {
     AppFixture f(QSize(1600, 1000));
     f.start();
     save(f.window(), "03_shell_projects_fr");
+    // Halfway through the cross-fade from the projects to the library: one heading, not two.
+    click(f.app().shell()->findChild<QWidget *>("sidebarEntry1"));
+    QTest::qWait(SectionView::kTransitionMs / 2);
+    f.window().grab().save(QDir(g_folder).filePath(QStringLiteral("03a_section_fade_midway.png")));
+    QTest::qWait(SectionView::kTransitionMs);
     SettingsSection *settings = f.openSettings();
     save(f.window(), "04_settings_anthracite_fr");
+    focusOn(f.window(), settings->languageSelector()->segment(SettingsSection::English));
+    save(f.window(), "04a_focus_chip_anthracite_fr");
+    focusOn(f.window(), settings->paletteRow(MountSurface::floor)->discs().value(2));
+    save(f.window(), "04b_focus_colour_anthracite_fr");
     click(settings->themeSelector()->segment(SettingsSection::Beige));
+    // Halfway through the theme's cross-fade: the old look gives way over the new one.
+    f.settle([&] { return f.app().state().preferences().themeStyle == TavolThemeStyle::beige; });
+    QTest::qWait(TavoluneApp::kThemeFadeMs / 2);
+    f.window().grab().save(QDir(g_folder).filePath(QStringLiteral("05_theme_fade_midway.png")));
     save(f.window(), "05_settings_beige_fr");
+    focusOn(f.window(), settings->themeSelector()->segment(SettingsSection::Beige));
+    save(f.window(), "05a_focus_chip_beige_fr");
+    focusOn(f.window(), f.app().shell()->findChild<QWidget *>("sidebarEntry1"));
+    save(f.window(), "05b_focus_sidebar_beige_fr");
+    focusOn(f.window(), settings->paletteRow(MountSurface::ceiling)->discs().value(1));
+    save(f.window(), "05c_focus_colour_beige_fr");
     click(settings->languageSelector()->segment(SettingsSection::English));
     save(f.window(), "06_settings_beige_en");
     click(settings->themeSelector()->segment(SettingsSection::Anthracite));
@@ -90,6 +120,8 @@ void settingsScreens()
     if (auto *scroll = f.app().shell()->findChild<QScrollArea *>())
         scroll->ensureWidgetVisible(settings->findChild<QWidget *>("settingsLink3"));
     save(f.window(), "08_settings_bottom_en");
+    focusOn(f.window(), settings->findChild<QWidget *>("settingsLink1"));
+    save(f.window(), "08a_focus_link_en");
     click(settings->languageSelector()->segment(SettingsSection::French));
     QTest::qWait(300);
     click(settings->findChild<QPushButton *>("settingsLink0"));

@@ -102,6 +102,16 @@ TEST(DialogsTest, OpenReturnsAtOnceAndAnswersWhenTheDialogCloses)
     ASSERT_TRUE(answer.isFinished());
     EXPECT_EQ(answer.result(), int(QDialog::Accepted));
 
+    // A continuation runs once, although the dialog both finishes and is destroyed.
+    auto *chained = new QDialog(&window);
+    int continuations = 0;
+    QFuture<void> next = openDialog(chained).then([&continuations](int) { ++continuations; });
+    chained->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isFinished(); }));
+    delete chained;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(continuations, 1);
+
     auto *dropped = new QDialog(&window);
     QFuture<int> gone = openDialog(dropped);
     delete dropped;

@@ -3,9 +3,13 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/desktop_sidebar.h"
 #include "app/shell/section_view.h"
+#include "app/shell/settings_section.h"
 #include "app/shell/shell_blocks.h"
 #include "app/shell/shell_section.h"
+#include "app/theme/tavol_theme.h"
 #include "app/widgets/brand_mark.h"
+#include "app/widgets/fading_snapshot.h"
+#include "app/widgets/segmented_selector.h"
 #include "core/database/local_store.h"
 #include "tests/app/app_fixture.h"
 
@@ -70,9 +74,22 @@ TEST(ShellFrameTest, SidebarSwitchesSectionsWithACrossFade)
     EXPECT_EQ(shell->section(), 1);
     ShellSection *section = shell->currentSection();
     EXPECT_EQ(section->objectName(), QStringLiteral("librarySection"));
-    // Fading in: the new content starts transparent and ends without an effect.
-    EXPECT_NE(section->graphicsEffect(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return section->graphicsEffect() == nullptr; },
+    // One picture of the old section fades over the new one, which is shown whole at once: two
+    // live layers at half strength would show both headings halfway through.
+    auto *view = shell->findChild<SectionView *>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChildren<FadingSnapshot *>().size(), 1);
+    ASSERT_TRUE(view->outgoing());
+    EXPECT_EQ(view->outgoing()->geometry(), view->viewport()->geometry());
+    EXPECT_EQ(section->graphicsEffect(), nullptr);
+    // The picture hides what lies under it: a see-through one would show both headings anyway.
+    const QImage picture = view->outgoing()->picture().toImage();
+    int seeThrough = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            seeThrough += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->findChildren<FadingSnapshot *>().isEmpty(); },
                                 SectionView::kTransitionMs + 500));
     EXPECT_EQ(section->findChild<QLabel *>(QStringLiteral("sectionHeading"))->text(),
               QStringLiteral("Bibliothèque de supports"));
@@ -158,4 +175,38 @@ TEST(ShellBlocksTest, IdsCarryThePrefixTheTimeInMicrosecondsAndASmallRandomNumbe
     EXPECT_LT(micros, before + 5'000'000);
     EXPECT_LT(match.captured(2).toInt(), 9999);
     EXPECT_NE(makeId(QStringLiteral("room")), makeId(QStringLiteral("room")));
+}
+
+TEST(ShellFrameTest, ThemeChangeFadesOnePictureOfTheOldLookOverTheNewOne)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.start());
+    SettingsSection *settings = f.openSettings();
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(f.settle([&] { return settings->isVisible(); }));
+    const auto snapshots = [&] {
+        return f.app().findChildren<FadingSnapshot *>();
+    };
+    ASSERT_TRUE(f.settle([&] { return snapshots().isEmpty(); })); // the section's own fade
+    const auto restore = [&] {
+        settings->themeSelector()->segment(SettingsSection::Anthracite)->click();
+        return f.settle([&] {
+            return f.app().state().preferences().themeStyle == TavolThemeStyle::anthracite;
+        });
+    };
+    settings->themeSelector()->segment(SettingsSection::Beige)->click();
+    ASSERT_TRUE(f.settle(
+        [&] { return f.app().state().preferences().themeStyle == TavolThemeStyle::beige; }));
+    ASSERT_EQ(snapshots().size(), 1);
+    FadingSnapshot *old = snapshots().first();
+    EXPECT_EQ(old->geometry(), f.app().rect());
+    // The picture is the old look: the anthracite page beside the sidebar, below the title bar.
+    EXPECT_EQ(old->picture().toImage().pixelColor(DesktopSidebar::kWidth + 10, 72).rgb(),
+              TavolTheme::anthracite().pageBackground.rgb());
+    // No layer of the interface itself fades: the new look is whole at once.
+    for (QWidget *widget : f.app().findChildren<QWidget *>())
+        EXPECT_EQ(widget->graphicsEffect(), nullptr) << widget->metaObject()->className();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return snapshots().isEmpty(); }, TavoluneApp::kThemeFadeMs + 500));
+    ASSERT_TRUE(restore());
 }

@@ -39,3 +39,17 @@ TEST(Enums, OnlyPipeSaddleNamesAPipeSaddle)
         EXPECT_EQ(supportKindFromStoredName(QString::fromLatin1(name)), SupportKind::plate)
             << '"' << name << '"';
 }
+
+TEST(Enums, FileNamesTakeTheStoredAndTheOwnSpelling)
+{
+    EXPECT_EQ(mountSurfaceFromAnyName("x_min"), MountSurface::xMin);
+    EXPECT_EQ(mountSurfaceFromAnyName("yMax"), MountSurface::yMax);
+    EXPECT_EQ(supportKindFromAnyName("pipe_saddle"), SupportKind::pipeSaddle);
+    EXPECT_EQ(supportKindFromAnyName("pipeSaddle"), SupportKind::pipeSaddle);
+    EXPECT_EQ(originCornerFromAnyName("topLeft"), OriginCorner::topLeft);
+    for (const char *name : {"X_MIN", "x_Min", "", "pipe saddle", "top_left"}) {
+        EXPECT_FALSE(mountSurfaceFromAnyName(name)) << name;
+        EXPECT_FALSE(supportKindFromAnyName(name)) << name;
+        EXPECT_FALSE(originCornerFromAnyName(name)) << name;
+    }
+}

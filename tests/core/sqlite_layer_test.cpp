@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tavolune;
@@ -162,4 +163,66 @@ TEST(SqliteLayer, TextKeepsALeadingByteOrderMark)
     const QString marked = QChar(0xFEFF) + QStringLiteral("note");
     await(db->execute("INSERT INTO t VALUES (?)", {marked}));
     EXPECT_EQ(await(db->query("SELECT s FROM t")).first().value(u"s").toString(), marked);
+}
+
+TEST(SqliteLayer, ATransactionInsideAnotherIsUndoneAlone)
+{
+    TempDatabases dbs;
+    auto db = openPlain(dbs);
+    await(db->execute("CREATE TABLE t (n INTEGER UNIQUE)"));
+    await(db->transaction([](SqlExecutor &ex) {
+        ex.execute("INSERT INTO t VALUES (1)");
+        try {
+            SqlTransaction inner(ex);
+            ex.execute("INSERT INTO t VALUES (2)");
+            ex.execute("INSERT INTO t VALUES (1)"); // conflict: only the inner part goes
+            inner.commit();
+        } catch (const SqlError &) {
+        }
+        SqlTransaction kept(ex);
+        ex.execute("INSERT INTO t VALUES (3)");
+        kept.commit();
+    }));
+    QList<int> stored;
+    for (const RowMap &row : await(db->query("SELECT n FROM t ORDER BY n")))
+        stored.append(row.value(u"n").toInt());
+    EXPECT_EQ(stored, QList<int>({1, 3}));
+}
+
+// Two connections to one file, as the program and tavolune-tool have: a writer that finds the
+// other one mid-transaction waits for it instead of failing with "database is locked".
+TEST(SqliteLayer, ASecondWriterWaitsForTheFirst)
+{
+    TempDatabases dbs;
+    auto first = openPlain(dbs);
+    await(first->execute("CREATE TABLE t (n INTEGER)"));
+    auto second = openPlain(dbs);
+    EXPECT_EQ(await(second->query("PRAGMA journal_mode")).first().values().first().toString(),
+              QStringLiteral("wal"));
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> secondStarted{false};
+    QFuture<void> holder = first->transaction([&](SqlExecutor &ex) {
+        ex.execute("INSERT INTO t VALUES (1)");
+        holding = true;
+        while (!secondStarted)
+            std::this_thread::yield();
+        // Long enough for the second writer to meet the lock, far below the busy timeout.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ex.execute("INSERT INTO t VALUES (2)");
+    });
+    while (!holding)
+        std::this_thread::yield();
+    QFuture<void> waiting = second->run([&](SqlExecutor &ex) {
+        secondStarted = true; // just before it asks for the lock the first one holds
+        SqlTransaction transaction(ex);
+        ex.execute("INSERT INTO t VALUES (3)");
+        transaction.commit();
+    });
+    EXPECT_EQ(failureOf(waiting), QString());
+    EXPECT_EQ(failureOf(holder), QString());
+    QList<int> stored;
+    for (const RowMap &row : await(second->query("SELECT n FROM t ORDER BY rowid")))
+        stored.append(row.value(u"n").toInt());
+    EXPECT_EQ(stored, QList<int>({1, 2, 3}));
 }

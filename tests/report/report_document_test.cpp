@@ -335,6 +335,80 @@ TEST(ReportDocument, LabelLongerThanAPage)
     EXPECT_EQ(allText(*layout).count(QLatin1Char('W')), 40000);
 }
 
+// A room or project name of a megabyte (a pasted document) wraps inside the margins and goes on
+// over the next pages, every character kept, instead of running off the first page.
+TEST(ReportDocument, NamesLongerThanAPageWrapInsideTheMargins)
+{
+    const QString roomName = QString(1 << 20, QLatin1Char('W'));
+    QStringList words;
+    for (int i = 0; i < 3000; ++i)
+        words.append(QStringLiteral("Projet%1").arg(i));
+    Project project = demoProject();
+    project.name = words.join(QLatin1Char(' '));
+    Room room = demoRoom();
+    room.name = roomName;
+
+    ReportService service = dated();
+    const auto layout
+        = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, project, room, demoSupports());
+    report::TextMeasurer measure(report::ReportFonts::load({}));
+    constexpr double kLeft = report::PageGeometry::kLeft;
+    constexpr double kRight = report::PageGeometry::kWidth - report::PageGeometry::kRight;
+    qsizetype roomCharacters = 0;
+    QStringList projectLines;
+    int titleParts = 0;
+    for (const report::ReportPage &page : layout->pages) {
+        for (const report::PageText &t : page.texts) {
+            const double top = t.baseline.y() - measure.ascent(t.style);
+            ASSERT_GE(t.baseline.x(), kLeft - 1e-6) << qPrintable(t.text.left(20));
+            // Measured whole, a text this long overflows the font metrics' fixed-point widths.
+            ASSERT_LT(t.text.size(), 200);
+            // Letter spacing also follows the last letter, outside the text's own edge.
+            const double width = measure.width(t.text, t.style) - t.style.letterSpacing;
+            ASSERT_LE(t.baseline.x() + width, kRight + 1e-6) << qPrintable(t.text.left(20));
+            ASSERT_GE(top, report::PageGeometry::kTop - 1e-6);
+            ASSERT_LE(t.baseline.y(),
+                      report::PageGeometry::kHeight - report::PageGeometry::kBottom + 1e-6);
+            if (t.style.size == 24)
+                roomCharacters += t.text.size();
+            if (t.style.size == 13)
+                projectLines.append(t.text);
+        }
+        for (const PlacedBlock &b : page.blocks) {
+            EXPECT_GE(b.rect.top(), layout->bodyTop - 1e-6);
+            EXPECT_LE(b.rect.bottom(), layout->bodyBottom + 1e-6) << int(b.kind);
+            titleParts += b.kind == Kind::title;
+        }
+    }
+    EXPECT_GT(titleParts, 100);
+    EXPECT_EQ(roomCharacters, roomName.size());
+    EXPECT_EQ(projectLines.join(QLatin1Char(' ')), project.name);
+    // The rest of the report follows the title as usual.
+    EXPECT_TRUE(allText(*layout).contains(QStringLiteral("Dimensions du local")));
+    EXPECT_TRUE(allText(*layout).contains(QStringLiteral("1 · Console pompe")));
+}
+
+// Letters Vera lacks come from the embedded DejaVu Sans, CJK from the system's fallback font;
+// what no font has shows as a replacement mark instead of vanishing.
+TEST(ReportDocument, TextBeyondVeraReachesThePdf)
+{
+    SupportPlacement labelled = demoSupports().first();
+    labelled.label = QStringLiteral("Łódź 東京 ✓");
+    labelled.notes = QStringLiteral("Příliš žluťoučký kůň · Ωμέγα · Щука · ") + QChar(0xE000)
+                     + QStringLiteral("|fin");
+    Room room = demoRoom();
+    room.name = QStringLiteral("Salle Łódź");
+    const QByteArray pdf = dated().buildNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(),
+                                            room, {labelled});
+    const QString text = pdfText(pdf);
+    EXPECT_THAT(text.toStdString(), HasSubstr("Łódź 東京 ✓"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Salle Łódź"));
+    EXPECT_THAT(squeezed(text).toStdString(),
+                HasSubstr("Příliš žluťoučký kůň · Ωμέγα · Щука · \uFFFD|fin"));
+    const QString fonts = popplerOutput(QStringLiteral("pdffonts"), {}, pdf);
+    EXPECT_THAT(fonts.toStdString(), HasSubstr("DejaVuSans "));
+}
+
 TEST(ReportDocument, MissingFontFailsTheBuild)
 {
     report::ReportFontPaths paths;

@@ -8,8 +8,8 @@
 
 namespace tavolune::testing {
 
-// The demonstration project the store seeds: project "Atelier A", room "Local 01" and its three
-// supports, as records, for tests that draw or report them without a database.
+// The demonstration records the store seeds (core/demo_records.h), for tests that draw or report
+// them without a database.
 Project demoProject();
 Room demoRoom();
 QList<SupportPlacement> demoSupports();

@@ -1,4 +1,5 @@
 #include "core/room.h"
+#include "l10n/strings.h"
 #include "technical_view/room_drawing.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +106,10 @@ TEST(RoomAxes, PerspectiveArrowsRunAlongTheFullBoxEdges)
 
 TEST(ViewTitle, NamesTheViewInTheInterfaceLanguage)
 {
-    EXPECT_EQ(viewTitle(TechnicalViewMode::top, true), QStringLiteral("TOP VIEW · X / Y"));
-    EXPECT_EQ(viewTitle(TechnicalViewMode::side, false), QStringLiteral("VUE DE CÔTÉ"));
-    EXPECT_EQ(viewTitle(TechnicalViewMode::perspective, false),
+    EXPECT_EQ(viewTitle(TechnicalViewMode::top, Strings(QStringLiteral("en"), {})),
+              QStringLiteral("TOP VIEW · X / Y"));
+    EXPECT_EQ(viewTitle(TechnicalViewMode::side, Strings()), QStringLiteral("VUE DE CÔTÉ"));
+    EXPECT_EQ(viewTitle(TechnicalViewMode::perspective, Strings()),
               QStringLiteral("PERSPECTIVE SCHÉMATIQUE · X / Y / Z"));
     EXPECT_EQ(measurementText(MeasureUnit::inch, 2500), QStringLiteral("98.43 in"));
     EXPECT_EQ(axisColor(QStringLiteral("Z")), QColor::fromRgba(0xFF63A979));

@@ -66,8 +66,9 @@ TEST(AxesPainter, RepaintsOnlyWhenTheProgressChanges)
 
 TEST(RoomAxesSelector, ReportsEveryCornerTapAndLeavesTheValueToItsOwner)
 {
-    QMap<QString, QString> texts{{QStringLiteral("coordinateSystem"), QStringLiteral("Repère")}};
-    RoomAxesSelector selector([&](const QString &key) { return texts.value(key, key); }, false);
+    const Strings texts(QStringLiteral("fr"),
+                        {{QStringLiteral("coordinateSystem"), QStringLiteral("Repère")}});
+    RoomAxesSelector selector(texts);
     selector.setOriginCorner(OriginCorner::topRight);
     QList<OriginCorner> reported;
     QObject::connect(&selector, &RoomAxesSelector::originChanged,
@@ -95,7 +96,7 @@ TEST(RoomAxesSelector, ReportsEveryCornerTapAndLeavesTheValueToItsOwner)
 
 TEST(RoomAxesSelector, SwapSwitchReportsTheNewValue)
 {
-    RoomAxesSelector selector(nullptr, true);
+    RoomAxesSelector selector(Strings(QStringLiteral("en"), {}));
     QList<bool> reported;
     QObject::connect(&selector, &RoomAxesSelector::swapChanged, [&](bool swap) {
         reported.append(swap);
@@ -107,9 +108,27 @@ TEST(RoomAxesSelector, SwapSwitchReportsTheNewValue)
     EXPECT_EQ(selector.cornerButton(OriginCorner::bottomRight)->text(),
               QStringLiteral("Bottom right"));
 
-    RoomAxesSelector ignoring(nullptr, true);
+    RoomAxesSelector ignoring(Strings(QStringLiteral("en"), {}));
     ignoring.swapSwitch()->click(); // nobody listens: the shown value stays the held one
     EXPECT_FALSE(ignoring.swapSwitch()->isChecked());
+}
+
+TEST(RoomAxesSelector, FocusedCornerShowsARing)
+{
+    RoomAxesSelector selector(Strings(QStringLiteral("en"), {}));
+    selector.show();
+    selector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selector));
+    OriginCornerButton *corner = selector.cornerButton(OriginCorner::topLeft);
+    selector.swapSwitch()->setFocus();
+    ASSERT_FALSE(corner->hasFocus());
+    const QImage plain = corner->grab().toImage();
+    corner->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(corner->hasFocus());
+    const QImage focused = corner->grab().toImage();
+    // The ring's colour along the left edge, halfway down.
+    EXPECT_NE(plain.pixel(1, plain.height() / 2), 0xFF8FCBFFu);
+    EXPECT_EQ(focused.pixel(1, focused.height() / 2), 0xFF8FCBFFu);
 }
 
 TEST(SmallComponents, KeepTheirInputs)

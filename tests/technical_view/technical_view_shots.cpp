@@ -1,5 +1,6 @@
 // Renders the demonstration rooms in every view and both themes into PNG files, for looking at
 // the drawing by eye. Usage: technical_view_shots <output folder>
+#include "technical_view/plate_3d_painter.h"
 #include "technical_view/technical_painter.h"
 #include "tests/technical_view/demo_rooms.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
                         state.zoom = 1.3;
                     }
                     const TechnicalPainter painter(scene.room, scene.supports, state,
-                                                   SurfacePalette(), theme.colors, false);
+                                                   SurfacePalette(), theme.colors, Strings());
                     QImage image(1000, 620, QImage::Format_ARGB32_Premultiplied);
                     QPainter p(&image);
                     p.setRenderHint(QPainter::Antialiasing);
@@ -73,9 +74,38 @@ int main(int argc, char **argv)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     TechnicalPainter(testing::pipeRoom(), testing::pipeSupports(), state, SurfacePalette(),
-                     TechnicalColors::dark(), true)
+                     TechnicalColors::dark(), Strings(QStringLiteral("en"), {}))
         .paint(p, QSizeF(1000, 620));
     p.end();
     image.save(out.filePath(QStringLiteral("pipes_perspective_dark_selected_2x_en.png")));
+
+    // The template 3D preview: a 24-hole plate and a pipe saddle at several rotations, on the
+    // preview's own dark box.
+    SupportTemplate plate;
+    plate.id = QStringLiteral("plate");
+    plate.lengthMm = 400;
+    plate.widthMm = 250;
+    plate.thicknessMm = 12;
+    plate.holeCount = 24;
+    plate.holeDiameterMm = 14;
+    plate.spacingXmm = 340;
+    plate.spacingYmm = 190;
+    SupportTemplate saddle = plate;
+    saddle.id = QStringLiteral("saddle");
+    saddle.kind = SupportKind::pipeSaddle;
+    saddle.holeCount = 4;
+    saddle.supportHeightMm = 300;
+    saddle.pipeDiameterMm = 114;
+    const QList<std::pair<double, double>> angles{{-0.56, 0.24}, {0.6, 0.9}, {2.8, 0.3}};
+    for (const auto &[name, t] : {std::pair{"plate", plate}, std::pair{"saddle", saddle}}) {
+        for (int i = 0; i < angles.size(); ++i) {
+            QImage picture(600, 360, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(QColor::fromRgba(0xFF101519));
+            QPainter painter(&picture);
+            Plate3DPainter(t, angles[i].first, angles[i].second).paint(painter, QSizeF(600, 360));
+            painter.end();
+            picture.save(out.filePath(QStringLiteral("preview3d_%1_%2.png").arg(name).arg(i)));
+        }
+    }
     return 0;
 }

@@ -40,7 +40,7 @@ TechnicalPainter painterFor(const TechnicalViewState &state,
                             const QList<SupportPlacement> &supports = demoSupports(),
                             TechnicalColors colors = TechnicalColors::dark())
 {
-    return TechnicalPainter(demoRoom(), supports, state, SurfacePalette(), colors, false);
+    return TechnicalPainter(demoRoom(), supports, state, SurfacePalette(), colors, Strings());
 }
 
 } // namespace
@@ -49,16 +49,16 @@ TEST(TechnicalPainter, ShouldRepaintWhenAnyInputChanges)
 {
     const QList<SupportPlacement> supports = demoSupports();
     const TechnicalPainter base(demoRoom(), supports, TechnicalViewState(), SurfacePalette(),
-                                TechnicalColors::dark(), false);
+                                TechnicalColors::dark(), Strings());
     EXPECT_FALSE(TechnicalPainter(demoRoom(), supports, TechnicalViewState(), SurfacePalette(),
-                                  TechnicalColors::dark(), false)
+                                  TechnicalColors::dark(), Strings())
                      .shouldRepaint(base));
 
     auto changedState = [&](auto change) {
         TechnicalViewState state;
         change(state);
         return TechnicalPainter(demoRoom(), supports, state, SurfacePalette(),
-                                TechnicalColors::dark(), false)
+                                TechnicalColors::dark(), Strings())
             .shouldRepaint(base);
     };
     EXPECT_TRUE(changedState([](auto &s) { s.mode = TechnicalViewMode::top; }));
@@ -77,22 +77,22 @@ TEST(TechnicalPainter, ShouldRepaintWhenAnyInputChanges)
     // A new support list, even with the same contents, is a change: the list is compared as
     // the same list.
     EXPECT_TRUE(TechnicalPainter(demoRoom(), demoSupports(), TechnicalViewState(), SurfacePalette(),
-                                 TechnicalColors::dark(), false)
+                                 TechnicalColors::dark(), Strings())
                     .shouldRepaint(base));
     EXPECT_TRUE(TechnicalPainter(demoRoom(), supports, TechnicalViewState(),
                                  SurfacePalette().copyWith(0xFF000000), TechnicalColors::dark(),
-                                 false)
+                                 Strings())
                     .shouldRepaint(base));
     EXPECT_TRUE(TechnicalPainter(demoRoom(), supports, TechnicalViewState(), SurfacePalette(),
-                                 TechnicalColors::light(), false)
+                                 TechnicalColors::light(), Strings())
                     .shouldRepaint(base));
     EXPECT_TRUE(TechnicalPainter(demoRoom(), supports, TechnicalViewState(), SurfacePalette(),
-                                 TechnicalColors::dark(), true)
+                                 TechnicalColors::dark(), Strings(QStringLiteral("en"), {}))
                     .shouldRepaint(base));
     Room resized = demoRoom();
     resized.heightMm = 3000;
     EXPECT_TRUE(TechnicalPainter(resized, supports, TechnicalViewState(), SurfacePalette(),
-                                 TechnicalColors::dark(), false)
+                                 TechnicalColors::dark(), Strings())
                     .shouldRepaint(base));
 }
 
@@ -207,7 +207,7 @@ TEST(TechnicalView, TakesItsDefaultHeightAndReportsTappedSupports)
     TechnicalViewState state;
     state.mode = TechnicalViewMode::top;
     view->setInputs(demoRoom(), demoSupports(), state, SurfacePalette(), TechnicalColors::dark(),
-                    false);
+                    Strings());
     QStringList tapped;
     QObject::connect(view, &TechnicalView::supportTapped,
                      [&](const SupportPlacement &s) { tapped.append(s.id); });

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -251,6 +254,109 @@ TEST_F(ToolTest, ReportWritesTheRoomsPdfWithoutADisplay)
     EXPECT_EQ(readFile(target), before);
 
     EXPECT_EQ(run({QStringLiteral("report"), QStringLiteral("demo-project")}).status, 2);
+}
+
+// Names are the user's text: a tab, a line break, a backslash or a NUL in one must neither make
+// a field or a record of its own in the lines, nor be lost in the JSON.
+TEST_F(ToolTest, ListKeepsOneLinePerRecordWhateverTheNamesHold)
+{
+    const QByteArray file = R"({"format": "Tavolune+", "version": 2,
+        "project": {"name": "Nord\tSud\nEst\\Ouest\u0000\r\u0085fin"},
+        "rooms": [{"name": "\tfake-room\tX\t9\nfake-project\tY", "lengthMm": 1, "widthMm": 1,
+                   "heightMm": 1}]})";
+    const ToolRun imported
+        = run({QStringLiteral("import"), writeFile(QStringLiteral("n.tavolune"), file)});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString projectName
+        = QStringLiteral("Nord\tSud\nEst\\Ouest") + QChar(0) + QStringLiteral("\r\u0085fin");
+    const QString roomName = QStringLiteral("\tfake-room\tX\t9\nfake-project\tY");
+
+    const ToolRun listed = run({QStringLiteral("list")});
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << listed.out.toStdString();
+    const QStringList project = lines.at(0).split(QLatin1Char('\t'));
+    ASSERT_EQ(project.size(), 2);
+    EXPECT_EQ(project.at(1), QStringLiteral("Nord\\tSud\\nEst\\\\Ouest\\x00\\x0D\\x85fin"));
+    const QStringList room = lines.at(1).split(QLatin1Char('\t'));
+    ASSERT_EQ(room.size(), 4);
+    EXPECT_EQ(room.at(2), QStringLiteral("\\tfake-room\\tX\\t9\\nfake-project\\tY"));
+    EXPECT_EQ(room.at(3), QStringLiteral("0"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("demo-project\tAtelier A"));
+
+    const ToolRun json = run({QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray projects = document.object().value(QStringLiteral("projects")).toArray();
+    ASSERT_EQ(projects.size(), 2);
+    const QJsonObject first = projects.at(0).toObject();
+    EXPECT_EQ(first.value(QStringLiteral("id")).toString(), project.at(0));
+    EXPECT_EQ(first.value(QStringLiteral("name")).toString(), projectName);
+    EXPECT_EQ(first.value(QStringLiteral("status")).toString(), QStringLiteral("in_progress"));
+    const QJsonObject firstRoom = first.value(QStringLiteral("rooms")).toArray().at(0).toObject();
+    EXPECT_EQ(firstRoom.value(QStringLiteral("name")).toString(), roomName);
+    EXPECT_EQ(firstRoom.value(QStringLiteral("originCorner")).toString(),
+              QStringLiteral("bottomLeft"));
+    EXPECT_EQ(firstRoom.value(QStringLiteral("supportCount")).toInt(-1), 0);
+    const QJsonObject demo = projects.at(1).toObject();
+    EXPECT_EQ(demo.value(QStringLiteral("name")).toString(), QStringLiteral("Atelier A"));
+    const QJsonObject demoRoom = demo.value(QStringLiteral("rooms")).toArray().at(0).toObject();
+    EXPECT_EQ(demoRoom.value(QStringLiteral("lengthMm")).toDouble(), 8000);
+    EXPECT_EQ(demoRoom.value(QStringLiteral("supportCount")).toInt(), 3);
+
+    EXPECT_EQ(run({QStringLiteral("list"), QStringLiteral("--yaml")}).status, 2);
+}
+
+// The report's fallback faces are its own, not whatever the system's font configuration offers:
+// with no system font visible at all, the letters Vera lacks still reach the PDF's text.
+TEST_F(ToolTest, ReportDrawsTextBeyondVeraWithoutSystemFonts)
+{
+    const QByteArray file = R"({"format": "Tavolune+", "version": 2,
+        "project": {"name": "Projet Łódź"},
+        "rooms": [{"name": "Salle 東京", "lengthMm": 4000, "widthMm": 3000, "heightMm": 2500,
+                   "supports": [{"label": "Łódź 東京 ✓", "surface": "floor", "xMm": 100,
+                                 "yMm": 100, "zMm": 0, "plateLengthMm": 200,
+                                 "plateWidthMm": 100}]}]})";
+    ASSERT_EQ(run({QStringLiteral("import"), writeFile(QStringLiteral("f.tavolune"), file)}).status,
+              0);
+    const QJsonObject project
+        = QJsonDocument::fromJson(
+              run({QStringLiteral("list"), QStringLiteral("--json")}).out.toUtf8())
+              .object()
+              .value(QStringLiteral("projects"))
+              .toArray()
+              .at(0)
+              .toObject();
+    const QString roomId = project.value(QStringLiteral("rooms"))
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value(QStringLiteral("id"))
+                               .toString();
+
+    writeFile(QStringLiteral("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), path(QStringLiteral("fonts.conf")));
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    const QString pdf = path(QStringLiteral("r.pdf"));
+    process.start(QStringLiteral(TAVOLUNE_TOOL_PATH),
+                  {QStringLiteral("--database"), database(), QStringLiteral("report"),
+                   project.value(QStringLiteral("id")).toString(), roomId, pdf});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(extracted.contains(QStringLiteral("Łódź 東京 ✓"))) << extracted.toStdString();
+    EXPECT_TRUE(extracted.contains(QStringLiteral("Salle 東京")));
 }
 
 } // namespace

@@ -32,8 +32,9 @@ int exportProject(ToolContext &context, const QStringList &arguments)
     store->close().waitForFinished();
     try {
         writeFileAtomically(path, text);
-    } catch (const ProjectFileWriteError &error) {
-        context.err << "cannot write " << path << ": " << error.what() << '\n';
+    } catch (const FileWriteError &error) {
+        // "Cannot write PATH: No space left on device": the earlier file is still there.
+        context.err << "tavolune-tool: " << error.what() << '\n';
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "app/legal/legal_page.h"
 
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/page_header.h"
 #include "app/widgets/ui_fonts.h"
 
@@ -25,6 +26,8 @@ QWidget *makeDocumentPage(QWidget *page, const QString &title, const QString &ba
     layout->addWidget(line);
 
     auto *scroll = new QScrollArea(page);
+    // The text takes the focus so that the arrow and page keys scroll it.
+    markAsDocument(scroll, title);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *holder = new QWidget;
@@ -40,13 +43,13 @@ QWidget *makeDocumentPage(QWidget *page, const QString &title, const QString &ba
     return page;
 }
 
-LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme &theme,
+LegalPage::LegalPage(LegalTopic topic, const Strings &strings, const TavolTheme &theme,
                      QWidget *parent)
     : QWidget(parent)
     , m_topic(topic)
 {
     setObjectName(QStringLiteral("legalPage"));
-    const QString title = legalTitle(topic, language);
+    const QString title = legalTitle(topic, strings);
     auto *column = new QWidget;
     auto *text = new QVBoxLayout(column);
     text->setContentsMargins(0, 0, 0, 0);
@@ -58,14 +61,14 @@ LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme
     heading->setWordWrap(true);
     text->addWidget(heading);
     text->addSpacing(8);
-    auto *date = new QLabel(legalDateLine(language), column);
+    auto *date = new QLabel(legalDateLine(strings), column);
     date->setObjectName(QStringLiteral("legalDate"));
     date->setStyleSheet(QStringLiteral("color: #8A939B;"));
     text->addWidget(date);
     text->addSpacing(24);
 
     const QString muted = theme.mutedOnSurface().name();
-    const QList<LegalSection> sections = legalSections(topic, language, contactAddress());
+    const QList<LegalSection> sections = legalSections(topic, strings, contactAddress());
     for (int i = 0; i < sections.size(); ++i) {
         auto *sectionTitle = new QLabel(sections[i].title, column);
         sectionTitle->setObjectName(QStringLiteral("legalSectionTitle"));
@@ -87,10 +90,7 @@ LegalPage::LegalPage(LegalTopic topic, const QString &language, const TavolTheme
             text->addSpacing(24);
     }
     text->addStretch();
-    makeDocumentPage(this, title,
-                     language == QLatin1String("en") ? QStringLiteral("Back")
-                                                     : QStringLiteral("Retour"),
-                     theme, column);
+    makeDocumentPage(this, title, strings.pick("Back", "Retour"), theme, column);
 }
 
 } // namespace tavolune

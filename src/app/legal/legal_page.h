@@ -15,7 +15,7 @@ class LegalPage final : public QWidget
     Q_DISABLE_COPY_MOVE(LegalPage)
 
 public:
-    LegalPage(LegalTopic topic, const QString &language, const TavolTheme &theme,
+    LegalPage(LegalTopic topic, const Strings &strings, const TavolTheme &theme,
               QWidget *parent = nullptr);
 
     LegalTopic topic() const { return m_topic; }

@@ -4,14 +4,9 @@ namespace tavolune {
 
 namespace {
 
-bool english(const QString &language)
+QList<LegalSection> privacy(const Strings &strings, const QString &contact)
 {
-    return language == QLatin1String("en");
-}
-
-QList<LegalSection> privacy(bool en, const QString &contact)
-{
-    if (en)
+    if (strings.english())
         return {
             {u"Data you enter"_qs,
              u"Tavolune+ stores project names, room measurements, supports, notes and settings on "
@@ -58,9 +53,9 @@ QList<LegalSection> privacy(bool en, const QString &contact)
     };
 }
 
-QList<LegalSection> terms(bool en)
+QList<LegalSection> terms(const Strings &strings)
 {
-    if (en)
+    if (strings.english())
         return {
             {u"Purpose"_qs,
              u"Tavolune+ helps record room dimensions, support positions and plate details, and "
@@ -93,9 +88,9 @@ QList<LegalSection> terms(bool en)
     };
 }
 
-QList<LegalSection> publisher(bool en, const QString &contact)
+QList<LegalSection> publisher(const Strings &strings, const QString &contact)
 {
-    if (en)
+    if (strings.english())
         return {
             {u"Publisher"_qs,
              u"Display name: Atelier Tavolune+ · Contact: "_qs + contact
@@ -124,38 +119,36 @@ QList<LegalSection> publisher(bool en, const QString &contact)
 
 } // namespace
 
-QString legalTitle(LegalTopic topic, const QString &language)
+QString legalTitle(LegalTopic topic, const Strings &strings)
 {
-    const bool en = english(language);
     switch (topic) {
     case LegalTopic::privacy:
-        return en ? u"Privacy"_qs : u"Confidentialité"_qs;
+        return strings.pick("Privacy", "Confidentialité");
     case LegalTopic::terms:
-        return en ? u"Terms of use"_qs : u"Conditions d’utilisation"_qs;
+        return strings.pick("Terms of use", "Conditions d’utilisation");
     case LegalTopic::publisher:
         break;
     }
-    return en ? u"Legal information"_qs : u"Mentions légales"_qs;
+    return strings.pick("Legal information", "Mentions légales");
 }
 
-QString legalDateLine(const QString &language)
+QString legalDateLine(const Strings &strings)
 {
-    return english(language) ? u"Tavolune+ · Updated 16 September 2026"_qs
-                             : u"Tavolune+ · Mise à jour le 16 septembre 2026"_qs;
+    return strings.pick("Tavolune+ · Updated 16 September 2026",
+                        "Tavolune+ · Mise à jour le 16 septembre 2026");
 }
 
-QList<LegalSection> legalSections(LegalTopic topic, const QString &language, const QString &contact)
+QList<LegalSection> legalSections(LegalTopic topic, const Strings &strings, const QString &contact)
 {
-    const bool en = english(language);
     switch (topic) {
     case LegalTopic::privacy:
-        return privacy(en, contact);
+        return privacy(strings, contact);
     case LegalTopic::terms:
-        return terms(en);
+        return terms(strings);
     case LegalTopic::publisher:
         break;
     }
-    return publisher(en, contact);
+    return publisher(strings, contact);
 }
 
 QString contactAddress()

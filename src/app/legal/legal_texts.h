@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/strings.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,12 +15,11 @@ struct LegalSection
     QString body;
 };
 
-// The fixed legal texts, English when language is "en", French otherwise. contact is the
+// The fixed legal texts, English when the table is English, French otherwise. contact is the
 // publisher's address, set when the application is built.
-QString legalTitle(LegalTopic topic, const QString &language);
-QString legalDateLine(const QString &language);
-QList<LegalSection> legalSections(LegalTopic topic, const QString &language,
-                                  const QString &contact);
+QString legalTitle(LegalTopic topic, const Strings &strings);
+QString legalDateLine(const Strings &strings);
+QList<LegalSection> legalSections(LegalTopic topic, const Strings &strings, const QString &contact);
 // The address the build was configured with.
 QString contactAddress();
 

@@ -17,9 +17,8 @@ namespace {
 
 // One component: its name, and its licence text folded until asked for, since some run to
 // hundreds of lines.
-QWidget *licenceBlock(const LicenceEntry &entry, const QString &language, QWidget *parent)
+QWidget *licenceBlock(const LicenceEntry &entry, const Strings &strings, QWidget *parent)
 {
-    const bool en = language == QLatin1String("en");
     auto *content = new QWidget(parent);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,15 +37,16 @@ QWidget *licenceBlock(const LicenceEntry &entry, const QString &language, QWidge
     body->setFont(uiFont(12));
     body->setMinimumHeight(260);
     body->setVisible(false);
-    auto *toggle = new QPushButton(
-        en ? QStringLiteral("Show licence") : QStringLiteral("Afficher la licence"), content);
+    // Four "Show licence" buttons and texts: the component tells them apart for a screen reader.
+    const QString component = entry.packages.join(QStringLiteral(", "));
+    body->setAccessibleName(component);
+    auto *toggle = new QPushButton(strings.pick("Show licence", "Afficher la licence"), content);
     setStyleRole(toggle, "text");
-    QObject::connect(toggle, &QPushButton::clicked, content, [toggle, body, en] {
+    toggle->setAccessibleDescription(component);
+    QObject::connect(toggle, &QPushButton::clicked, content, [toggle, body, strings] {
         body->setVisible(!body->isVisible());
-        toggle->setText(
-            body->isVisible()
-                ? (en ? QStringLiteral("Hide licence") : QStringLiteral("Masquer la licence"))
-                : (en ? QStringLiteral("Show licence") : QStringLiteral("Afficher la licence")));
+        toggle->setText(body->isVisible() ? strings.pick("Hide licence", "Masquer la licence")
+                                          : strings.pick("Show licence", "Afficher la licence"));
     });
     column->addWidget(toggle, 0, Qt::AlignLeft);
     column->addWidget(body);
@@ -55,13 +55,11 @@ QWidget *licenceBlock(const LicenceEntry &entry, const QString &language, QWidge
 
 } // namespace
 
-LicencesPage::LicencesPage(const QString &language, const TavolTheme &theme, QWidget *parent)
+LicencesPage::LicencesPage(const Strings &strings, const TavolTheme &theme, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("licencesPage"));
-    const bool en = language == QLatin1String("en");
-    const QString title = en ? QStringLiteral("Open-source licences")
-                             : QStringLiteral("Licences des logiciels utilisés");
+    const QString title = strings.pick("Open-source licences", "Licences des logiciels utilisés");
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,10 +70,9 @@ LicencesPage::LicencesPage(const QString &language, const TavolTheme &theme, QWi
     layout->addWidget(makeMutedText(QStringLiteral("0.5.3"), column));
     layout->addSpacing(8);
     for (const LicenceEntry &entry : shippedLicences())
-        layout->addWidget(licenceBlock(entry, language, column));
+        layout->addWidget(licenceBlock(entry, strings, column));
     layout->addStretch();
-    makeDocumentPage(this, title, en ? QStringLiteral("Back") : QStringLiteral("Retour"), theme,
-                     column);
+    makeDocumentPage(this, title, strings.pick("Back", "Retour"), theme, column);
 }
 
 } // namespace tavolune

@@ -4,6 +4,7 @@
 
 namespace tavolune {
 
+class Strings;
 struct TavolTheme;
 
 // The licences of every component the application ships, each entry's text read when the page
@@ -14,7 +15,7 @@ class LicencesPage final : public QWidget
     Q_DISABLE_COPY_MOVE(LicencesPage)
 
 public:
-    LicencesPage(const QString &language, const TavolTheme &theme, QWidget *parent = nullptr);
+    LicencesPage(const Strings &strings, const TavolTheme &theme, QWidget *parent = nullptr);
 };
 
 } // namespace tavolune

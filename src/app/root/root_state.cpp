@@ -3,35 +3,44 @@
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/future_watch.h"
+#include "core/logging.h"
 #include "core/saved_color.h"
 #include "l10n/strings.h"
 
-#include <QLoggingCategory>
 #include <QPromise>
-
-Q_LOGGING_CATEGORY(lcRoot, "tavolune.app")
 
 namespace tavolune {
 
 namespace {
 
-QFuture<void> doneFuture()
+// The first failure among writes that have all finished, or null.
+std::exception_ptr firstFailure(const QList<QFuture<void>> &writes)
 {
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
+    for (QFuture<void> write : writes) {
+        try {
+            write.waitForFinished(); // already finished: rethrows its exception
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
+    return nullptr;
 }
 
-// Ends a promise from the interface thread once a store write is done.
+// Ends a promise from the interface thread once a store write (or every write of a list) is
+// done, with the write's error if it failed.
 template<typename T, typename OnDone>
 void finishAfter(QFuture<T> write, QObject *receiver, std::shared_ptr<QPromise<void>> promise,
                  OnDone onDone)
 {
     onResultReady(
         write, receiver,
-        [promise, onDone](auto &&...) mutable {
-            onDone(std::exception_ptr());
+        [promise, onDone](auto &&...results) mutable {
+            std::exception_ptr error;
+            if constexpr (std::is_same_v<T, QList<QFuture<void>>>)
+                error = firstFailure(results...);
+            onDone(error);
+            if (error)
+                promise->setException(error);
             promise->finish();
         },
         [promise, onDone](std::exception_ptr error) mutable {
@@ -138,7 +147,7 @@ void RootState::open()
 void RootState::openFailedWith(const std::exception_ptr &error)
 {
     // C++ exceptions carry no stack trace; the message says where the open stopped.
-    qCWarning(lcRoot).noquote() << QStringLiteral("ERREUR OUVERTURE : ") + errorMessage(error);
+    qCWarning(lcApp).noquote() << QStringLiteral("ERREUR OUVERTURE : ") + errorMessage(error);
     m_openFailed = true;
     emit stateChanged();
 }
@@ -146,7 +155,7 @@ void RootState::openFailedWith(const std::exception_ptr &error)
 QFuture<void> RootState::changeLanguage(const QString &language)
 {
     if (m_savingLanguage || language == m_preferences.language || !m_store)
-        return doneFuture();
+        return QtFuture::makeReadyFuture();
     m_savingLanguage = true;
     emit stateChanged();
     auto promise = std::make_shared<QPromise<void>>();
@@ -166,7 +175,7 @@ QFuture<void> RootState::changeLanguage(const QString &language)
 QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
 {
     if (m_savingUnit || unit == m_preferences.unit || !m_store)
-        return doneFuture();
+        return QtFuture::makeReadyFuture();
     m_savingUnit = true;
     emit stateChanged();
     auto promise = std::make_shared<QPromise<void>>();
@@ -186,7 +195,7 @@ QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
 QFuture<void> RootState::changeTheme(TavolThemeStyle style)
 {
     if (!m_store)
-        return doneFuture();
+        return QtFuture::makeReadyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     finishAfter(m_store->setSetting(QStringLiteral("desktop_theme"), storedName(style)), this,
@@ -202,38 +211,23 @@ QFuture<void> RootState::changeTheme(TavolThemeStyle style)
 QFuture<void> RootState::changePalette(const SurfacePalette &palette)
 {
     if (!m_store)
-        return doneFuture();
+        return QtFuture::makeReadyFuture();
     // The three writes start together; the palette is shown once all of them are stored.
-    const QList<QFuture<void>> writes{
+    QList<QFuture<void>> writes{
         m_store->setSetting(QStringLiteral("color_floor"), colorSettingText(palette.floor)),
         m_store->setSetting(QStringLiteral("color_wall"), colorSettingText(palette.wall)),
         m_store->setSetting(QStringLiteral("color_ceiling"), colorSettingText(palette.ceiling)),
     };
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    struct Join
-    {
-        int pending = 3;
-        std::exception_ptr error;
-    };
-    auto join = std::make_shared<Join>();
-    for (const QFuture<void> &write : writes) {
-        auto settle = [this, join, promise, palette](std::exception_ptr error) {
-            if (error && !join->error)
-                join->error = error;
-            if (--join->pending > 0)
-                return;
-            if (join->error) {
-                promise->setException(join->error);
-            } else {
-                m_preferences.palette = palette;
-                emit paletteChanged();
-            }
-            promise->finish();
-        };
-        onResultReady(
-            write, this, [settle] { settle(nullptr); }, settle);
-    }
+    // whenAll waits for every write, the failed ones too; the first failure is the answer.
+    finishAfter(QtFuture::whenAll(writes.begin(), writes.end()), this, promise,
+                [this, palette](std::exception_ptr error) {
+                    if (error)
+                        return;
+                    m_preferences.palette = palette;
+                    emit paletteChanged();
+                });
     return promise->future();
 }
 

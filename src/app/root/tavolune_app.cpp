@@ -2,14 +2,18 @@
 
 #include "app/root/start_screen.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/projects_controller.h"
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/fading_snapshot.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "core/database/local_store.h"
+#include "core/errors.h"
+#include "core/future_watch.h"
+#include "core/logging.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -17,7 +21,7 @@
 #include <QStackedLayout>
 #include <QTranslator>
 
-Q_DECLARE_LOGGING_CATEGORY(lcRoot)
+#include <utility>
 
 namespace tavolune {
 
@@ -29,7 +33,7 @@ Strings loadStrings(const QString &language)
         return Strings::load(language);
     } catch (const std::exception &error) {
         // Keys then show as themselves; the interface stays usable.
-        qCWarning(lcRoot) << "Text table" << language << "unusable:" << error.what();
+        qCWarning(lcApp) << "Text table" << language << "unusable:" << error.what();
         return Strings(language, {});
     }
 }
@@ -95,19 +99,6 @@ ShellInputs TavoluneApp::shellInputs() const
     inputs.themeStyle = preferences.themeStyle;
     inputs.palette = preferences.palette;
     inputs.strings = m_strings;
-    RootState *state = m_state;
-    inputs.changeLanguage = [state](const QString &language) {
-        return state->changeLanguage(language);
-    };
-    inputs.changeMeasureUnit = [state](MeasureUnit unit) {
-        return state->changeMeasureUnit(unit);
-    };
-    inputs.changeTheme = [state](TavolThemeStyle style) {
-        return state->changeTheme(style);
-    };
-    inputs.changePalette = [state](const SurfacePalette &palette) {
-        return state->changePalette(palette);
-    };
     return inputs;
 }
 
@@ -140,31 +131,42 @@ void TavoluneApp::applyTheme(bool animated)
     if (m_appliedTheme == style && qApp->styleSheet() == m_appliedSheet)
         return;
     const TavolTheme theme = TavolTheme::forStyle(style);
-    QLabel *snapshot = nullptr;
-    if (animated && isVisible()) {
-        // The old look fades out over the new one.
-        snapshot = new QLabel(this);
-        snapshot->setPixmap(grab());
-        snapshot->setGeometry(rect());
-        snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    // The old look fades out over the new one.
+    if (animated && isVisible())
+        FadingSnapshot::cover(this, rect(), kThemeFadeMs);
     // Application-wide, so that dialogs and menus opened as windows follow the theme too.
     QApplication::setPalette(theme.palette());
     m_appliedSheet = theme.styleSheet();
     qApp->setStyleSheet(m_appliedSheet);
     m_appliedTheme = style;
-    if (!snapshot)
-        return;
-    auto *effect = new QGraphicsOpacityEffect(snapshot);
-    snapshot->setGraphicsEffect(effect);
-    snapshot->show();
-    snapshot->raise();
-    auto *fade = new QPropertyAnimation(effect, "opacity", snapshot);
-    fade->setDuration(kThemeFadeMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
-    fade->start();
+}
+
+void TavoluneApp::connectShell()
+{
+    // The state already restored the previous value when a write fails; the failure only goes
+    // to the log.
+    const auto report = [this](QFuture<void> change, const char *what) {
+        onResultReady(
+            change, this, [] {},
+            [what](std::exception_ptr error) {
+                qCWarning(lcApp).noquote()
+                    << "Could not store the" << what << "choice:" << errorMessage(error);
+            });
+    };
+    connect(m_shell, &AppShell::languageChangeRequested, this,
+            [this, report](const QString &language) {
+                report(m_state->changeLanguage(language), "language");
+            });
+    connect(m_shell, &AppShell::measureUnitChangeRequested, this, [this, report](MeasureUnit unit) {
+        report(m_state->changeMeasureUnit(unit), "measure unit");
+    });
+    connect(m_shell, &AppShell::themeChangeRequested, this, [this, report](TavolThemeStyle style) {
+        report(m_state->changeTheme(style), "theme");
+    });
+    connect(m_shell, &AppShell::paletteChangeRequested, this,
+            [this, report](const SurfacePalette &palette) {
+                report(m_state->changePalette(palette), "palette");
+            });
 }
 
 void TavoluneApp::refresh()
@@ -177,12 +179,28 @@ void TavoluneApp::refresh()
     const ShellInputs inputs = shellInputs();
     if (!m_shell) {
         m_shell = new AppShell(inputs, m_pages->width());
+        connectShell();
         m_pages->setBasePage(m_shell);
         m_screens->setCurrentWidget(m_pages);
         emit shellShown();
+        importPendingFiles();
         return;
     }
     m_shell->setInputs(inputs);
+}
+
+void TavoluneApp::openProjectFiles(const QStringList &files)
+{
+    m_pendingFiles.append(files);
+    if (m_shell)
+        importPendingFiles();
+}
+
+void TavoluneApp::importPendingFiles()
+{
+    if (!m_shell || m_pendingFiles.isEmpty())
+        return;
+    m_shell->projects()->state()->importProjectFiles(std::exchange(m_pendingFiles, {}));
 }
 
 } // namespace tavolune

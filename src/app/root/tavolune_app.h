@@ -40,6 +40,11 @@ public:
 
     ShellInputs shellInputs() const;
 
+    // Project files the desktop asked to open (command line, a later start): imported one after
+    // the other as "Open a project" does, once the shell shows; the first one is opened.
+    void openProjectFiles(const QStringList &files);
+    QStringList pendingProjectFiles() const { return m_pendingFiles; }
+
     // Theme changes cross-fade over this many milliseconds.
     static constexpr int kThemeFadeMs = 200;
 
@@ -51,7 +56,11 @@ private:
     void applyLanguage();
     void applyTheme(bool animated);
     void refresh();
+    void connectShell();
 
+    void importPendingFiles();
+
+    QStringList m_pendingFiles;
     RootState *m_state;
     Strings m_strings;
     QTranslator *m_qtTranslator;

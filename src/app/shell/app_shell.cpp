@@ -1,7 +1,9 @@
 #include "app/shell/app_shell.h"
 
 #include "app/shell/desktop_sidebar.h"
+#include "app/shell/projects/projects_controller.h"
 #include "app/shell/section_view.h"
+#include "app/shell/settings_section.h"
 #include "app/shell/shell_section.h"
 #include "app/shell/shell_title_bar.h"
 #include "app/widgets/icons.h"
@@ -37,6 +39,7 @@ AppShell::AppShell(const ShellInputs &inputs, int initialWidth, QWidget *parent)
     , m_body(new QHBoxLayout)
     , m_sidebarDivider(divider(Qt::Vertical, this))
     , m_content(new SectionView(this))
+    , m_projects(new ProjectsController(inputs, this))
 {
     setObjectName(QStringLiteral("appShell"));
     setProperty("tavRole", QStringLiteral("page"));
@@ -65,6 +68,7 @@ void AppShell::setInputs(const ShellInputs &inputs)
     const bool rebuildChrome
         = inputs.language != m_inputs.language || inputs.themeStyle != m_inputs.themeStyle;
     m_inputs = inputs;
+    m_projects->setInputs(inputs);
     if (rebuildChrome)
         rebuildSidebar();
     m_titleBar->refresh(m_inputs, m_wide, m_section);
@@ -136,8 +140,8 @@ void AppShell::rebuildSidebar()
     const QList<QIcon> icons{lineIcon(IconKind::projects, theme.onSurface, 17),
                              lineIcon(IconKind::library, theme.onSurface, 17),
                              lineIcon(IconKind::settings, theme.onSurface, 17)};
-    m_sidebar = new DesktopSidebar(m_inputs.text("WORKSPACE", "ESPACE DE TRAVAIL"), names, icons,
-                                   m_section, theme, this);
+    m_sidebar = new DesktopSidebar(m_inputs.strings.pick("WORKSPACE", "ESPACE DE TRAVAIL"), names,
+                                   icons, m_section, theme, this);
     connect(m_sidebar, &DesktopSidebar::sectionChosen, this, &AppShell::setSection);
     m_body->insertWidget(0, m_sidebar);
 }
@@ -147,14 +151,24 @@ void AppShell::showSection(bool animated)
     ShellSection *section = nullptr;
     switch (m_section) {
     case 0:
-        section = makeProjectsSection(m_inputs, m_wide);
+        section = makeProjectsSection(m_inputs, m_wide, m_projects);
         break;
     case 1:
         section = makeLibrarySection(m_inputs, m_wide);
         break;
-    default:
-        section = makeSettingsSection(m_inputs, m_wide);
+    default: {
+        auto *settings = new SettingsSection(m_inputs, m_wide);
+        connect(settings, &SettingsSection::languageChangeRequested, this,
+                &AppShell::languageChangeRequested);
+        connect(settings, &SettingsSection::measureUnitChangeRequested, this,
+                &AppShell::measureUnitChangeRequested);
+        connect(settings, &SettingsSection::themeChangeRequested, this,
+                &AppShell::themeChangeRequested);
+        connect(settings, &SettingsSection::paletteChangeRequested, this,
+                &AppShell::paletteChangeRequested);
+        section = settings;
         break;
+    }
     }
     m_content->setContent(section, animated);
 }

@@ -10,6 +10,7 @@ class QHBoxLayout;
 namespace tavolune {
 
 class DesktopSidebar;
+class ProjectsController;
 class SectionView;
 class ShellSection;
 class ShellTitleBar;
@@ -36,11 +37,21 @@ public:
     void setSection(int index);
     bool isWide() const { return m_wide; }
     ShellSection *currentSection() const;
+    // The project section's state and operations, kept across the section's rebuilds.
+    ProjectsController *projects() const { return m_projects; }
 
     // The slot that covers the whole shell (the waiting view while a project is created or
     // opened). The shell owns the overlay; null removes it.
     void setOverlay(QWidget *overlay);
     QWidget *overlay() const { return m_overlay; }
+
+signals:
+    // The user's choices, passed on from the sections; the root decides and answers through
+    // setInputs.
+    void languageChangeRequested(const QString &language);
+    void measureUnitChangeRequested(tavolune::MeasureUnit unit);
+    void themeChangeRequested(tavolune::TavolThemeStyle style);
+    void paletteChangeRequested(const tavolune::SurfacePalette &palette);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -57,6 +68,7 @@ private:
     DesktopSidebar *m_sidebar = nullptr;
     QWidget *m_sidebarDivider;
     SectionView *m_content;
+    ProjectsController *m_projects;
     QPointer<QWidget> m_overlay;
 };
 

@@ -1,74 +1,59 @@
 #include "app/shell/desktop_sidebar.h"
 
 #include "app/theme/tavol_theme.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/ui_fonts.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace tavolune {
 
-// One 40-high row: icon and name; the selected one has a tinted background and a bar at its
-// left edge.
-class DesktopSidebar::Entry final : public QWidget
+SidebarEntry::SidebarEntry(const QString &name, const QIcon &icon, const TavolTheme &theme,
+                           QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+    , m_selectedBackground(theme.secondaryContainer())
+    , m_hoverBackground(theme.onSurface)
+    , m_bar(theme.primary)
+    , m_text(theme.onSurface)
+    , m_focus(theme.focusRing())
 {
-public:
-    Entry(const QString &name, const QIcon &icon, const TavolTheme &theme, QWidget *parent)
-        : QWidget(parent)
-        , m_name(name)
-        , m_icon(icon)
-        , m_selectedBackground(theme.secondaryContainer())
-        , m_bar(theme.primary)
-        , m_text(theme.onSurface)
-    {
-        m_selectedBackground.setAlphaF(0.62f);
-        setFixedHeight(40);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(name);
-    }
+    markAsChoice(this);
+    m_selectedBackground.setAlphaF(0.62f);
+    m_hoverBackground.setAlphaF(0.06f);
+    setText(name);
+    setFixedHeight(40);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a click does not take the focus, so its ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
+}
 
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        update();
+void SidebarEntry::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
+    QPainterPath path;
+    path.addRoundedRect(box, 8, 8);
+    if (isChecked()) {
+        painter.fillPath(path, m_selectedBackground);
+        painter.fillRect(QRectF(box.left(), box.top() + 8, 2, box.height() - 16), m_bar);
+    } else if (underMouse() || isDown()) {
+        painter.fillPath(path, m_hoverBackground);
     }
-    bool isSelected() const { return m_selected; }
-    std::function<void()> onClick;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
-        if (m_selected) {
-            QPainterPath path;
-            path.addRoundedRect(box, 8, 8);
-            painter.fillPath(path, m_selectedBackground);
-            painter.fillRect(QRectF(box.left(), box.top() + 8, 2, box.height() - 16), m_bar);
-        }
-        m_icon.paint(&painter, QRect(int(box.left()) + 14, (height() - 17) / 2, 17, 17));
-        painter.setPen(m_text);
-        painter.setFont(uiFont(13, m_selected ? QFont::DemiBold : QFont::Normal));
-        painter.drawText(box.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_name);
+    if (hasFocus()) {
+        painter.setPen(QPen(m_focus, 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onClick)
-            onClick();
-    }
-
-private:
-    QString m_name;
-    QIcon m_icon;
-    QColor m_selectedBackground, m_bar, m_text;
-    bool m_selected = false;
-};
+    m_icon.paint(&painter, QRect(int(box.left()) + 14, (height() - 17) / 2, 17, 17));
+    painter.setPen(m_text);
+    painter.setFont(uiFont(13, isChecked() ? QFont::DemiBold : QFont::Normal));
+    painter.drawText(box.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
 
 DesktopSidebar::DesktopSidebar(const QString &heading, const QStringList &names,
                                const QList<QIcon> &icons, int selected, const TavolTheme &theme,
@@ -90,11 +75,9 @@ DesktopSidebar::DesktopSidebar(const QString &heading, const QStringList &names,
     title->setContentsMargins(22, 0, 0, 10);
     column->addWidget(title);
     for (int i = 0; i < names.size(); ++i) {
-        auto *entry = new Entry(names[i], icons.value(i), theme, this);
+        auto *entry = new SidebarEntry(names[i], icons.value(i), theme, this);
         entry->setObjectName(QStringLiteral("sidebarEntry%1").arg(i));
-        entry->onClick = [this, i] {
-            emit sectionChosen(i);
-        };
+        connect(entry, &QAbstractButton::clicked, this, [this, i] { emit sectionChosen(i); });
         column->addWidget(entry);
         m_entries.append(entry);
     }
@@ -111,7 +94,7 @@ void DesktopSidebar::setSelected(int index)
 {
     m_selected = index;
     for (int i = 0; i < m_entries.size(); ++i)
-        m_entries[i]->setSelected(i == index);
+        m_entries[i]->setChecked(i == index);
 }
 
 } // namespace tavolune

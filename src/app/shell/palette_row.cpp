@@ -1,5 +1,8 @@
 #include "app/shell/palette_row.h"
 
+#include "app/widgets/accessible_roles.h"
+#include "l10n/strings.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,20 +21,54 @@ QString colorTooltip(quint32 argb)
     return QStringLiteral("#%1").arg(argb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+QString colorName(quint32 argb, const Strings &strings)
+{
+    switch (argb | 0xFF000000u) {
+    case 0xFFE9A35C:
+        return strings.pick("Amber", "Ambre");
+    case 0xFFD9785D:
+        return strings.pick("Terracotta", "Terre cuite");
+    case 0xFF79ADE1:
+        return strings.pick("Sky blue", "Bleu ciel");
+    case 0xFF63A979:
+        return strings.pick("Green", "Vert");
+    case 0xFFB59BE0:
+        return strings.pick("Lavender", "Lavande");
+    case 0xFFD7B861:
+        return strings.pick("Ochre", "Ocre");
+    case 0xFF84949F:
+        return strings.pick("Slate grey", "Gris ardoise");
+    default:
+        break;
+    }
+    return strings.pick("Custom colour", "Couleur personnalisée") + QLatin1Char(' ')
+           + colorTooltip(argb);
+}
+
 ColorDisc::ColorDisc(quint32 argb, QWidget *parent)
     : QAbstractButton(parent)
     , m_argb(argb)
 {
-    setFixedSize(28, 28);
+    markAsChoice(this);
+    setFixedSize(kSide, kSide);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a click does not take the focus, so its ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(colorTooltip(argb));
-    setAccessibleName(colorTooltip(argb));
+    setAccessibleName(colorName(argb, Strings()));
 }
 
 void ColorDisc::setCurrent(bool current, const QColor &ringColor)
 {
-    m_current = current;
+    setChecked(current);
     m_ring = ringColor;
+    update();
+}
+
+void ColorDisc::setFocusColor(const QColor &color)
+{
+    m_focus = color;
     update();
 }
 
@@ -39,20 +76,32 @@ void ColorDisc::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(kSide / 2.0, kSide / 2.0);
+    constexpr qreal radius = kDisc / 2.0;
+    if (hasFocus()) {
+        painter.setPen(QPen(m_focus, 2));
+        painter.drawEllipse(centre, radius + 3, radius + 3);
+    } else if (underMouse() && !isChecked()) {
+        QColor hover = m_ring;
+        hover.setAlphaF(0.45f);
+        painter.setPen(QPen(hover, 1.5));
+        painter.drawEllipse(centre, radius + 2.25, radius + 2.25);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(m_argb));
-    painter.drawEllipse(QRectF(0, 0, 28, 28));
-    if (!m_current)
+    painter.drawEllipse(centre, radius, radius);
+    if (!isChecked())
         return;
     // The ring sits inside the disc's edge so that it is not clipped.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_ring, 2.5));
-    painter.drawEllipse(QRectF(1.25, 1.25, 25.5, 25.5));
+    painter.drawEllipse(centre, radius - 1.25, radius - 1.25);
     QPen check(Qt::white, 2.2);
     check.setCapStyle(Qt::RoundCap);
     check.setJoinStyle(Qt::RoundJoin);
     painter.setPen(check);
     // A check mark of size 16, centred.
+    painter.translate(kMargin, kMargin);
     QPainterPath mark;
     mark.moveTo(8.0, 14.5);
     mark.lineTo(12.0, 18.5);
@@ -65,6 +114,7 @@ PaletteRow::PaletteRow(QWidget *parent)
     , m_label(new QLabel(this))
 {
     m_label->setWordWrap(true);
+    markAsChoiceGroup(this);
     for (quint32 argb : paletteChoices()) {
         auto *disc = new ColorDisc(argb, this);
         connect(disc, &QAbstractButton::clicked, this, [this, argb] { emit colorChosen(argb); });
@@ -73,30 +123,38 @@ PaletteRow::PaletteRow(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void PaletteRow::setLabel(const QString &label)
+void PaletteRow::setTexts(const QString &label, const Strings &strings)
 {
     m_label->setText(label);
     setAccessibleName(label);
-}
-
-void PaletteRow::setCurrent(quint32 argb, const QColor &ringColor)
-{
     for (ColorDisc *disc : m_discs)
-        disc->setCurrent(disc->argb() == argb, ringColor);
+        disc->setAccessibleName(colorName(disc->argb(), strings));
 }
 
+void PaletteRow::setCurrent(quint32 argb, const QColor &ringColor, const QColor &focusColor)
+{
+    for (ColorDisc *disc : m_discs) {
+        disc->setCurrent(disc->argb() == argb, ringColor);
+        disc->setFocusColor(focusColor);
+    }
+}
+
+// The discs themselves, below a margin that leaves room for the first row's rings; each button
+// reaches kMargin further on every side.
 QList<QRect> PaletteRow::discGeometry(int width) const
 {
+    constexpr int disc = ColorDisc::kDisc;
+    constexpr int margin = ColorDisc::kMargin;
     QList<QRect> rects;
     int x = kLabelWidth;
-    int y = 0;
+    int y = margin;
     for (int i = 0; i < m_discs.size(); ++i) {
-        if (x + 28 > width && x > kLabelWidth) {
+        if (x + disc + margin > width && x > kLabelWidth) {
             x = kLabelWidth;
-            y += 28 + kGap;
+            y += disc + kGap;
         }
-        rects.append(QRect(x, y, 28, 28));
-        x += 28 + kGap;
+        rects.append(QRect(x, y, disc, disc));
+        x += disc + kGap;
     }
     return rects;
 }
@@ -104,26 +162,28 @@ QList<QRect> PaletteRow::discGeometry(int width) const
 int PaletteRow::heightForWidth(int width) const
 {
     const QList<QRect> rects = discGeometry(width);
-    return rects.isEmpty() ? 28 : rects.last().bottom() + 1;
+    return rects.isEmpty() ? ColorDisc::kSide : rects.last().bottom() + 1 + ColorDisc::kMargin;
 }
 
 QSize PaletteRow::sizeHint() const
 {
-    const int width = kLabelWidth + int(m_discs.size()) * (28 + kGap) - kGap;
-    return QSize(width, 28);
+    const int width
+        = kLabelWidth + int(m_discs.size()) * (ColorDisc::kDisc + kGap) - kGap + ColorDisc::kMargin;
+    return QSize(width, ColorDisc::kSide);
 }
 
 QSize PaletteRow::minimumSizeHint() const
 {
-    return QSize(kLabelWidth + 28, 28);
+    return QSize(kLabelWidth + ColorDisc::kSide, ColorDisc::kSide);
 }
 
 void PaletteRow::resizeEvent(QResizeEvent *)
 {
-    m_label->setGeometry(0, 0, kLabelWidth - 6, 28);
+    m_label->setGeometry(0, ColorDisc::kMargin, kLabelWidth - 6, ColorDisc::kDisc);
     const QList<QRect> rects = discGeometry(width());
+    const int margin = ColorDisc::kMargin;
     for (int i = 0; i < m_discs.size(); ++i)
-        m_discs[i]->setGeometry(rects[i]);
+        m_discs[i]->setGeometry(rects[i].adjusted(-margin, -margin, margin, margin));
 }
 
 } // namespace tavolune

@@ -1,9 +1,9 @@
 #include "app/shell/section_view.h"
 
+#include "app/widgets/fading_snapshot.h"
+
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -34,67 +34,43 @@ SectionView::SectionView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
 
+    // Tab goes from control to control, and the view follows the focus; the view itself is no
+    // stop of its own.
+    setFocusPolicy(Qt::NoFocus);
+
     m_transition->setStartValue(0.0);
     m_transition->setEndValue(1.0);
     m_transition->setDuration(kTransitionMs);
+    m_transition->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const double t = value.toDouble();
-        const double in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-        const double out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(t);
-        if (m_content) {
-            if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect()))
-                effect->setOpacity(in);
-            const int lift = qRound((1 - in) * 0.025 * m_content->height());
-            m_column->layout()->setContentsMargins(0, lift, 0, 0);
-        }
-        if (m_outgoing) {
-            if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_outgoing->graphicsEffect()))
-                effect->setOpacity(1 - out);
-        }
+        if (!m_content)
+            return;
+        const int lift = qRound((1 - value.toDouble()) * 0.025 * m_content->height());
+        m_column->layout()->setContentsMargins(0, lift, 0, 0);
     });
-    connect(m_transition, &QVariantAnimation::finished, this, [this] {
-        if (m_content)
-            m_content->setGraphicsEffect(nullptr);
-        m_column->layout()->setContentsMargins(0, 0, 0, 0);
-        if (m_outgoing) {
-            m_outgoing->deleteLater();
-            m_outgoing = nullptr;
-        }
-    });
+    connect(m_transition, &QVariantAnimation::finished, this,
+            [this] { m_column->layout()->setContentsMargins(0, 0, 0, 0); });
 }
 
 void SectionView::setContent(QWidget *content, bool animated)
 {
     m_transition->stop();
-    if (m_outgoing) {
+    if (m_outgoing)
         m_outgoing->deleteLater();
-        m_outgoing = nullptr;
-    }
+    const bool fade = animated && m_content && isVisible();
+    if (fade)
+        m_outgoing = FadingSnapshot::cover(this, viewport()->geometry(), kTransitionMs);
     if (m_content) {
-        if (animated && isVisible()) {
-            // The old section fades out as a picture over the viewport, so its widgets can go.
-            m_outgoing = new QLabel(viewport());
-            m_outgoing->setPixmap(m_content->grab());
-            m_outgoing->move(m_content->mapTo(viewport(), QPoint(0, 0)));
-            m_outgoing->resize(m_content->size());
-            m_outgoing->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_outgoing->setGraphicsEffect(new QGraphicsOpacityEffect(m_outgoing));
-            m_outgoing->show();
-        }
         m_content->hide();
         m_content->deleteLater();
     }
     m_content = content;
     m_column->layout()->addWidget(content);
     verticalScrollBar()->setValue(0);
-    if (animated && isVisible()) {
-        auto *effect = new QGraphicsOpacityEffect(content);
-        effect->setOpacity(0);
-        content->setGraphicsEffect(effect);
+    if (animated && isVisible())
         m_transition->start();
-    } else {
+    else
         m_column->layout()->setContentsMargins(0, 0, 0, 0);
-    }
 }
 
 } // namespace tavolune

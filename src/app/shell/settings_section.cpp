@@ -9,20 +9,19 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
-#include "core/future_watch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcSettings, "tavolune.settings")
-
 namespace tavolune {
 
-// One row of the list that leads to the legal pages: icon, label, arrow.
+// One row of the list that leads to the legal pages: icon, label, arrow. It paints its own hover
+// tint and focus ring, which the labels it holds would otherwise cover.
 class SettingsSection::LinkEntry final : public QPushButton
 {
 public:
@@ -34,6 +33,8 @@ public:
         , m_arrow(new QLabel(this))
     {
         setStyleRole(this, "text");
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus); // a click opens the page without a focus ring
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(48);
         auto *row = new QHBoxLayout(this);
@@ -53,6 +54,27 @@ public:
         m_icon->setPixmap(lineIcon(m_iconKind, theme.onSurface, 20).pixmap(20, 20));
         m_arrow->setPixmap(
             lineIcon(IconKind::chevronRight, theme.mutedOnSurface(), 18).pixmap(18, 18));
+        m_hover = theme.onSurface;
+        m_hover.setAlphaF(0.07f);
+        m_focus = theme.focusRing();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (underMouse() || isDown()) {
+            QPainterPath path;
+            path.addRoundedRect(box, 7, 7);
+            painter.fillPath(path, m_hover);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(m_focus, 2));
+            painter.drawRoundedRect(box, 7, 7);
+        }
     }
 
 private:
@@ -60,6 +82,7 @@ private:
     QLabel *m_icon;
     QLabel *m_text;
     QLabel *m_arrow;
+    QColor m_hover, m_focus;
 };
 
 namespace {
@@ -144,30 +167,38 @@ SettingsSection::SettingsSection(const ShellInputs &inputs, bool wide, QWidget *
     column->addWidget(m_versionLine);
     column->addStretch();
 
+    // Tab follows the page from top to bottom, whatever order the controls were made in.
+    QList<QWidget *> order{m_language->segment(French), m_language->segment(English),
+                           m_theme->segment(Anthracite), m_theme->segment(Beige)};
+    for (PaletteRow *row : {m_floor, m_wall, m_ceiling})
+        for (ColorDisc *disc : row->discs())
+            order << disc;
+    order << m_unit->segment(Millimeters) << m_unit->segment(Inches);
+    for (LinkEntry *entry : m_links)
+        order << entry;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(m_language, &SegmentedSelector::chosen, this, [this](int id) {
-        report(m_inputs.changeLanguage(id == English ? QStringLiteral("en") : QStringLiteral("fr")),
-               "language");
+        emit languageChangeRequested(id == English ? QStringLiteral("en") : QStringLiteral("fr"));
     });
     connect(m_theme, &SegmentedSelector::chosen, this, [this](int id) {
         const TavolThemeStyle style
             = id == Beige ? TavolThemeStyle::beige : TavolThemeStyle::anthracite;
         // Choosing the part already shown changes nothing.
         if (style != m_inputs.themeStyle)
-            report(m_inputs.changeTheme(style), "theme");
+            emit themeChangeRequested(style);
     });
     connect(m_unit, &SegmentedSelector::chosen, this, [this](int id) {
-        report(m_inputs.changeMeasureUnit(id == Inches ? MeasureUnit::inch : MeasureUnit::mm),
-               "measure unit");
+        emit measureUnitChangeRequested(id == Inches ? MeasureUnit::inch : MeasureUnit::mm);
     });
-    connect(m_floor, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(argb)), "palette");
-    });
+    connect(m_floor, &PaletteRow::colorChosen, this,
+            [this](quint32 argb) { emit paletteChangeRequested(m_inputs.palette.copyWith(argb)); });
     connect(m_wall, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(std::nullopt, argb)), "palette");
+        emit paletteChangeRequested(m_inputs.palette.copyWith(std::nullopt, argb));
     });
     connect(m_ceiling, &PaletteRow::colorChosen, this, [this](quint32 argb) {
-        report(m_inputs.changePalette(m_inputs.palette.copyWith(std::nullopt, std::nullopt, argb)),
-               "palette");
+        emit paletteChangeRequested(m_inputs.palette.copyWith(std::nullopt, std::nullopt, argb));
     });
 
     setInputs(inputs);
@@ -181,28 +212,31 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_heading->setText(s(QStringLiteral("settings")), inputs);
 
     m_languageTitle->setText(s(QStringLiteral("language")));
+    m_language->setAccessibleName(m_languageTitle->text());
     m_language->segment(French)->setText(s(QStringLiteral("french")));
     m_language->segment(English)->setText(s(QStringLiteral("english")));
-    m_language->setSelected(inputs.english() ? English : French);
+    m_language->setSelected(inputs.language == QLatin1String("en") ? English : French);
     m_language->setChoicesEnabled(!inputs.savingLanguage);
 
-    m_appearanceTitle->setText(inputs.text("Appearance", "Apparence"));
+    m_appearanceTitle->setText(s.pick("Appearance", "Apparence"));
     m_appearanceLine->setText(
-        inputs.text("Choose the desktop theme and the plate legend colours.",
-                    "Choisissez le thème du logiciel et les couleurs de légende des platines."));
+        s.pick("Choose the desktop theme and the plate legend colours.",
+               "Choisissez le thème du logiciel et les couleurs de légende des platines."));
     m_theme->segment(Anthracite)->setIcon(lineIcon(IconKind::moon, theme.onSurface, 16));
     m_theme->segment(Beige)->setIcon(lineIcon(IconKind::sun, theme.onSurface, 16));
     m_theme->segment(Anthracite)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_theme->segment(Beige)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_theme->setAccessibleName(s.pick("Theme", "Thème"));
     m_theme->setSelected(inputs.themeStyle == TavolThemeStyle::beige ? Beige : Anthracite);
-    m_floor->setLabel(s(QStringLiteral("floor")));
-    m_floor->setCurrent(inputs.palette.floor, theme.onSurface);
-    m_wall->setLabel(s(QStringLiteral("wall")));
-    m_wall->setCurrent(inputs.palette.wall, theme.onSurface);
-    m_ceiling->setLabel(s(QStringLiteral("ceiling")));
-    m_ceiling->setCurrent(inputs.palette.ceiling, theme.onSurface);
+    m_floor->setTexts(s(QStringLiteral("floor")), s);
+    m_floor->setCurrent(inputs.palette.floor, theme.onSurface, theme.focusRing());
+    m_wall->setTexts(s(QStringLiteral("wall")), s);
+    m_wall->setCurrent(inputs.palette.wall, theme.onSurface, theme.focusRing());
+    m_ceiling->setTexts(s(QStringLiteral("ceiling")), s);
+    m_ceiling->setCurrent(inputs.palette.ceiling, theme.onSurface, theme.focusRing());
 
     m_unitTitle->setText(s(QStringLiteral("measureUnit")));
+    m_unit->setAccessibleName(m_unitTitle->text());
     m_unit->segment(Millimeters)->setText(s(QStringLiteral("millimeters")));
     m_unit->segment(Inches)->setText(s(QStringLiteral("decimalInches")));
     m_unit->setSelected(inputs.unit == MeasureUnit::inch ? Inches : Millimeters);
@@ -213,10 +247,10 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_storageBody->setText(s(QStringLiteral("storageBody")));
 
     const QString linkTexts[] = {
-        inputs.text("Privacy", "Confidentialité"),
-        inputs.text("Terms of use", "Conditions d’utilisation"),
-        inputs.text("Legal information", "Mentions légales"),
-        inputs.text("Open-source licences", "Licences des logiciels utilisés"),
+        s.pick("Privacy", "Confidentialité"),
+        s.pick("Terms of use", "Conditions d’utilisation"),
+        s.pick("Legal information", "Mentions légales"),
+        s.pick("Open-source licences", "Licences des logiciels utilisés"),
     };
     for (int i = 0; i < m_links.size(); ++i)
         m_links[i]->refresh(linkTexts[i], theme);
@@ -245,28 +279,11 @@ void SettingsSection::openLegal(int entry)
         return;
     const TavolTheme theme = m_inputs.theme();
     if (entry == 3) {
-        stack->push(new LicencesPage(m_inputs.language, theme));
+        stack->push(new LicencesPage(m_inputs.strings, theme));
         return;
     }
     const LegalTopic topics[] = {LegalTopic::privacy, LegalTopic::terms, LegalTopic::publisher};
-    stack->push(new LegalPage(topics[entry], m_inputs.language, theme));
-}
-
-template<typename T>
-void SettingsSection::report(QFuture<T> change, const char *what)
-{
-    // The root already restored the previous value; the failure only goes to the log.
-    onResultReady(
-        change, this, [] {},
-        [what](std::exception_ptr error) {
-            qCWarning(lcSettings).noquote()
-                << "Could not store the" << what << "choice:" << errorMessage(error);
-        });
-}
-
-ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide)
-{
-    return new SettingsSection(inputs, wide);
+    stack->push(new LegalPage(topics[entry], m_inputs.strings, theme));
 }
 
 } // namespace tavolune

@@ -11,8 +11,8 @@ class SectionHeading;
 class SegmentedSelector;
 
 // The settings: language, appearance (theme and surface colours), measure unit, local data, the
-// legal entries and the licence list. Every choice goes to the root's operations; what shows as
-// chosen is always what the root holds.
+// legal entries and the licence list. Every choice is a request to the root; what shows as chosen
+// is always what the root holds.
 class SettingsSection final : public ShellSection
 {
     Q_OBJECT
@@ -32,12 +32,17 @@ public:
     SegmentedSelector *unitSelector() const { return m_unit; }
     PaletteRow *paletteRow(MountSurface surface) const;
 
+signals:
+    void languageChangeRequested(const QString &language);
+    void measureUnitChangeRequested(tavolune::MeasureUnit unit);
+    // Only for a theme other than the one shown.
+    void themeChangeRequested(tavolune::TavolThemeStyle style);
+    void paletteChangeRequested(const tavolune::SurfacePalette &palette);
+
 private:
     class LinkEntry;
 
     void openLegal(int entry);
-    template<typename T>
-    void report(QFuture<T> change, const char *what);
 
     ShellInputs m_inputs;
     SectionHeading *m_heading;

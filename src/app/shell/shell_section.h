@@ -6,6 +6,8 @@
 
 namespace tavolune {
 
+class ProjectsController;
+
 // One section of the home shell. It is built for one layout (wide or narrow) and then follows
 // the root's inputs in place, so that a change keeps its scroll position and focus.
 class ShellSection : public QWidget
@@ -18,9 +20,10 @@ public:
     virtual void setInputs(const ShellInputs &inputs) = 0;
 };
 
-// The three sections, by index: projects (0), library (1), settings (2).
-ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide);
+// The sections before the settings, by index: projects (0), library (1). The settings (2) are a
+// SettingsSection.
+ShellSection *makeProjectsSection(const ShellInputs &inputs, bool wide,
+                                  ProjectsController *controller);
 ShellSection *makeLibrarySection(const ShellInputs &inputs, bool wide);
-ShellSection *makeSettingsSection(const ShellInputs &inputs, bool wide);
 
 } // namespace tavolune

@@ -2,10 +2,10 @@
 
 #include "app/shell/shell_inputs.h"
 #include "app/widgets/brand_mark.h"
+#include "app/widgets/choice_button.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/ui_fonts.h"
 
-#include <QButtonGroup>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -86,7 +86,6 @@ void BrandTitle::paintEvent(QPaintEvent *)
 ShellTitleBar::ShellTitleBar(QWidget *parent)
     : QWidget(parent)
     , m_title(new BrandTitle(this))
-    , m_buttons(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("shellTitleBar"));
     setProperty("tavRole", QStringLiteral("titleBar"));
@@ -99,17 +98,16 @@ ShellTitleBar::ShellTitleBar(QWidget *parent)
     row->addWidget(m_title, 0);
     row->addStretch(1);
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new ChoiceChip(this);
         button->setObjectName(QStringLiteral("sectionButton%1").arg(i));
-        button->setCheckable(true);
         button->setIconSize(QSize(20, 20));
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("tavRole", QStringLiteral("sectionButton"));
-        m_buttons->addButton(button, i);
+        // No button group: each section button is a Tab stop of its own.
+        connect(button, &QAbstractButton::clicked, this, [this, i] { emit sectionChosen(i); });
+        m_buttons.append(button);
         row->addWidget(button);
     }
-    m_buttons->setExclusive(true);
-    connect(m_buttons, &QButtonGroup::idClicked, this, &ShellTitleBar::sectionChosen);
 }
 
 void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
@@ -122,7 +120,7 @@ void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
     const IconKind icons[] = {IconKind::projects, IconKind::library, IconKind::settings};
     const char *tips[] = {"projects", "library", "settings"};
     for (int i = 0; i < 3; ++i) {
-        QAbstractButton *button = m_buttons->button(i);
+        QAbstractButton *button = m_buttons[i];
         button->setVisible(!wide);
         button->setChecked(i == section);
         button->setToolTip(inputs.strings(QString::fromLatin1(tips[i])));
@@ -134,7 +132,7 @@ void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
 
 QToolButton *ShellTitleBar::sectionButton(int index) const
 {
-    return qobject_cast<QToolButton *>(m_buttons->button(index));
+    return m_buttons.value(index);
 }
 
 } // namespace tavolune

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QButtonGroup;
 class QHBoxLayout;
 class QToolButton;
 
@@ -47,7 +46,7 @@ signals:
 
 private:
     BrandTitle *m_title;
-    QButtonGroup *m_buttons;
+    QList<QToolButton *> m_buttons; // checked by refresh alone
 };
 
 } // namespace tavolune

@@ -121,6 +121,11 @@ QColor TavolTheme::highestSurfaceContainer() const
     return dark ? mix(surface, onSurface, 0.10) : mix(surface, onSurface, 0.08);
 }
 
+QColor TavolTheme::focusRing() const
+{
+    return dark ? QColor::fromRgb(0x8FCBFF) : QColor::fromRgb(0x2F6FB3);
+}
+
 QPalette TavolTheme::palette() const
 {
     QPalette p;

@@ -40,6 +40,9 @@ struct TavolTheme
     QColor mutedOnSurface() const;
     QColor secondaryContainer() const;
     QColor highestSurfaceContainer() const;
+    // The ring around the control that has the keyboard focus: it stands out from the page,
+    // the panels and the selected choices alike.
+    QColor focusRing() const;
 
     static TavolTheme anthracite();
     static TavolTheme beige();

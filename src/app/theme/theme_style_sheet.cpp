@@ -1,5 +1,7 @@
 // The one style sheet of each theme. Widgets opt into a look through the "tavRole" property
-// rather than object names, so that several widgets can share a role.
+// rather than object names, so that several widgets can share a role. Every control that takes
+// the keyboard focus shows it with a ring of the same colour; a focused control loses as much
+// padding as its ring adds border, so that nothing moves when the focus arrives.
 
 #include "app/theme/tavol_theme.h"
 
@@ -68,6 +70,9 @@ QPushButton[tavRole="filled"]:hover { background: @primaryHover; }
 QPushButton[tavRole="filled"]:disabled { background: @outline; color: @disabled; }
 QPushButton[tavRole="text"] { background: transparent; border: none; color: @primary; font-weight: 600; }
 QPushButton[tavRole="text"]:hover { background: @hover; }
+QPushButton:focus { border: 2px solid @focus; padding: 6px 15px; }
+QPushButton[tavRole="filled"]:focus, QPushButton[tavRole="text"]:focus {
+    border: 2px solid @focus; padding: 5px 14px; }
 
 QToolButton { background: transparent; color: @onSurface; border: none; border-radius: 7px; padding: 5px; }
 QToolButton:hover { background: @hover; }
@@ -78,6 +83,14 @@ QToolButton[tavRole="sectionButton"] { border-radius: 9px; padding: 6px; }
 QToolButton[tavRole="sectionButton"]:checked { background: #27313A; }
 QToolButton[tavRole="listEntry"] { text-align: left; border-radius: 0px; padding: 12px 14px; }
 QToolButton[tavRole="back"] { border-radius: 18px; padding: 7px; }
+QToolButton:focus { border: 2px solid @focus; padding: 3px; }
+QToolButton[tavRole="segment"]:focus { border: 2px solid @focus; padding: 6px 15px; }
+QToolButton[tavRole="sectionButton"]:focus { border: 2px solid @focus; padding: 4px; }
+QToolButton[tavRole="listEntry"]:focus { border: 2px solid @focus; padding: 10px 12px; }
+QToolButton[tavRole="back"]:focus { border: 2px solid @focus; padding: 5px; }
+QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 5px; padding: 1px; }
+QCheckBox:focus, QRadioButton:focus { border-color: @focus; }
+QScrollArea:focus { border: 2px solid @focus; }
 
 QWidget[tavRole="notice"] { background: @snack; border-radius: 7px; }
 QWidget[tavRole="notice"] QLabel { color: @snackText; background: transparent; }
@@ -116,6 +129,7 @@ QProgressBar::chunk { background: @primary; border-radius: 2px; }
         {"@hover", hover},
         {"@disabled", withAlpha(onSurface, 0.38)},
         {"@segmentOn", secondaryContainer()},
+        {"@focus", focusRing()},
     };
     // Longer tokens that share a prefix with shorter ones come first in the list.
     for (const auto &[token, color] : tokens)

@@ -4,6 +4,7 @@
 #include <QPromise>
 
 #include <memory>
+#include <utility>
 
 namespace tavolune {
 
@@ -12,13 +13,19 @@ QFuture<int> openDialog(QDialog *dialog)
     auto promise = std::make_shared<QPromise<int>>();
     promise->start();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [promise](int result) {
+    // The future ends exactly once: finishing it a second time would run its continuations again.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise, answered](int result) {
+        if (std::exchange(*answered, true))
+            return;
         promise->addResult(result);
         promise->finish();
     });
     // A dialog destroyed unanswered (its window went away) still ends the future.
-    QObject::connect(dialog, &QObject::destroyed, [promise] {
-        promise->addResult(int(QDialog::Rejected)); // ignored once answered
+    QObject::connect(dialog, &QObject::destroyed, [promise, answered] {
+        if (std::exchange(*answered, true))
+            return;
+        promise->addResult(int(QDialog::Rejected));
         promise->finish();
     });
     dialog->open();

@@ -1,8 +1,9 @@
 #include "app/widgets/segmented_selector.h"
 
+#include "app/widgets/accessible_roles.h"
+#include "app/widgets/choice_button.h"
 #include "app/widgets/ui_fonts.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -11,24 +12,19 @@ namespace tavolune {
 SegmentedSelector::SegmentedSelector(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QHBoxLayout(this))
-    , m_group(new QButtonGroup(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
     m_layout->addStretch();
-    m_group->setExclusive(false);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
-        // Clicking toggles the button; put the shown state back until the owner decides.
-        setSelected(m_selected);
-        emit chosen(id);
-    });
+    markAsChoiceGroup(this);
 }
 
 QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QIcon &icon)
 {
-    auto *button = new QToolButton(this);
+    // Every segment is a Tab stop of its own (no button group, which would keep one stop for
+    // all); a click leaves the shown state alone (see ChoiceChip) and the owner decides.
+    auto *button = new ChoiceChip(this);
     button->setText(text);
-    button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isNull()) {
         button->setIcon(icon);
@@ -36,7 +32,8 @@ QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QI
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     setStyleRole(button, "segment");
-    m_group->addButton(button, id);
+    connect(button, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
+    m_segments.append({id, button});
     m_layout->insertWidget(m_layout->count() - 1, button);
     return button;
 }
@@ -44,8 +41,8 @@ QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QI
 void SegmentedSelector::setSelected(int id)
 {
     m_selected = id;
-    for (QAbstractButton *button : m_group->buttons())
-        button->setChecked(m_group->id(button) == id);
+    for (const auto &[segmentId, button] : m_segments)
+        button->setChecked(segmentId == id);
 }
 
 int SegmentedSelector::selected() const
@@ -55,13 +52,16 @@ int SegmentedSelector::selected() const
 
 void SegmentedSelector::setChoicesEnabled(bool enabled)
 {
-    for (QAbstractButton *button : m_group->buttons())
+    for (const auto &[segmentId, button] : m_segments)
         button->setEnabled(enabled);
 }
 
 QToolButton *SegmentedSelector::segment(int id) const
 {
-    return qobject_cast<QToolButton *>(m_group->button(id));
+    for (const auto &[segmentId, button] : m_segments)
+        if (segmentId == id)
+            return button;
+    return nullptr;
 }
 
 } // namespace tavolune

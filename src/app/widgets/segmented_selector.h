@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QWidget>
 
-class QButtonGroup;
 class QHBoxLayout;
 class QToolButton;
 
@@ -31,7 +31,7 @@ signals:
 
 private:
     QHBoxLayout *m_layout;
-    QButtonGroup *m_group;
+    QList<std::pair<int, QToolButton *>> m_segments;
     int m_selected = -1;
 };
 

@@ -172,14 +172,9 @@ QFuture<QString> LocalStore::language() const
 
 QFuture<void> LocalStore::setLanguage(const QString &language) const
 {
-    if (language != u"fr" && language != u"en") {
-        QPromise<void> refused;
-        refused.start();
-        refused.setException(std::make_exception_ptr(
+    if (language != u"fr" && language != u"en")
+        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(
             InvalidArgumentError(QStringLiteral("Unsupported language: %1").arg(language))));
-        refused.finish();
-        return refused.future();
-    }
     return setSetting(QStringLiteral("language"), language);
 }
 

@@ -3,7 +3,9 @@
 #include "core/database/local_store.h"
 
 #include "core/database/store_rows.h"
+#include "core/demo_records.h"
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/record_id.h"
 #include "platform/platform_registry.h"
 #include "platform/sql_database.h"
@@ -11,10 +13,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSet>
 
-Q_LOGGING_CATEGORY(lcStore, "tavolune.store")
+#include <algorithm>
 
 namespace tavolune {
 
@@ -69,7 +70,46 @@ void addMissingColumns(SqlExecutor &executor, const QString &table, QSet<QString
     }
 }
 
-void migrate(SqlExecutor &executor)
+// Tables every file of ours holds from the version given on.
+bool holdsOurTables(const QSet<QString> &tables, int version)
+{
+    QStringList required
+        = {QStringLiteral("projects"), QStringLiteral("rooms"), QStringLiteral("supports")};
+    if (version >= 2)
+        required.append(QStringLiteral("settings"));
+    return std::all_of(required.cbegin(), required.cend(),
+                       [&tables](const QString &name) { return tables.contains(name); });
+}
+
+QSet<QString> tableNames(SqlExecutor &executor)
+{
+    QSet<QString> names;
+    for (const RowMap &row : executor.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+             "ESCAPE '\\'")))
+        names.insert(row.value(u"name").toString());
+    return names;
+}
+
+// Refuses, before anything is written, a database that another program made (chosen by mistake
+// with --database, or found at our path) and one that a newer release has moved on.
+void refuseForeignOrNewer(SqlExecutor &executor, int version)
+{
+    const QSet<QString> tables = tableNames(executor);
+    if (version == 0 && tables.isEmpty())
+        return; // a new or empty file: ours to build
+    if (version == 0 || !holdsOurTables(tables, qMin(version, LocalStore::kSchemaVersion)))
+        throw StateError(QStringLiteral("This database is not a Tavolune+ database (it holds "
+                                        "tables of another program); it was left untouched"));
+    if (version > LocalStore::kSchemaVersion)
+        throw StateError(QStringLiteral("This database was created by a newer version of "
+                                        "Tavolune+ (schema %1, this version knows up to %2); it "
+                                        "was left untouched")
+                             .arg(version)
+                             .arg(LocalStore::kSchemaVersion));
+}
+
+void createTemplateTable(SqlExecutor &executor)
 {
     executor.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS support_templates ("
                                     "id TEXT PRIMARY KEY, "
@@ -81,26 +121,36 @@ void migrate(SqlExecutor &executor)
                                     "hole_diameter_mm REAL NOT NULL, "
                                     "spacing_x_mm REAL NOT NULL, "
                                     "spacing_y_mm REAL NOT NULL)"));
+}
 
-    QSet<QString> roomColumns = columnNames(executor, QStringLiteral("rooms"));
-    static const ColumnDefinition roomAdditions[] = {
+void addRoomColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("rooms"));
+    static const ColumnDefinition additions[] = {
         {"origin_corner", "TEXT NOT NULL DEFAULT 'bottomLeft'"},
         {"swap_xy", "INTEGER NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("rooms"), roomColumns, roomAdditions);
+    addMissingColumns(executor, QStringLiteral("rooms"), existing, additions);
+}
 
-    QSet<QString> supportColumns = columnNames(executor, QStringLiteral("supports"));
-    static const ColumnDefinition supportAdditions[] = {
+void addSupportColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("supports"));
+    static const ColumnDefinition additions[] = {
         {"rotation_deg", "REAL NOT NULL DEFAULT 0"},
         {"support_kind", "TEXT NOT NULL DEFAULT 'plate'"},
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
         {"route_order", "INTEGER NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("supports"), supportColumns, supportAdditions);
+    addMissingColumns(executor, QStringLiteral("supports"), existing, additions);
+}
 
-    QSet<QString> templateColumns = columnNames(executor, QStringLiteral("support_templates"));
-    static const ColumnDefinition templateAdditions[] = {
+// Returns the template table's columns after the additions, legacy ones included.
+QSet<QString> addTemplateColumns(SqlExecutor &executor)
+{
+    QSet<QString> existing = columnNames(executor, QStringLiteral("support_templates"));
+    static const ColumnDefinition additions[] = {
         {"length_mm", "REAL NOT NULL DEFAULT 200"},
         {"width_mm", "REAL NOT NULL DEFAULT 120"},
         {"thickness_mm", "REAL NOT NULL DEFAULT 10"},
@@ -112,9 +162,14 @@ void migrate(SqlExecutor &executor)
         {"support_height_mm", "REAL NOT NULL DEFAULT 0"},
         {"pipe_diameter_mm", "REAL NOT NULL DEFAULT 0"},
     };
-    addMissingColumns(executor, QStringLiteral("support_templates"), templateColumns,
-                      templateAdditions);
+    addMissingColumns(executor, QStringLiteral("support_templates"), existing, additions);
+    return existing;
+}
 
+// Older libraries named the plate size plate_length_mm and plate_width_mm: copy them over, then
+// rebuild the table without them (the rebuilt name column is no longer UNIQUE).
+void convertLegacyTemplates(SqlExecutor &executor, const QSet<QString> &templateColumns)
+{
     const bool legacyLength = templateColumns.contains(QStringLiteral("plate_length_mm"));
     const bool legacyWidth = templateColumns.contains(QStringLiteral("plate_width_mm"));
     if (legacyLength)
@@ -122,33 +177,41 @@ void migrate(SqlExecutor &executor)
             QStringLiteral("UPDATE support_templates SET length_mm = plate_length_mm"));
     if (legacyWidth)
         executor.execute(QStringLiteral("UPDATE support_templates SET width_mm = plate_width_mm"));
-    if (legacyLength || legacyWidth) {
-        SqlTransaction transaction(executor);
-        executor.execute(
-            QStringLiteral("ALTER TABLE support_templates RENAME TO support_templates_legacy"));
-        executor.execute(QStringLiteral("CREATE TABLE support_templates ("
-                                        "id TEXT PRIMARY KEY, "
-                                        "name TEXT NOT NULL COLLATE NOCASE, "
-                                        "length_mm REAL NOT NULL, "
-                                        "width_mm REAL NOT NULL, "
-                                        "thickness_mm REAL NOT NULL, "
-                                        "hole_count INTEGER NOT NULL, "
-                                        "hole_diameter_mm REAL NOT NULL, "
-                                        "spacing_x_mm REAL NOT NULL, "
-                                        "spacing_y_mm REAL NOT NULL, "
-                                        "support_kind TEXT NOT NULL DEFAULT 'plate', "
-                                        "support_height_mm REAL NOT NULL DEFAULT 0, "
-                                        "pipe_diameter_mm REAL NOT NULL DEFAULT 0)"));
-        executor.execute(QStringLiteral(
-            "INSERT INTO support_templates (id, name, length_mm, width_mm, thickness_mm, "
-            "hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind, "
-            "support_height_mm, pipe_diameter_mm) "
-            "SELECT id, name, length_mm, width_mm, thickness_mm, hole_count, hole_diameter_mm, "
-            "spacing_x_mm, spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm "
-            "FROM support_templates_legacy"));
-        executor.execute(QStringLiteral("DROP TABLE support_templates_legacy"));
-        transaction.commit();
-    }
+    if (!legacyLength && !legacyWidth)
+        return;
+    SqlTransaction transaction(executor);
+    executor.execute(
+        QStringLiteral("ALTER TABLE support_templates RENAME TO support_templates_legacy"));
+    executor.execute(QStringLiteral("CREATE TABLE support_templates ("
+                                    "id TEXT PRIMARY KEY, "
+                                    "name TEXT NOT NULL COLLATE NOCASE, "
+                                    "length_mm REAL NOT NULL, "
+                                    "width_mm REAL NOT NULL, "
+                                    "thickness_mm REAL NOT NULL, "
+                                    "hole_count INTEGER NOT NULL, "
+                                    "hole_diameter_mm REAL NOT NULL, "
+                                    "spacing_x_mm REAL NOT NULL, "
+                                    "spacing_y_mm REAL NOT NULL, "
+                                    "support_kind TEXT NOT NULL DEFAULT 'plate', "
+                                    "support_height_mm REAL NOT NULL DEFAULT 0, "
+                                    "pipe_diameter_mm REAL NOT NULL DEFAULT 0)"));
+    executor.execute(QStringLiteral(
+        "INSERT INTO support_templates (id, name, length_mm, width_mm, thickness_mm, "
+        "hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind, "
+        "support_height_mm, pipe_diameter_mm) "
+        "SELECT id, name, length_mm, width_mm, thickness_mm, hole_count, hole_diameter_mm, "
+        "spacing_x_mm, spacing_y_mm, support_kind, support_height_mm, pipe_diameter_mm "
+        "FROM support_templates_legacy"));
+    executor.execute(QStringLiteral("DROP TABLE support_templates_legacy"));
+    transaction.commit();
+}
+
+void migrate(SqlExecutor &executor)
+{
+    createTemplateTable(executor);
+    addRoomColumns(executor);
+    addSupportColumns(executor);
+    convertLegacyTemplates(executor, addTemplateColumns(executor));
 }
 
 bool hasFlag(SqlExecutor &executor, const QString &flag)
@@ -162,37 +225,29 @@ void insertFlag(SqlExecutor &executor, const QString &flag)
     executor.execute(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '1')"), {flag});
 }
 
-// Runs one seed step in a transaction of its own, unless its flag is already stored.
+// Runs one seed step in a transaction (a savepoint of the open's) of its own, unless its flag is
+// already stored.
 template<typename Fn>
 void seedStep(SqlExecutor &executor, const QString &flag, Fn insertRows)
 {
     SqlTransaction transaction(executor);
-    if (!hasFlag(executor, flag)) {
+    if (!hasFlag(executor, flag))
         insertRows();
-        transaction.commit();
-    }
+    transaction.commit();
 }
 
 void seedDemoProject(SqlExecutor &executor)
 {
     const QString flag = QStringLiteral("demo_seeded");
     seedStep(executor, flag, [&] {
-        Project demo;
-        demo.id = QStringLiteral("demo-project");
-        demo.name = QStringLiteral("Atelier A");
-        demo.reference = QStringLiteral("DEMO-001");
-        demo.site = QStringLiteral("Zone 04");
-        demo.author = QStringLiteral("Camille Martin");
-        demo.revision = QStringLiteral("A");
-        demo.status = QStringLiteral("draft");
-        demo.unit = MeasureUnit::mm;
-        demo.isDemo = true;
+        const Project demo = demo::project();
         storeRows::insertProject(executor, demo, isoTimestampNow());
         // origin_corner and swap_xy take their column defaults.
-        executor.execute(QStringLiteral("INSERT INTO rooms (id, project_id, name, length_mm, "
-                                        "width_mm, height_mm) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {QStringLiteral("demo-room"), QStringLiteral("demo-project"),
-                          QStringLiteral("Local 01"), 8000.0, 6000.0, 3500.0});
+        const Room room = demo::room();
+        executor.execute(
+            QStringLiteral("INSERT INTO rooms (id, project_id, name, length_mm, "
+                           "width_mm, height_mm) VALUES (?, ?, ?, ?, ?, ?)"),
+            {room.id, room.projectId, room.name, room.lengthMm, room.widthMm, room.heightMm});
         insertFlag(executor, flag);
     });
 }
@@ -206,29 +261,7 @@ void seedDemoSupports(SqlExecutor &executor)
                                             {QStringLiteral("demo-room")})
                                      .isEmpty();
         if (roomExists) {
-            struct Demo
-            {
-                const char *id;
-                QString label;
-                const char *surface;
-                double x, y, z, length, width, thickness;
-                int holes;
-                double holeDiameter, spacingX, spacingY;
-                QString model;
-                QString notes;
-            };
-            const Demo demos[] = {
-                {"demo-support-1", QStringLiteral("Console pompe"), "floor", 1800, 1300, 0, 240,
-                 160, 12, 4, 14, 180, 100, QStringLiteral("Platine standard"),
-                 QStringLiteral("Contrôler le dégagement avant perçage.")},
-                {"demo-support-2", QStringLiteral("Support chemin de câbles"), "y_max", 4200, 6000,
-                 2100, 300, 180, 10, 4, 12, 220, 110, QStringLiteral("Support sur mesure"),
-                 QString()},
-                {"demo-support-3", QStringLiteral("Suspente instrumentation"), "ceiling", 6400,
-                 3900, 3500, 180, 120, 8, 4, 10, 120, 70, QStringLiteral("Platine standard"),
-                 QString()},
-            };
-            for (const Demo &d : demos) {
+            for (const SupportPlacement &d : demo::supports()) {
                 // Rotation, kind, height, diameter and route order take their column defaults.
                 executor.execute(
                     QStringLiteral("INSERT INTO supports (id, room_id, label, surface, x_mm, "
@@ -236,9 +269,9 @@ void seedDemoSupports(SqlExecutor &executor)
                                    "plate_thickness_mm, hole_count, hole_diameter_mm, "
                                    "spacing_x_mm, spacing_y_mm, model, notes) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QString::fromLatin1(d.id), QStringLiteral("demo-room"), d.label,
-                     QString::fromLatin1(d.surface), d.x, d.y, d.z, d.length, d.width, d.thickness,
-                     qint64(d.holes), d.holeDiameter, d.spacingX, d.spacingY, d.model, d.notes});
+                    {d.id, d.roomId, d.label, storedName(d.surface), d.xMm, d.yMm, d.zMm,
+                     d.plateLengthMm, d.plateWidthMm, d.plateThicknessMm, qint64(d.holeCount),
+                     d.holeDiameterMm, d.spacingXmm, d.spacingYmm, d.model, d.notes});
             }
         }
         insertFlag(executor, flag);
@@ -311,39 +344,34 @@ void seedPipeSaddleTemplate(SqlExecutor &executor)
     });
 }
 
+void seed(SqlExecutor &executor)
+{
+    seedDemoProject(executor);
+    seedDemoSupports(executor);
+    seedStandardTemplates(executor);
+    seedPipeSaddleTemplate(executor);
+}
+
 } // namespace
 
 QFuture<std::shared_ptr<LocalStore>> LocalStore::open()
 {
     const std::shared_ptr<SqliteService> sqlite = PlatformRegistry::instance().sqlite();
-    if (!sqlite) {
-        QPromise<std::shared_ptr<LocalStore>> refused;
-        refused.start();
-        refused.setException(
+    if (!sqlite)
+        return QtFuture::makeExceptionalFuture<std::shared_ptr<LocalStore>>(
             std::make_exception_ptr(StateError(QStringLiteral("No SQLite service registered"))));
-        refused.finish();
-        return refused.future();
-    }
     return open(*sqlite);
 }
 
 QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
 {
-    auto promise = std::make_shared<QPromise<std::shared_ptr<LocalStore>>>();
-    QFuture<std::shared_ptr<LocalStore>> result = promise->future();
-    promise->start();
-    auto fail = [promise](std::exception_ptr error) {
-        promise->setException(error);
-        promise->finish();
-    };
-
-    const QString path = QDir(sqlite.databasesPath()).filePath(kDatabaseFileName);
     SqlOpenCallbacks callbacks;
     try {
         const QString initialScript = loadAsset(QStringLiteral("001_initial.sql"));
         callbacks.onConfigure = [](SqlExecutor &executor) {
             executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         };
+        callbacks.onInspect = refuseForeignOrNewer;
         callbacks.onCreate = [initialScript](SqlExecutor &executor, int) {
             runScript(executor, initialScript);
         };
@@ -351,45 +379,27 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
             if (oldVersion <= 1)
                 runScript(executor, loadAsset(QStringLiteral("002_workspace.sql")));
         };
+        // The schema steps and the seeds share the open's transaction: a failure anywhere leaves
+        // the file as it was, and the next start runs the whole open again.
+        callbacks.onOpened = [](SqlExecutor &executor) {
+            migrate(executor);
+            try {
+                seed(executor);
+            } catch (...) {
+                qCWarning(lcStore) << "seeding failed; the open is undone";
+                throw;
+            }
+        };
     } catch (...) {
-        fail(std::current_exception());
-        return result;
+        return QtFuture::makeExceptionalFuture<std::shared_ptr<LocalStore>>(
+            std::current_exception());
     }
 
-    sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
-        .then(QtFuture::Launch::Sync,
-              [promise, fail](QFuture<std::shared_ptr<SqlDatabase>> opened) {
-                  std::shared_ptr<SqlDatabase> database;
-                  try {
-                      database = opened.result();
-                  } catch (...) {
-                      fail(std::current_exception());
-                      return;
-                  }
-                  // The schema steps and the seeds run as one job on the database's own worker.
-                  database->run([database, promise, fail](SqlExecutor &executor) {
-                      try {
-                          migrate(executor);
-                      } catch (...) {
-                          fail(std::current_exception());
-                          return;
-                      }
-                      try {
-                          seedDemoProject(executor);
-                          seedDemoSupports(executor);
-                          seedStandardTemplates(executor);
-                          seedPipeSaddleTemplate(executor);
-                      } catch (...) {
-                          qCWarning(lcStore) << "seeding failed; closing the database";
-                          database->close();
-                          fail(std::current_exception());
-                          return;
-                      }
-                      promise->addResult(std::make_shared<LocalStore>(database));
-                      promise->finish();
-                  });
-              });
-    return result;
+    const QString path = QDir(sqlite.databasesPath()).filePath(kDatabaseFileName);
+    return sqlite.openDatabase(path, kSchemaVersion, std::move(callbacks))
+        .then(QtFuture::Launch::Sync, [](std::shared_ptr<SqlDatabase> database) {
+            return std::make_shared<LocalStore>(std::move(database));
+        });
 }
 
 } // namespace tavolune

@@ -4,7 +4,6 @@
 #include "services/project_file/project_file_service.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <simdjson.h>
 
@@ -52,20 +51,6 @@ QByteArray readProjectFile(const QString &path)
     if (bytes.capacity() - bytes.size() < qsizetype(simdjson::SIMDJSON_PADDING))
         bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));
     return bytes;
-}
-
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ProjectFileWriteError(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ProjectFileWriteError(reason);
-    }
-    if (!file.commit())
-        throw ProjectFileWriteError(file.errorString());
 }
 
 } // namespace tavolune

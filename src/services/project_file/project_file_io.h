@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/atomic_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,23 +19,13 @@ public:
     {}
 };
 
-// A file that could not be written; whatever was at the path before is left as it was.
-class ProjectFileWriteError : public std::runtime_error
-{
-public:
-    explicit ProjectFileWriteError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {}
-};
+// A project file that could not be written: the one error of every file the program writes.
+using ProjectFileWriteError = FileWriteError;
 
 // Reads a project file whole. A file above ProjectFileService::kMaxFileBytes is refused with
 // FormatError("Project file is too large") before its content is read; one that cannot be opened
 // or read throws ProjectFileReadError. The buffer keeps spare capacity after the data so that the
 // reader can parse it in place.
 QByteArray readProjectFile(const QString &path);
-
-// Replaces the file at path in one step (QSaveFile): after a failure the earlier file is intact.
-// Throws ProjectFileWriteError.
-void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 } // namespace tavolune

@@ -179,84 +179,22 @@ enum SupportKey {
     keyModel,
     keyNotes,
 };
-constexpr std::array<std::string_view, 19> kCurrentSupportKeys{"label",
-                                                               "surface",
-                                                               "xMm",
-                                                               "yMm",
-                                                               "zMm",
-                                                               "plateLengthMm",
-                                                               "plateWidthMm",
-                                                               "plateThicknessMm",
-                                                               "holeCount",
-                                                               "holeDiameterMm",
-                                                               "spacingXmm",
-                                                               "spacingYmm",
-                                                               "rotationDeg",
-                                                               "kind",
-                                                               "supportHeightMm",
-                                                               "pipeDiameterMm",
-                                                               "routeOrder",
-                                                               "model",
-                                                               "notes"};
-constexpr std::array<std::string_view, 19> kOlderSupportKeys{"label",
-                                                             "surface",
-                                                             "x_mm",
-                                                             "y_mm",
-                                                             "z_mm",
-                                                             "plate_length_mm",
-                                                             "plate_width_mm",
-                                                             "plate_thickness_mm",
-                                                             "hole_count",
-                                                             "hole_diameter_mm",
-                                                             "spacing_x_mm",
-                                                             "spacing_y_mm",
-                                                             "rotation_deg",
-                                                             "support_kind",
-                                                             "support_height_mm",
-                                                             "pipe_diameter_mm",
-                                                             "route_order",
-                                                             "model",
-                                                             "notes"};
-
-std::optional<MountSurface> surfaceFromName(std::string_view name)
+template<size_t N>
+constexpr std::array<std::string_view, N> keysOf(const std::array<SupportField, N> &fields,
+                                                 std::string_view SupportField::*key)
 {
-    static constexpr std::pair<std::string_view, MountSurface> names[] = {
-        {"floor", MountSurface::floor}, {"ceiling", MountSurface::ceiling},
-        {"x_min", MountSurface::xMin},  {"xMin", MountSurface::xMin},
-        {"x_max", MountSurface::xMax},  {"xMax", MountSurface::xMax},
-        {"y_min", MountSurface::yMin},  {"yMin", MountSurface::yMin},
-        {"y_max", MountSurface::yMax},  {"yMax", MountSurface::yMax},
-    };
-    for (const auto &[candidate, value] : names) {
-        if (candidate == name)
-            return value;
-    }
-    return std::nullopt;
+    std::array<std::string_view, N> keys{};
+    for (size_t i = 0; i < N; ++i)
+        keys[i] = fields[i].*key;
+    return keys;
 }
 
-std::optional<SupportKind> kindFromName(std::string_view name)
-{
-    if (name == "plate")
-        return SupportKind::plate;
-    if (name == "pipe_saddle" || name == "pipeSaddle")
-        return SupportKind::pipeSaddle;
-    return std::nullopt;
-}
-
-std::optional<OriginCorner> cornerFromName(std::string_view name)
-{
-    static constexpr std::pair<std::string_view, OriginCorner> names[] = {
-        {"bottomLeft", OriginCorner::bottomLeft},
-        {"bottomRight", OriginCorner::bottomRight},
-        {"topLeft", OriginCorner::topLeft},
-        {"topRight", OriginCorner::topRight},
-    };
-    for (const auto &[candidate, value] : names) {
-        if (candidate == name)
-            return value;
-    }
-    return std::nullopt;
-}
+constexpr auto kCurrentSupportKeys = keysOf(kSupportFields, &SupportField::fileKey);
+// The older layout names the fields as the database columns.
+constexpr auto kOlderSupportKeys = keysOf(kSupportFields, &SupportField::column);
+static_assert(kSupportFields[keyKind].column == "support_kind"
+                  && kSupportFields[keyNotes].fileKey == "notes" && keyNotes + 1 == 19,
+              "SupportKey follows the shared field order");
 
 bool isStatus(std::string_view status)
 {
@@ -295,6 +233,10 @@ public:
     ImportedProject read(element root);
 
 private:
+    // The steps of read, in the order that decides which message a faulty file gets.
+    void readLayout(simdjson::dom::object top); // format and version
+    void readProject(simdjson::dom::object top);
+    void readRooms(simdjson::dom::object top);
     Room readRoom(element value);
     SupportPlacement readSupport(element value, const QString &roomId,
                                  std::unordered_set<std::string_view> &labels);
@@ -314,7 +256,15 @@ ImportedProject Reader::read(element root)
     if (!root.is_object())
         fail(QStringLiteral("Expected an object"));
     const simdjson::dom::object top = root;
+    readLayout(top);
+    m_ids.emplace();
+    readProject(top);
+    readRooms(top);
+    return std::move(m_result);
+}
 
+void Reader::readLayout(simdjson::dom::object top)
+{
     const Slot format = lookup(top, "format");
     std::string_view formatName;
     if (format.present && format.value.is_string())
@@ -341,9 +291,10 @@ ImportedProject Reader::read(element root)
                                                      : (versionNumber == 1 || versionNumber == 2);
     if (!supported)
         fail(QStringLiteral("Unsupported project version"));
+}
 
-    m_ids.emplace();
-
+void Reader::readProject(simdjson::dom::object top)
+{
     const Slot projectSlot = lookup(top, "project");
     if (!projectSlot.present || !projectSlot.value.is_object())
         fail(QStringLiteral("Expected an object"));
@@ -378,7 +329,10 @@ ImportedProject Reader::read(element root)
     project.status = toQString(status);
     project.unit = *unit;
     project.isDemo = false;
+}
 
+void Reader::readRooms(simdjson::dom::object top)
+{
     const Slot rooms = lookup(top, "rooms");
     if (!rooms.present || !rooms.value.is_array())
         fail(QStringLiteral("Expected a list"));
@@ -387,7 +341,6 @@ ImportedProject Reader::read(element root)
         fail(QStringLiteral("Missing rooms"));
     for (const element room : roomArray)
         m_result.rooms.append(readRoom(room));
-    return std::move(m_result);
 }
 
 Room Reader::readRoom(element value)
@@ -403,7 +356,7 @@ Room Reader::readRoom(element value)
     if (fields[roomOrigin].present) {
         if (!fields[roomOrigin].value.is_string())
             failInvalid(keys[roomOrigin]);
-        const auto corner = cornerFromName(std::string_view(fields[roomOrigin].value));
+        const auto corner = originCornerFromAnyName(std::string_view(fields[roomOrigin].value));
         if (!corner)
             fail(QStringLiteral("Unknown origin"));
         origin = *corner;
@@ -449,13 +402,13 @@ SupportPlacement Reader::readSupport(element value, const QString &roomId,
     const std::string_view surfaceName(fields[keySurface].value);
     if (isBlank(toQString(surfaceName)))
         fail(QStringLiteral("Invalid surface"));
-    const auto mountSurface = surfaceFromName(surfaceName);
+    const auto mountSurface = mountSurfaceFromAnyName(surfaceName);
     if (!mountSurface)
         fail(QStringLiteral("Unknown mounting surface"));
     s.surface = *mountSurface;
 
     const auto supportKind
-        = kindFromName(text(fields[keyKind], "plate", invalidMessage(keys[keyKind])));
+        = supportKindFromAnyName(text(fields[keyKind], "plate", invalidMessage(keys[keyKind])));
     if (!supportKind)
         fail(QStringLiteral("Unknown support kind"));
     s.kind = *supportKind;

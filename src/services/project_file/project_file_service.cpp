@@ -5,27 +5,16 @@
 #include "core/record_id.h"
 #include "platform/sql_database.h"
 
-#include <QPromise>
-#include <QThreadPool>
-
-#include <memory>
+#include <QFuture>
 
 namespace tavolune {
 
 QFuture<ImportedProject> ProjectFileService::decodeInBackground(QByteArray text)
 {
-    auto promise = std::make_shared<QPromise<ImportedProject>>();
-    QFuture<ImportedProject> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, text = std::move(text)]() mutable {
-        try {
-            promise->addResult(decode(std::move(text)));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    // Continued on the global pool: decode's value, or its error, ends the future.
+    return QtFuture::makeReadyFuture().then(
+        QtFuture::Launch::Async,
+        [text = std::move(text)]() mutable { return decode(std::move(text)); });
 }
 
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)

@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace tavolune::report {
 
 namespace {
@@ -45,6 +48,40 @@ QString registerFace(const QString &path)
     return names.first();
 }
 
+QMutex &fallbackMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The fallbacks of the last load: the same files for every report of a process.
+QStringList &registeredFallbacks()
+{
+    static QStringList families;
+    return families;
+}
+
+// A system font is read once per process, and only when it is there.
+QString registerSystemFace(const QString &path)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> families; // by path; empty when unusable
+    QMutexLocker locker(&mutex);
+    const auto known = families.constFind(path);
+    if (known != families.constEnd())
+        return *known;
+    QString family;
+    if (QFile::exists(path)) {
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList names
+            = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (!names.isEmpty())
+            family = names.first();
+    }
+    families.insert(path, family);
+    return family;
+}
+
 } // namespace
 
 ReportFonts ReportFonts::load(const ReportFontPaths &paths)
@@ -52,7 +89,83 @@ ReportFonts ReportFonts::load(const ReportFontPaths &paths)
     ReportFonts fonts;
     fonts.regularFamily = registerFace(paths.regular);
     fonts.boldFamily = registerFace(paths.bold);
+    for (const QString &path : {paths.fallbackRegular, paths.fallbackBold}) {
+        const QString family = registerFace(path);
+        if (!fonts.fallbackFamilies.contains(family))
+            fonts.fallbackFamilies.append(family);
+    }
+    for (const QString &path : paths.systemFallbacks) {
+        const QString family = registerSystemFace(path);
+        if (!family.isEmpty() && !fonts.fallbackFamilies.contains(family))
+            fonts.fallbackFamilies.append(family);
+    }
+    QMutexLocker locker(&fallbackMutex());
+    registeredFallbacks() = fonts.fallbackFamilies;
     return fonts;
+}
+
+QFont reportFont(const QString &family, bool bold)
+{
+    QStringList families{family};
+    {
+        QMutexLocker locker(&fallbackMutex());
+        families.append(registeredFallbacks());
+    }
+    QFont font;
+    font.setFamilies(families);
+    font.setBold(bold);
+    return font;
+}
+
+QString drawableText(const QString &text, const QFont &font)
+{
+    // Latin, with its extensions, is in Vera or DejaVu: most texts need no look-up at all.
+    const auto plain = [](char32_t c) {
+        return c < 0x250;
+    };
+    bool allPlain = true;
+    for (const QChar c : text) {
+        if (!plain(c.unicode())) {
+            allPlain = false;
+            break;
+        }
+    }
+    if (allPlain)
+        return text;
+
+    static QMutex mutex;
+    static QHash<char32_t, bool> drawable; // the fallbacks are the same for every face
+    std::optional<QFontMetricsF> metrics;  // made on the first character not seen before
+    QMutexLocker locker(&mutex);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        bool ok = plain(c);
+        if (!ok) {
+            const auto known = drawable.constFind(c);
+            if (known != drawable.constEnd()) {
+                ok = *known;
+            } else {
+                if (!metrics)
+                    metrics.emplace(font);
+                ok = metrics->inFontUcs4(c);
+                drawable.insert(c, ok);
+            }
+        }
+        if (ok)
+            out.append(QStringView(text).mid(i, length));
+        else
+            out.append(QChar(QChar::ReplacementCharacter));
+        i += length - 1;
+    }
+    return out;
 }
 
 TextMeasurer::TextMeasurer(const ReportFonts &fonts)
@@ -76,8 +189,7 @@ TextMeasurer::Entry &TextMeasurer::entry(const TextStyle &style)
         e->size = style.size;
         e->bold = style.bold;
         e->letterSpacing = style.letterSpacing;
-        e->font = QFont(style.bold ? m_fonts.boldFamily : m_fonts.regularFamily);
-        e->font.setBold(style.bold);
+        e->font = reportFont(style.bold ? m_fonts.boldFamily : m_fonts.regularFamily, style.bold);
         e->font.setHintingPreference(QFont::PreferNoHinting);
         e->font.setKerning(true);
         e->font.setPointSizeF(style.size);
@@ -91,7 +203,8 @@ TextMeasurer::Entry &TextMeasurer::entry(const TextStyle &style)
 
 double TextMeasurer::width(const QString &text, const TextStyle &style)
 {
-    return entry(style).metrics->horizontalAdvance(text) / kPrecision;
+    const Entry &e = entry(style);
+    return e.metrics->horizontalAdvance(drawableText(text, e.font)) / kPrecision;
 }
 
 double TextMeasurer::ascent(const TextStyle &style)
@@ -108,34 +221,55 @@ double TextMeasurer::lineHeight(const TextStyle &style)
 QStringList TextMeasurer::wrap(const QString &text, const TextStyle &style, double maxWidth)
 {
     QStringList lines;
-    QString normalized = text;
+    Entry &e = entry(style);
+    QString normalized = drawableText(text, e.font);
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     normalized.replace(QLatin1Char('\t'), QLatin1Char(' '));
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
-    Entry &e = entry(style);
     for (const QString &paragraph : paragraphs) {
-        if (paragraph.isEmpty() || width(paragraph, style) <= maxWidth) {
+        // Qt measures in 26.6 fixed point: a paragraph of a few hundred thousand characters
+        // overflows it and would seem to fit. Long ones always go through the line breaker.
+        constexpr qsizetype kMeasurable = 4096;
+        if (paragraph.isEmpty()
+            || (paragraph.size() <= kMeasurable && width(paragraph, style) <= maxWidth)) {
             lines.append(paragraph);
             continue;
         }
-        QTextLayout layout(paragraph, e.font, &m_device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(maxWidth * kPrecision);
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            // The break's own space stays at the end of the line it ends.
-            while (piece.endsWith(QLatin1Char(' ')))
-                piece.chop(1);
-            lines.append(piece);
+        // The line breaker slows down with the length of what it is given: a long paragraph
+        // goes through in windows, each ending on its last line, which may be cut short by the
+        // window and is laid out again at the start of the next.
+        constexpr qsizetype kWindow = 4096;
+        qsizetype start = 0;
+        while (start < paragraph.size()) {
+            const qsizetype end = std::min(paragraph.size(), start + kWindow);
+            const bool lastWindow = end == paragraph.size();
+            const QString window = paragraph.mid(start, end - start);
+            QTextLayout layout(window, e.font, &m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            QList<std::pair<int, int>> spans; // start and length within the window
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(maxWidth * kPrecision);
+                spans.append({line.textStart(), line.textLength()});
+            }
+            layout.endLayout();
+            if (!lastWindow && spans.size() > 1)
+                spans.removeLast();
+            for (const auto &[from, length] : std::as_const(spans)) {
+                QString piece = window.mid(from, length);
+                // The break's own space stays at the end of the line it ends.
+                while (piece.endsWith(QLatin1Char(' ')))
+                    piece.chop(1);
+                lines.append(piece);
+            }
+            start += spans.isEmpty() ? window.size() : spans.last().first + spans.last().second;
         }
-        layout.endLayout();
     }
     return lines;
 }

@@ -12,12 +12,22 @@
 
 namespace tavolune::report {
 
-// Where the report's two faces come from; tests point them elsewhere to prove a missing face
-// fails the build.
+// Where the report's faces come from; tests point them elsewhere to prove a missing face fails
+// the build.
 struct ReportFontPaths
 {
     QString regular = QStringLiteral(":/assets/fonts/Vera.ttf");
     QString bold = QStringLiteral(":/assets/fonts/VeraBd.ttf");
+    // What the user types may hold letters Vera lacks (Polish, Czech, Greek, Cyrillic, symbols):
+    // DejaVu Sans, Vera's own extension, draws them and is embedded the same way.
+    QString fallbackRegular = QStringLiteral(":/assets/fonts/DejaVuSans.ttf");
+    QString fallbackBold = QStringLiteral(":/assets/fonts/DejaVuSans-Bold.ttf");
+    // CJK and emoji fonts are 3 to 4 MB each: read from the system when installed rather than
+    // carried in the library.
+    QStringList systemFallbacks{
+        QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"),
+    };
 };
 
 // The families of the report's regular and bold faces, registered with the application's font
@@ -26,11 +36,22 @@ struct ReportFonts
 {
     QString regularFamily;
     QString boldFamily;
+    // Tried in order for a character the face lacks.
+    QStringList fallbackFamilies;
 
-    // Reads both files (at every build, so a missing asset fails that build) and registers each
-    // distinct file once per process. Throws StateError when a face cannot be read or used.
+    // Reads the embedded files (at every build, so a missing asset fails that build) and
+    // registers each distinct file once per process; system fallbacks are registered once, when
+    // present. Throws StateError when an embedded face cannot be read or used.
     static ReportFonts load(const ReportFontPaths &paths);
 };
+
+// A font of family (one of the report's faces) that draws what the face lacks with the
+// fallbacks registered by the last ReportFonts::load, in their order.
+QFont reportFont(const QString &family, bool bold);
+
+// text with every character that no report font can draw replaced by U+FFFD, so that it shows as
+// a mark instead of vanishing. The same text is measured and painted.
+QString drawableText(const QString &text, const QFont &font);
 
 // How a run of report text looks. Sizes and spacing in points.
 struct TextStyle

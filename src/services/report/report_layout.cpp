@@ -3,103 +3,26 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
+#include "services/report/layout_builder.h"
 #include "services/report/perspective_figure.h"
 #include "services/report/plan_figure.h"
 #include "services/report/report_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavolune::report {
 
-namespace {
+namespace layout {
 
-constexpr QRgb kBlack = 0xff000000;
-constexpr QRgb kWhite = 0xffffffff;
-constexpr QRgb kSecondary = 0xff455a64;
-constexpr QRgb kMetaLabel = 0xff546e7a;
-constexpr QRgb kDark = 0xff37474f; // origin sentence, table header background
-constexpr QRgb kRoomBox = 0xffeceff1;
-constexpr QRgb kHeaderRule = 0xff90a4ae;
-constexpr QRgb kRule = 0xffb0bec5; // footer rule, table row lines, card frames
-
-constexpr double kLeft = PageGeometry::kLeft;
-constexpr double kRight = PageGeometry::kWidth - PageGeometry::kRight;
-constexpr double kContentWidth = PageGeometry::contentWidth();
-
-enum class Align { left, centre, right };
-
-TextStyle style(double size, bool bold = false, QRgb color = kBlack, double spacing = 0)
+LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
+    : m_in(input)
+    , m_measure(fonts)
 {
-    return TextStyle{size, bold, color, spacing};
+    m_out.fonts = fonts;
+    m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
+    m_out.author = input.project->author;
 }
-
-// A block being built: items relative to its own top, with its height.
-struct Fragment
-{
-    ReportPage items;
-    double height = 0;
-    double trailing = 0; // space below that belongs to no block and may fall off the page
-};
-
-class LayoutBuilder
-{
-public:
-    LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
-        : m_in(input)
-        , m_measure(fonts)
-    {
-        m_out.fonts = fonts;
-        m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
-        m_out.author = input.project->author;
-    }
-
-    ReportLayout build();
-
-private:
-    // Text lines stacked from top; returns the height used.
-    double addLines(ReportPage &page, const QStringList &lines, const TextStyle &s, double x,
-                    double top, double width, Align align, double gap = 0);
-    double addText(ReportPage &page, const QString &text, const TextStyle &s, double x, double top,
-                   double width, Align align = Align::left)
-    {
-        return addLines(page, m_measure.wrap(text, s, width), s, x, top, width, align);
-    }
-    void fill(ReportPage &page, const QRectF &rect, QRgb color, double radius = 0)
-    {
-        page.boxes.append(PageBox{rect, QColor::fromRgba(color), QColor(), 0, radius});
-    }
-
-    // Flow over the pages.
-    ReportPage &page() { return m_out.pages.last(); }
-    double remaining() const { return m_bodyBottom - m_y; }
-    bool atPageTop() const { return m_y <= m_bodyTop + 1e-6; }
-    void newPage();
-    void space(double h) { m_y = std::min(m_y + h, m_bodyBottom); }
-    void place(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0, int part = 0,
-               int partCount = 1);
-    void placeWhole(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0);
-
-    void measureFrame();
-    void addHeader(ReportPage &page);
-    void addFooters();
-
-    void titleBlock();
-    void metaRow();
-    void roomBox();
-    Fragment heading(const QString &text);
-    void figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
-                     double boxHeight);
-    void table();
-    void cards();
-    void card(int index);
-
-    const ReportInput &m_in;
-    TextMeasurer m_measure;
-    ReportLayout m_out;
-    double m_bodyTop = 0;
-    double m_bodyBottom = 0;
-    double m_y = 0;
-};
 
 double LayoutBuilder::addLines(ReportPage &page, const QStringList &lines, const TextStyle &s,
                                double x, double top, double width, Align align, double gap)
@@ -190,14 +113,58 @@ void LayoutBuilder::placeWhole(const Fragment &fragment, PlacedBlock::Kind kind,
 
 void LayoutBuilder::titleBlock()
 {
+    constexpr double kAbove = 18;
+    constexpr double kBelow = 18;
+    const TextStyle roomStyle = style(24, true);
+    const TextStyle projectStyle = style(13, false, kSecondary);
+    const QStringList roomLines = m_measure.wrap(m_in.room->name, roomStyle, kContentWidth);
+    const QStringList projectLines
+        = m_measure.wrap(m_in.project->name, projectStyle, kContentWidth);
     Fragment f;
-    double y = 18;
-    y += addText(f.items, m_in.room->name, style(24, true), kLeft, y, kContentWidth);
+    double y = kAbove;
+    y += addLines(f.items, roomLines, roomStyle, kLeft, y, kContentWidth, Align::left);
     y += 5;
-    y += addText(f.items, m_in.project->name, style(13, false, kSecondary), kLeft, y,
-                 kContentWidth);
-    f.height = y + 18;
-    placeWhole(f, PlacedBlock::Kind::title);
+    y += addLines(f.items, projectLines, projectStyle, kLeft, y, kContentWidth, Align::left);
+    f.height = y + kBelow;
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    if (f.height <= bodyHeight) {
+        placeWhole(f, PlacedBlock::Kind::title);
+        return;
+    }
+
+    // A name longer than a page (a pasted document, a megabyte of text) goes on over the next
+    // pages, cut between its lines, rather than running off the first one.
+    QList<FlowLine> lines;
+    for (const QString &t : roomLines)
+        lines.append({t, roomStyle, 0});
+    for (int i = 0; i < projectLines.size(); ++i)
+        lines.append({projectLines[i], projectStyle, i == 0 ? 5.0 : 0.0});
+    placeOverPages(lines, kAbove, kBelow, PlacedBlock::Kind::title);
+}
+
+void LayoutBuilder::placeOverPages(const QList<FlowLine> &lines, double above, double below,
+                                   PlacedBlock::Kind kind)
+{
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    const QList<QList<FlowLine>> pieces
+        = cutLines(lines, remaining() - above, bodyHeight, std::nullopt);
+    for (int part = 0; part < pieces.size(); ++part) {
+        if (part > 0)
+            newPage();
+        Fragment piece;
+        double top = part == 0 ? above : 0;
+        for (int i = 0; i < pieces[part].size(); ++i) {
+            const FlowLine &line = pieces[part][i];
+            top += i == 0 ? 0 : line.gapBefore;
+            top += addLines(piece.items, {line.text}, line.style, kLeft, top, kContentWidth,
+                            Align::left);
+        }
+        const bool last = part + 1 == pieces.size();
+        piece.trailing = last ? below : 0;
+        piece.height = top + piece.trailing;
+        place(piece, kind, 0, part, int(pieces.size()));
+        m_y = std::min(m_y, m_bodyBottom);
+    }
 }
 
 void LayoutBuilder::metaRow()
@@ -322,244 +289,6 @@ void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const Figu
     placeWhole(f, PlacedBlock::Kind::figure);
 }
 
-void LayoutBuilder::table()
-{
-    const QList<SupportPlacement> &supports = *m_in.supports;
-    const Room &room = *m_in.room;
-    const double shares[] = {2.5, 1.4, 0.85, 0.85, 0.85, 0.95};
-    double shareSum = 0;
-    for (double s : shares)
-        shareSum += s;
-    QList<double> widths = {25};
-    for (double s : shares)
-        widths.append((kContentWidth - 25) * s / shareSum);
-    const Align cellAlign[] = {Align::centre, Align::left,  Align::left, Align::right,
-                               Align::right,  Align::right, Align::right};
-    const Align headerAlign[] = {Align::centre, Align::centre, Align::centre, Align::right,
-                                 Align::right,  Align::right,  Align::right};
-    constexpr double kPadX = 5;
-    constexpr double kPadY = 6;
-
-    // One row as pieces of at most maxLines lines each, every column cut at the same lines.
-    auto rowFragments = [&](const QStringList &cells, const TextStyle &s, const Align *align,
-                            QRgb background, int maxLines) {
-        QList<QStringList> columns;
-        int lines = 1;
-        for (int c = 0; c < cells.size(); ++c) {
-            // The number column stays on one line: a three-digit number is a little wider than
-            // the column less its margins, and breaking it would make it unreadable. Centred, it
-            // spreads into the margins.
-            columns.append(c == 0 ? QStringList{cells[c]}
-                                  : m_measure.wrap(cells[c], s, widths[c] - 2 * kPadX));
-            lines = std::max(lines, int(columns.last().size()));
-        }
-        QList<Fragment> pieces;
-        for (int first = 0; first < lines; first += maxLines) {
-            Fragment f;
-            double h = 0;
-            double x = kLeft;
-            for (int c = 0; c < cells.size(); ++c) {
-                const QStringList part = columns[c].mid(first, maxLines);
-                h = std::max(h, addLines(f.items, part, s, x + kPadX, kPadY, widths[c] - 2 * kPadX,
-                                         align[c]));
-                x += widths[c];
-            }
-            h = std::max(h, m_measure.lineHeight(s));
-            f.height = h + 2 * kPadY;
-            if (background)
-                f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
-                                              QColor::fromRgba(background), QColor(), 0, 0});
-            pieces.append(f);
-        }
-        return pieces;
-    };
-
-    const TextStyle headerStyle = style(8, true, kWhite);
-    const TextStyle cellStyle = style(8);
-    const QStringList headers
-        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
-           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
-           QStringLiteral("Rotation")};
-    const Fragment header = rowFragments(headers, headerStyle, headerAlign, kDark, 1 << 20).first();
-    const double lineHeight = m_measure.lineHeight(cellStyle);
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
-    // Rows that cannot fit on a page below the header are cut into pieces that can.
-    const int maxLines = std::max(1, int((bodyHeight - header.height - 2 * kPadY) / lineHeight));
-
-    auto rowLine = [&](double y) {
-        fill(page(), QRectF(kLeft, y - 0.5, kContentWidth, 1), kRule);
-    };
-
-    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
-    QList<QList<Fragment>> rows;
-    for (int i = 0; i < supports.size(); ++i) {
-        const SupportPlacement &s = supports[i];
-        const QPointF survey = room.toSurvey(s.xMm, s.yMm);
-        rows.append(
-            rowFragments({QString::number(i + 1), s.label, surfaceName(s.surface),
-                          shortNumber(survey.x()), shortNumber(survey.y()), shortNumber(s.zMm),
-                          shortNumber(s.rotationDeg) + QStringLiteral("°")},
-                         cellStyle, cellAlign, 0, maxLines));
-    }
-
-    // The heading stays with the header row and the first row.
-    const double opening
-        = title.height + header.height + (rows.isEmpty() ? 0 : rows.first().first().height);
-    if (opening > remaining() && !atPageTop())
-        newPage();
-    place(title, PlacedBlock::Kind::heading);
-    place(header, PlacedBlock::Kind::tableHeader);
-    for (int i = 0; i < rows.size(); ++i) {
-        const QList<Fragment> &pieces = rows[i];
-        for (int part = 0; part < pieces.size(); ++part) {
-            if (pieces[part].height > remaining()) {
-                newPage();
-                place(header, PlacedBlock::Kind::tableHeader);
-            }
-            rowLine(m_y);
-            place(pieces[part], PlacedBlock::Kind::tableRow, i + 1, part, int(pieces.size()));
-        }
-    }
-}
-
-void LayoutBuilder::card(int index)
-{
-    const SupportPlacement &s = (*m_in.supports)[index];
-    const Room &room = *m_in.room;
-    const QPointF survey = room.toSurvey(s.xMm, s.yMm);
-    constexpr double kPad = 10;
-    constexpr double kGapBelow = 12;
-    const double inner = kContentWidth - 2 * kPad;
-    const TextStyle titleStyle = style(11, true);
-    const TextStyle bodyStyle = style(9);
-    const QString dot = QStringLiteral(" · ");
-
-    QStringList body;
-    body << surfaceName(s.surface) + dot + s.model;
-    body << QStringLiteral("Centre X / Y / Z : ") + shortNumber(survey.x()) + QStringLiteral(" / ")
-                + shortNumber(survey.y()) + QStringLiteral(" / ") + shortNumber(s.zMm)
-                + QStringLiteral(" mm");
-    body << QStringLiteral("Platine : ") + shortNumber(s.plateLengthMm) + QStringLiteral(" × ")
-                + shortNumber(s.plateWidthMm) + QStringLiteral(" × ")
-                + shortNumber(s.plateThicknessMm) + QStringLiteral(" mm");
-    body << QStringLiteral("Rotation sur axe : ") + shortNumber(s.rotationDeg)
-                + QStringLiteral("°");
-    if (s.isPipeSaddle())
-        body << QStringLiteral("Tuyauterie : hauteur ") + shortNumber(s.supportHeightMm)
-                    + QStringLiteral(" mm · Ø ") + shortNumber(s.pipeDiameterMm)
-                    + QStringLiteral(" mm · ordre ") + QString::number(s.routeOrder);
-    body << QString::number(s.holeCount) + QStringLiteral(" trous Ø ")
-                + shortNumber(s.holeDiameterMm) + QStringLiteral(" mm · Entraxes H / V : ")
-                + shortNumber(s.spacingXmm) + QStringLiteral(" / ") + shortNumber(s.spacingYmm)
-                + QStringLiteral(" mm");
-    if (!s.notes.isEmpty())
-        body << QStringLiteral("Commentaire : ") + s.notes;
-
-    // The card as a stream of lines: the title's, 5 pt, then the body's 2 pt apart.
-    struct Line
-    {
-        QString text;
-        bool title = false;
-        double gapBefore = 0;
-    };
-    QList<Line> lines;
-    const QString titleText = QString::number(index + 1) + dot + s.label;
-    for (const QString &t : m_measure.wrap(titleText, titleStyle, inner))
-        lines.append({t, true, 0});
-    bool firstBody = true;
-    for (const QString &paragraph : std::as_const(body)) {
-        for (const QString &t : m_measure.wrap(paragraph, bodyStyle, inner)) {
-            lines.append({t, false, firstBody ? 5.0 : 2.0});
-            firstBody = false;
-        }
-    }
-    const double titleLineHeight = m_measure.lineHeight(titleStyle);
-    const double bodyLineHeight = m_measure.lineHeight(bodyStyle);
-    auto heightOf = [&](const Line &line, bool firstInPiece) {
-        return (firstInPiece ? 0 : line.gapBefore)
-               + (line.title ? titleLineHeight : bodyLineHeight);
-    };
-
-    auto makePiece = [&](const QList<Line> &pieceLines) {
-        Fragment f;
-        double y = kPad;
-        for (int i = 0; i < pieceLines.size(); ++i) {
-            const Line &line = pieceLines[i];
-            y += i == 0 ? 0 : line.gapBefore;
-            y += addLines(f.items, {line.text}, line.title ? titleStyle : bodyStyle, kLeft + kPad,
-                          y, inner, Align::left);
-        }
-        const double frameHeight = y + kPad;
-        f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
-                                     QColor(), QColor::fromRgba(kRule), 1, 0});
-        f.height = frameHeight + kGapBelow;
-        f.trailing = kGapBelow;
-        return f;
-    };
-
-    const Fragment whole = makePiece(lines);
-    // The space below the card may fall off the page's end.
-    const double wholeHeight = whole.height - kGapBelow;
-    const double bodyHeight = m_bodyBottom - m_bodyTop;
-    if (wholeHeight <= bodyHeight) {
-        if (wholeHeight > remaining() && !atPageTop())
-            newPage();
-        place(whole, PlacedBlock::Kind::card, index + 1);
-        m_y = std::min(m_y, m_bodyBottom);
-        return;
-    }
-
-    // Taller than a whole page (very long notes, or a label of thousands of characters): the
-    // card goes on over the next pages, cut between lines, each piece framed and opened by a
-    // one-line "(suite)" title.
-    QString more = QString::number(index + 1) + dot + s.label + QStringLiteral(" (suite)");
-    if (m_measure.wrap(more, titleStyle, inner).size() > 1)
-        more = QString::number(index + 1) + QStringLiteral(" · (suite)");
-    const Line continuation{more, true, 0};
-    if (remaining() < 2 * kPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
-        newPage();
-    QList<QList<Line>> pieces;
-    double space = remaining() - 2 * kPad;
-    QList<Line> piece;
-    double used = 0;
-    for (const Line &line : std::as_const(lines)) {
-        const double h = heightOf(line, piece.isEmpty());
-        if (!piece.isEmpty() && used + h > space) {
-            pieces.append(piece);
-            piece = {continuation};
-            used = titleLineHeight;
-            space = bodyHeight - 2 * kPad;
-        }
-        // The first body line of a continued piece sits 5 pt under its title.
-        Line placedLine = line;
-        if (pieces.size() > 0 && piece.size() == 1 && !line.title)
-            placedLine.gapBefore = 5;
-        used += heightOf(placedLine, piece.isEmpty());
-        piece.append(placedLine);
-    }
-    pieces.append(piece);
-    for (int part = 0; part < pieces.size(); ++part) {
-        if (part > 0)
-            newPage();
-        place(makePiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
-              int(pieces.size()));
-        m_y = std::min(m_y, m_bodyBottom);
-    }
-}
-
-void LayoutBuilder::cards()
-{
-    place(heading(QStringLiteral("Fiches supports")), PlacedBlock::Kind::heading);
-    Fragment intro;
-    intro.height
-        = addText(intro.items, QStringLiteral("Les repères correspondent aux vues et au tableau."),
-                  style(9, false, kSecondary), kLeft, 0, kContentWidth)
-          + 14;
-    placeWhole(intro, PlacedBlock::Kind::heading);
-    for (int i = 0; i < m_in.supports->size(); ++i)
-        card(i);
-}
-
 ReportLayout LayoutBuilder::build()
 {
     measureFrame();
@@ -589,7 +318,7 @@ ReportLayout LayoutBuilder::build()
     return std::move(m_out);
 }
 
-} // namespace
+} // namespace layout
 
 void ReportPage::translate(double dy)
 {
@@ -613,7 +342,7 @@ void ReportPage::append(const ReportPage &other)
 
 ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts)
 {
-    return LayoutBuilder(input, fonts).build();
+    return layout::LayoutBuilder(input, fonts).build();
 }
 
 } // namespace tavolune::report

@@ -1,6 +1,8 @@
 #include "services/report/report_service.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -15,14 +17,10 @@
 #include "services/report/report_text.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QPromise>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tavolune {
-
-Q_LOGGING_CATEGORY(lcReport, "tavolune.report")
 
 namespace {
 
@@ -208,7 +206,8 @@ QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palett
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};
     const QList<FileTypeGroup> groups = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
-    return chooser->saveFile(QStringLiteral("Enregistrer le rapport"), filename(room), groups)
+    return chooser
+        ->saveFile(m_strings.pick("Save report", "Enregistrer le rapport"), filename(room), groups)
         .then(QtFuture::Launch::Async,
               [self, in](std::optional<QString> path) -> std::optional<QString> {
                   if (!path)
@@ -223,16 +222,7 @@ QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palett
 
 void ReportService::writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw StateError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    tavolune::writeFileAtomically(path, bytes);
 }
 
 } // namespace tavolune

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "core/surface_palette.h"
+#include "l10n/strings.h"
 #include "services/report/report_fonts.h"
 
 #include <QByteArray>
@@ -73,13 +74,17 @@ public:
 
     // The date printed in the report; today's when not set.
     void setReportDate(const QDate &date) { m_date = date; }
+    // The interface texts in force, for the save dialog's title (the report itself stays French).
+    void setStrings(const Strings &strings) { m_strings = strings; }
 
-    // Writes bytes to path through a temporary file renamed into place. Throws on failure.
+    // The program's one atomic write (core/atomic_file.h), under the name the report's callers
+    // know. Throws FileWriteError with the system's reason.
     static void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 private:
     report::ReportFontPaths m_fonts;
     QDate m_date;
+    Strings m_strings;
 };
 
 } // namespace tavolune

@@ -1,64 +1,26 @@
 #include "services/report/report_text.h"
 
 #include "core/room.h"
+#include "core/support_text.h"
 
 #include <QRegularExpression>
-
-#include <cmath>
-#include <cstdio>
 
 namespace tavolune::report {
 
 QString shortNumber(double value)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (value == std::trunc(value) && std::abs(value) < 9e15)
-        return QString::number(static_cast<qint64>(value));
-    // Ties are only the values whose tenfold is exactly a half (250.25); those go away from
-    // zero. Anything else rounds by its exact binary value: 1234.05 is stored just below the
-    // half and gives 1234.0.
-    const double tenfold = value * 10;
-    const bool exactProduct = std::fma(value, 10, -tenfold) == 0;
-    if (exactProduct && std::abs(tenfold - std::trunc(tenfold)) == 0.5)
-        return QString::number(std::round(tenfold) / 10, 'f', 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return QString::fromLatin1(text);
+    return numberText(value);
 }
 
 QString surfaceName(MountSurface surface)
 {
-    switch (surface) {
-    case MountSurface::floor:
-        return QStringLiteral("Sol");
-    case MountSurface::ceiling:
-        return QStringLiteral("Plafond");
-    case MountSurface::xMin:
-        return QStringLiteral("Voile ouest");
-    case MountSurface::xMax:
-        return QStringLiteral("Voile est");
-    case MountSurface::yMin:
-        return QStringLiteral("Voile sud");
-    case MountSurface::yMax:
-        return QStringLiteral("Voile nord");
-    }
-    return QString();
+    return namesOf(surface).french.toString();
 }
 
 QString originCornerText(OriginCorner corner)
 {
-    switch (corner) {
-    case OriginCorner::bottomLeft:
-        return QStringLiteral("coin bas gauche");
-    case OriginCorner::bottomRight:
-        return QStringLiteral("coin bas droite");
-    case OriginCorner::topLeft:
-        return QStringLiteral("coin haut gauche");
-    case OriginCorner::topRight:
-        return QStringLiteral("coin haut droite");
-    }
-    return QString();
+    // The selector's "Bas gauche" in a sentence: "coin bas gauche".
+    return QStringLiteral("coin ") + namesOf(corner).french.toString().toLower();
 }
 
 QString dateText(const QDate &date)

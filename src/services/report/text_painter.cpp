@@ -1,5 +1,7 @@
 #include "services/report/text_painter.h"
 
+#include "services/report/report_fonts.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -43,8 +45,7 @@ const TextPainter::Face &TextPainter::face(const QString &family, bool bold, dou
     f->bold = bold;
     f->pixelSize = pixelSize;
     f->spacingPixels = spacingPixels;
-    f->font = QFont(family);
-    f->font.setBold(bold);
+    f->font = reportFont(family, bold);
     f->font.setHintingPreference(QFont::PreferNoHinting);
     f->font.setKerning(true);
     f->font.setPointSizeF(pixelSize * 72.0 / dpi);
@@ -76,8 +77,9 @@ void TextPainter::draw(const QPointF &at, const QString &text, const QString &fa
     if (angle != 0)
         device.rotate(angle);
     m_painter.setWorldTransform(device);
-    const double x = centred ? -f.metrics->horizontalAdvance(text) / 2 : 0;
-    m_painter.drawText(QPointF(x, 0), text);
+    const QString drawn = drawableText(text, f.font);
+    const double x = centred ? -f.metrics->horizontalAdvance(drawn) / 2 : 0;
+    m_painter.drawText(QPointF(x, 0), drawn);
     m_painter.setWorldTransform(world);
 }
 

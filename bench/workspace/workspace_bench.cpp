@@ -1,0 +1,527 @@
+// The workspace on a room of 1,000 supports, each figure next to its baseline timed in the same
+// run: the store work and the painter frames the screen cannot do without.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/workspace/workspace_bench \
+//       --benchmark_enable_random_interleaving=true
+//
+// Interleaving the repetitions puts each figure and its baseline under the same machine load.
+//
+// Pairs (screen / baseline, with the ratio each must stay under):
+//   OpenToFirstCompletePaint / ReadSupportsAndDetailedFrame   1.5
+//   DragStep                 / FrameWithoutDetails            1.25
+//   UndoByKey                / ReplaceSupportsAndFrame        1.5
+//   TypedMove                / SaveReadAndFrame               1.5
+//   RotationPreviewStep      / DetailedFrameWithSelection     1.25
+
+#include "app/workspace/details_sheet.h"
+#include "app/workspace/drawing_area.h"
+#include "app/workspace/inspector.h"
+#include "app/workspace/rotation_editor.h"
+#include "app/workspace/workspace_screen.h"
+#include "app/workspace/workspace_state.h"
+#include "core/database/local_store.h"
+#include "l10n/strings.h"
+#include "sqlite/native_sqlite_service.h"
+#include "technical_view/technical_colors.h"
+#include "technical_view/technical_painter.h"
+#include "technical_view/technical_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+using namespace tavolune;
+
+namespace {
+
+constexpr int kSupportCount = 1000;
+constexpr QSize kWindowSize(1600, 1000);
+
+// Runs the event loop until done() holds; false after five seconds.
+template<typename Done>
+bool runUntil(Done done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+template<typename T>
+T await(QFuture<T> future)
+{
+    if (!runUntil([&] { return future.isFinished(); }))
+        qFatal("store operation did not finish");
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+    else
+        future.waitForFinished();
+}
+
+// Counts the paints of every technical drawing in the application: the drawing may be built
+// after the filter is installed, and its first paint must not slip by.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<TechnicalView *>(watched))
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+PaintCounter &paintCounter()
+{
+    static PaintCounter *counter = [] {
+        auto *c = new PaintCounter;
+        qApp->installEventFilter(c);
+        return c;
+    }();
+    return *counter;
+}
+
+// Supports spread over the six surfaces, one in ten a pipe saddle, the same for every run.
+QList<SupportPlacement> crowdedSupports(const Room &room)
+{
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> share(0.02, 0.98);
+    QList<SupportPlacement> supports;
+    int saddles = 0;
+    for (int i = 0; i < kSupportCount; ++i) {
+        SupportPlacement s;
+        s.id = QStringLiteral("support-bench-%1").arg(i);
+        s.roomId = room.id;
+        s.label = QStringLiteral("S-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        s.surface = allMountSurfaces()[i % 6];
+        s.xMm = share(random) * room.lengthMm;
+        s.yMm = share(random) * room.widthMm;
+        s.zMm = share(random) * room.heightMm;
+        switch (s.surface) {
+        case MountSurface::floor:
+            s.zMm = 0;
+            break;
+        case MountSurface::ceiling:
+            s.zMm = room.heightMm;
+            break;
+        case MountSurface::xMin:
+            s.xMm = 0;
+            break;
+        case MountSurface::xMax:
+            s.xMm = room.lengthMm;
+            break;
+        case MountSurface::yMin:
+            s.yMm = 0;
+            break;
+        case MountSurface::yMax:
+            s.yMm = room.widthMm;
+            break;
+        }
+        s.plateLengthMm = 200 + 100 * share(random);
+        s.plateWidthMm = 120 + 80 * share(random);
+        s.rotationDeg = (i % 4) * 15;
+        if (i % 10 == 0) {
+            s.kind = SupportKind::pipeSaddle;
+            s.supportHeightMm = 600;
+            s.pipeDiameterMm = 114.3;
+            s.routeOrder = ++saddles;
+        }
+        supports.append(s);
+    }
+    return supports;
+}
+
+// One store with the room of 1,000 supports, shared by every benchmark of the run.
+struct Bench
+{
+    QTemporaryDir folder;
+    std::unique_ptr<host::NativeSqliteService> sqlite;
+    std::shared_ptr<LocalStore> store;
+    Project project;
+    Room room{QStringLiteral("room-bench"),
+              QStringLiteral("project-bench"),
+              QStringLiteral("Hall"),
+              20000,
+              12000,
+              4000};
+    QList<SupportPlacement> supports;
+    QSize drawingSize; // of the wide layout's drawing, measured once on a real screen
+    Strings strings = Strings::load(QStringLiteral("fr"));
+
+    Bench()
+    {
+        sqlite = std::make_unique<host::NativeSqliteService>(folder.path());
+        store = await(LocalStore::open(*sqlite));
+        project.id = room.projectId;
+        project.name = QStringLiteral("Banc d’essai");
+        project.status = QStringLiteral("in_progress");
+        await(store->createProjectWithRoom(project, room));
+        supports = crowdedSupports(room);
+        await(store->replaceSupports(room.id, supports));
+        // The order the store reads them in, which is what the screen shows.
+        supports = await(store->supports(room.id));
+    }
+
+    WorkspaceInputs inputs() const
+    {
+        WorkspaceInputs in;
+        in.project = project;
+        in.room = room;
+        in.store = store;
+        in.unit = MeasureUnit::mm;
+        in.onChanged = [] {
+        };
+        in.strings = strings;
+        return in;
+    }
+};
+
+Bench &bench()
+{
+    static Bench *instance = new Bench;
+    return *instance;
+}
+
+// A shown, loaded workspace whose drawing has painted all the supports.
+struct OpenScreen
+{
+    std::unique_ptr<WorkspaceScreen> screen;
+    TechnicalView *drawing = nullptr;
+
+    OpenScreen()
+    {
+        screen = std::make_unique<WorkspaceScreen>(bench().inputs(), kWindowSize.width());
+        screen->resize(kWindowSize);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        const bool ready = runUntil([&] {
+            return !screen->state()->loading() && screen->desktopDrawing()
+                   && screen->desktopDrawing()->drawing()->painter()
+                   && screen->desktopDrawing()->drawing()->painter()->supports().size()
+                          == kSupportCount;
+        });
+        if (!ready)
+            qFatal("the workspace did not load");
+        drawing = screen->desktopDrawing()->drawing();
+        bench().drawingSize = drawing->size();
+        settle();
+    }
+    ~OpenScreen()
+    {
+        settle();
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+    void settle() const
+    {
+        runUntil([&] { return screen->state()->pendingOperations() == 0; });
+        // Lets the repaints the last change asked for happen outside the measure.
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 30)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Runs the event loop until the drawing has painted after the given count.
+    bool repaintedAfter(int paints) const
+    {
+        return runUntil([&] { return paintCounter().paints > paints; });
+    }
+};
+
+// One frame of the painter alone, with the view the screen shows at that moment (the selected
+// support draws its marks and guides too).
+void paintFrame(const QList<SupportPlacement> &supports, bool details, QImage &image,
+                const QString &selectedId = {})
+{
+    TechnicalViewState view;
+    view.mode = TechnicalViewMode::perspective;
+    view.showDetails = details;
+    view.selectedId = selectedId;
+    const TechnicalPainter painter(bench().room, supports, view, SurfacePalette(),
+                                   TechnicalColors::dark(), bench().strings);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    painter.paint(p, QSizeF(image.size()));
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+QImage frameImage()
+{
+    if (!bench().drawingSize.isValid()) {
+        OpenScreen open;
+        bench().drawingSize = open.drawing->size();
+    }
+    return QImage(bench().drawingSize, QImage::Format_ARGB32_Premultiplied);
+}
+
+// ---- Open ----------------------------------------------------------------------------------
+
+void BM_OpenToFirstCompletePaint(benchmark::State &state)
+{
+    paintCounter();
+    const WorkspaceInputs inputs = bench().inputs(); // as the shell holds them
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto screen = std::make_unique<WorkspaceScreen>(inputs, kWindowSize.width());
+        screen->resize(kWindowSize);
+        screen->show();
+        int paintsAtLoad = -1;
+        const bool done = runUntil([&] {
+            if (paintsAtLoad < 0 && !screen->state()->loading())
+                paintsAtLoad = paintCounter().paints - 1; // a paint in the same pass counts
+            if (paintsAtLoad < 0 || !screen->desktopDrawing())
+                return false;
+            const TechnicalPainter *painter = screen->desktopDrawing()->drawing()->painter();
+            return painter && painter->supports().size() == kSupportCount
+                   && paintCounter().paints > paintsAtLoad;
+        });
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (!done)
+            state.SkipWithError("no complete paint");
+        runUntil([&] { return screen->state()->pendingOperations() == 0; });
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_ReadSupportsAndDetailedFrame(benchmark::State &state)
+{
+    QImage image = frameImage();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<SupportPlacement> supports = await(bench().store->supports(bench().room.id));
+        paintFrame(supports, true, image);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+// ---- Drag ----------------------------------------------------------------------------------
+
+void BM_DragStep(benchmark::State &state)
+{
+    OpenScreen open;
+    TechnicalView *view = open.drawing;
+    QPointF at(view->width() / 2.0, view->height() / 2.0);
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    // Past the drag distance once, so every measured step is a gesture update.
+    at += QPointF(QApplication::startDragDistance() + 10, 0);
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    open.repaintedAfter(paintCounter().paints);
+    int step = 0;
+    for (auto _ : state) {
+        at += QPointF((++step % 2) ? 4 : -4, 0); // back and forth, so the view stays comparable
+        QElapsedTimer timer;
+        timer.start();
+        const int paints = paintCounter().paints;
+        mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        const bool done = open.repaintedAfter(paints);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (!done)
+            state.SkipWithError("no repaint");
+    }
+    if (!open.screen->state()->interacting())
+        state.SkipWithError("the mouse did not start a gesture");
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+void BM_FrameWithoutDetails(benchmark::State &state)
+{
+    QImage image = frameImage();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        paintFrame(bench().supports, false, image);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+// ---- Undo ----------------------------------------------------------------------------------
+
+void BM_UndoByKey(benchmark::State &state)
+{
+    OpenScreen open;
+    WorkspaceState *ws = open.screen->state();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // One step to undo: a typed move of a support, done and repainted before the measure.
+        ws->moveSupportCoordinate(ws->supports().at(10), WorkspaceState::CoordinateAxis::x,
+                                  QString::number(5000 + (++step % 2) * 10));
+        open.settle();
+        int paintsAtStore = -1;
+        const QMetaObject::Connection stored = QObject::connect(
+            ws, &WorkspaceState::storeChanged, [&] { paintsAtStore = paintCounter().paints; });
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(open.screen.get(), Qt::Key_Z, Qt::ControlModifier);
+        const bool done
+            = runUntil([&] { return paintsAtStore >= 0 && paintCounter().paints > paintsAtStore; });
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        QObject::disconnect(stored);
+        if (!done)
+            state.SkipWithError("Ctrl+Z did not undo and repaint");
+    }
+}
+
+void BM_ReplaceSupportsAndFrame(benchmark::State &state)
+{
+    QImage image = frameImage();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        await(bench().store->replaceSupports(bench().room.id, bench().supports));
+        paintFrame(bench().supports, true, image);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+// ---- Typed move ----------------------------------------------------------------------------
+
+void BM_TypedMove(benchmark::State &state)
+{
+    OpenScreen open;
+    WorkspaceState *ws = open.screen->state();
+    ws->select(ws->supports().at(10).id);
+    open.settle();
+    QLineEdit *x = open.screen->inspector()->coordinateField(0);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        x->setFocus();
+        x->setText(QString::number(6000 + (++step % 2) * 10));
+        int paintsAtStore = -1;
+        const QMetaObject::Connection stored = QObject::connect(
+            ws, &WorkspaceState::storeChanged, [&] { paintsAtStore = paintCounter().paints; });
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(x, Qt::Key_Return);
+        const bool done
+            = runUntil([&] { return paintsAtStore >= 0 && paintCounter().paints > paintsAtStore; });
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        QObject::disconnect(stored);
+        if (!done)
+            state.SkipWithError("Enter did not store, re-read and repaint");
+        state.PauseTiming();
+        open.settle();
+        // The coordinate field is rebuilt after each move.
+        x = open.screen->inspector()->coordinateField(0);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SaveReadAndFrame(benchmark::State &state)
+{
+    QImage image = frameImage();
+    SupportPlacement moved = bench().supports.at(10);
+    int step = 0;
+    for (auto _ : state) {
+        moved.xMm = 6000 + (++step % 2) * 10;
+        QElapsedTimer timer;
+        timer.start();
+        await(bench().store->saveSupport(moved));
+        const QList<SupportPlacement> supports = await(bench().store->supports(bench().room.id));
+        paintFrame(supports, true, image, moved.id);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+// ---- Rotation preview ----------------------------------------------------------------------
+
+void BM_RotationPreviewStep(benchmark::State &state)
+{
+    OpenScreen open;
+    WorkspaceState *ws = open.screen->state();
+    ws->select(ws->supports().at(10).id);
+    open.settle();
+    QSlider *slider = open.screen->inspector()->rotationEditor()->slider();
+    slider->setSliderDown(true);
+    int step = 0;
+    for (auto _ : state) {
+        const int position = -180 + 5 * (++step % 40); // every step a new angle on the 5° grid
+        QElapsedTimer timer;
+        timer.start();
+        const int paints = paintCounter().paints;
+        slider->setSliderPosition(position);
+        const bool done = open.repaintedAfter(paints);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (!done)
+            state.SkipWithError("no repaint");
+    }
+    slider->setSliderDown(false);
+    if (ws->history().undoStack().size() != 1)
+        state.SkipWithError("the drag was not one undo step");
+}
+
+void BM_DetailedFrameWithSelection(benchmark::State &state)
+{
+    QImage image = frameImage();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        paintFrame(bench().supports, true, image, bench().supports.at(10).id);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
+void configure(benchmark::internal::Benchmark *b, int iterations)
+{
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Iterations(iterations);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenToFirstCompletePaint)->Apply([](auto *b) { configure(b, 5); });
+BENCHMARK(BM_ReadSupportsAndDetailedFrame)->Apply([](auto *b) { configure(b, 5); });
+BENCHMARK(BM_DragStep)->Apply([](auto *b) { configure(b, 30); });
+BENCHMARK(BM_FrameWithoutDetails)->Apply([](auto *b) { configure(b, 30); });
+BENCHMARK(BM_UndoByKey)->Apply([](auto *b) { configure(b, 10); });
+BENCHMARK(BM_ReplaceSupportsAndFrame)->Apply([](auto *b) { configure(b, 10); });
+BENCHMARK(BM_TypedMove)->Apply([](auto *b) { configure(b, 10); });
+BENCHMARK(BM_SaveReadAndFrame)->Apply([](auto *b) { configure(b, 10); });
+BENCHMARK(BM_RotationPreviewStep)->Apply([](auto *b) { configure(b, 30); });
+BENCHMARK(BM_DetailedFrameWithSelection)->Apply([](auto *b) { configure(b, 30); });
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

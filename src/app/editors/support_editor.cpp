@@ -1,0 +1,463 @@
+#include "app/editors/support_editor.h"
+
+#include "app/editors/choice_segments.h"
+
+#include "app/widgets/floating_label_field.h"
+#include "app/widgets/ui_fonts.h"
+#include "core/measure_unit.h"
+#include "technical_view/template_painter.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavolune {
+
+namespace {
+
+constexpr int kContentWidth = 560;
+constexpr int kRotationStepDeg = 5;
+constexpr int kRotationLimitDeg = 180;
+constexpr int kRouteOrderWidth = 96;
+constexpr int kNotesLines = 3;
+
+enum Source { Library, Custom };
+enum Orientation { Horizontal, Vertical };
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    setUiFont(label, 13, QFont::DemiBold);
+    return label;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    setUiFont(label, 12);
+    setStyleRole(label, "muted");
+    return label;
+}
+
+QString degreesText(double degrees)
+{
+    return QString::number(std::lround(degrees)) + QStringLiteral("°");
+}
+
+// A visible keyboard focus on the controls whose theme look draws none; the padding makes up
+// for the wider border so nothing moves when the focus arrives.
+const char *kFocusSheet = R"(
+QSlider:focus { border: 2px solid palette(highlight); border-radius: 6px; }
+QToolButton[tavRole="segment"]:focus { border: 2px solid palette(highlight); padding: 6px 15px; }
+QPushButton:focus { border: 2px solid palette(highlight); padding: 5px 14px; }
+QPushButton[tavRole="filled"]:focus { border: 2px solid palette(window-text); }
+)";
+
+} // namespace
+
+SupportEditorDialog::SupportEditorDialog(SupportEditorInputs inputs, const Strings &strings,
+                                         QWidget *parent)
+    : QDialog(parent)
+    , m_strings(strings)
+    , m_form(std::make_unique<SupportEditorForm>(std::move(inputs), strings))
+{
+    Strings::attach(this, strings);
+    setWindowTitle(m_strings(m_form->editing() ? QStringLiteral("editSupport")
+                                               : QStringLiteral("addSupport")));
+    setAccessibleName(windowTitle());
+    setStyleSheet(QString::fromLatin1(kFocusSheet));
+    build();
+    refresh();
+}
+
+SupportEditorDialog::~SupportEditorDialog() = default;
+
+QLineEdit *SupportEditorDialog::field(int index) const
+{
+    return index >= 0 && index < m_fields.size() ? m_fields.at(index) : nullptr;
+}
+
+QAbstractButton *SupportEditorDialog::libraryChoice() const
+{
+    return m_source ? m_source->segment(Library) : nullptr;
+}
+
+QAbstractButton *SupportEditorDialog::customChoice() const
+{
+    return m_source ? m_source->segment(Custom) : nullptr;
+}
+
+QAbstractButton *SupportEditorDialog::horizontalChoice() const
+{
+    return m_orientation->segment(Horizontal);
+}
+
+QAbstractButton *SupportEditorDialog::verticalChoice() const
+{
+    return m_orientation->segment(Vertical);
+}
+
+void SupportEditorDialog::build()
+{
+    const Strings &s = m_strings;
+    const SupportEditorForm &form = *m_form;
+    const QString unitSymbol = symbol(form.inputs().unit);
+    m_fields.resize(SupportEditorForm::FieldCount, nullptr);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab moves through the fields and the area follows the focus; the area itself takes none.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget(scroll);
+    content->setProperty("tavRole", QStringLiteral("scrollContent"));
+    content->setFixedWidth(kContentWidth + 48);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 22, 24, 12);
+    column->setSpacing(12);
+
+    auto *title = new QLabel(windowTitle(), content);
+    setUiFont(title, 20, QFont::DemiBold);
+    column->addWidget(title);
+
+    auto addField = [this, &form](int index, const QString &label, QWidget *parent) {
+        auto *box = new FloatingLabelField(label, parent);
+        box->setText(form.text(index));
+        QLineEdit *edit = box->lineEdit();
+        m_fields[index] = edit;
+        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString &text) {
+            m_form->setText(index, text);
+            if (index == SupportEditorForm::HoleCount)
+                refresh();
+        });
+        return box;
+    };
+    auto addRow = [](QWidget *parent, const QList<QWidget *> &widgets) {
+        auto *row = new QWidget(parent);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        for (QWidget *widget : widgets) {
+            widget->setParent(row);
+            layout->addWidget(widget, 1);
+        }
+        return row;
+    };
+
+    column->addWidget(
+        addField(SupportEditorForm::Label,
+                 s.pick("Support number / reference", "Numéro / référence du support"), content));
+
+    if (!form.editing()) {
+        m_source = new ChoiceSegments(content);
+        m_source->addSegment(Library, s(QStringLiteral("chooseFromLibrary")));
+        m_source->addSegment(Custom, s(QStringLiteral("customSupport")));
+        m_source->setAccessibleName(s(QStringLiteral("supportLibrary")));
+        connect(m_source, &ChoiceSegments::chosen, this, [this](int id) {
+            if (id == Library)
+                m_form->chooseLibrary();
+            else
+                m_form->chooseCustom();
+            refresh();
+        });
+        column->addWidget(m_source);
+
+        m_libraryRow = new QWidget(content);
+        auto *libraryColumn = new QVBoxLayout(m_libraryRow);
+        libraryColumn->setContentsMargins(0, 0, 0, 0);
+        libraryColumn->setSpacing(4);
+        const QList<SupportTemplate> &templates = form.inputs().templates;
+        if (templates.isEmpty()) {
+            m_noTemplates = caption(s(QStringLiteral("noTemplates")), m_libraryRow);
+            libraryColumn->addWidget(m_noTemplates);
+        } else {
+            auto *label = caption(s(QStringLiteral("supportLibrary")), m_libraryRow);
+            m_templateChooser = new QComboBox(m_libraryRow);
+            m_templateChooser->setAccessibleName(s(QStringLiteral("supportLibrary")));
+            m_templateChooser->setSizeAdjustPolicy(
+                QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            m_templateChooser->setMinimumContentsLength(20);
+            for (const SupportTemplate &t : templates)
+                m_templateChooser->addItem(t.name);
+            m_templateChooser->setCurrentIndex(-1);
+            label->setBuddy(m_templateChooser);
+            connect(m_templateChooser, &QComboBox::activated, this, [this](int index) {
+                m_form->applyTemplate(index);
+                for (int field : {SupportEditorForm::PlateLength, SupportEditorForm::PlateWidth,
+                                  SupportEditorForm::PlateThickness, SupportEditorForm::HoleCount,
+                                  SupportEditorForm::HoleDiameter, SupportEditorForm::SpacingX,
+                                  SupportEditorForm::SpacingY, SupportEditorForm::SaddleHeight,
+                                  SupportEditorForm::PipeDiameter})
+                    m_fields[field]->setText(m_form->text(field));
+                refresh();
+            });
+            libraryColumn->addWidget(label);
+            libraryColumn->addWidget(m_templateChooser);
+        }
+        column->addWidget(m_libraryRow);
+    }
+
+    auto *surfaceLabel = caption(s(QStringLiteral("surface")), content);
+    m_surfaceChooser = new QComboBox(content);
+    m_surfaceChooser->setAccessibleName(s(QStringLiteral("surface")));
+    surfaceLabel->setBuddy(m_surfaceChooser);
+    connect(m_surfaceChooser, &QComboBox::activated, this, [this](int index) {
+        m_form->setSurface(MountSurface(m_surfaceChooser->itemData(index).toInt()));
+    });
+    auto *surfaceColumn = new QVBoxLayout;
+    surfaceColumn->setSpacing(4);
+    surfaceColumn->addWidget(surfaceLabel);
+    surfaceColumn->addWidget(m_surfaceChooser);
+    column->addLayout(surfaceColumn);
+
+    column->addWidget(
+        heading(s(QStringLiteral("centerPosition")) + QStringLiteral(" · ") + unitSymbol, content));
+    column->addWidget(
+        addRow(content, {addField(SupportEditorForm::SurveyX, QStringLiteral("X"), content),
+                         addField(SupportEditorForm::SurveyY, QStringLiteral("Y"), content),
+                         addField(SupportEditorForm::Z, QStringLiteral("Z"), content)}));
+
+    m_rotationText = caption(
+        s.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"), content);
+    m_rotation = new QSlider(Qt::Horizontal, content);
+    // Degrees, so that the accessibility interface reads the angle itself; every move lands on
+    // a 5° step.
+    m_rotation->setRange(-kRotationLimitDeg, kRotationLimitDeg);
+    m_rotation->setSingleStep(kRotationStepDeg);
+    m_rotation->setPageStep(3 * kRotationStepDeg);
+    m_rotation->setFocusPolicy(Qt::StrongFocus);
+    m_rotation->setAccessibleName(m_rotationText->text());
+    const double clamped
+        = std::clamp(form.rotationDeg(), double(-kRotationLimitDeg), double(kRotationLimitDeg));
+    m_rotation->setValue(int(std::lround(clamped)));
+    m_rotationValue = new QLabel(content);
+    m_rotationValue->setMinimumWidth(48);
+    m_rotationValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_rotationText->setBuddy(m_rotation);
+    connect(m_rotation, &QSlider::valueChanged, this, [this](int degrees) {
+        const int step = int(std::lround(double(degrees) / kRotationStepDeg)) * kRotationStepDeg;
+        if (step != degrees) {
+            m_rotation->setValue(step); // comes back here with the step
+            return;
+        }
+        m_form->setRotationDeg(step);
+        refresh();
+    });
+    auto *rotationRow = new QHBoxLayout;
+    rotationRow->setSpacing(10);
+    rotationRow->addWidget(m_rotation, 1);
+    rotationRow->addWidget(m_rotationValue);
+    column->addWidget(m_rotationText);
+    column->addLayout(rotationRow);
+
+    m_plateBlock = new QWidget(content);
+    auto *plate = new QVBoxLayout(m_plateBlock);
+    plate->setContentsMargins(0, 0, 0, 0);
+    plate->setSpacing(12);
+    plate->addWidget(
+        heading(s(QStringLiteral("plate")) + QStringLiteral(" · ") + unitSymbol, m_plateBlock));
+    plate->addWidget(
+        addRow(m_plateBlock,
+               {addField(SupportEditorForm::PlateLength, s(QStringLiteral("length")), m_plateBlock),
+                addField(SupportEditorForm::PlateWidth, s(QStringLiteral("width")), m_plateBlock),
+                addField(SupportEditorForm::PlateThickness, s(QStringLiteral("thickness")),
+                         m_plateBlock)}));
+    plate->addWidget(heading(s(QStringLiteral("anchorsAndSpacing")), m_plateBlock));
+    plate->addWidget(
+        addRow(m_plateBlock,
+               {addField(SupportEditorForm::HoleCount, s(QStringLiteral("holes")), m_plateBlock),
+                addField(SupportEditorForm::HoleDiameter, s(QStringLiteral("holeDiameter")),
+                         m_plateBlock)}));
+    m_orientation = new ChoiceSegments(m_plateBlock);
+    m_orientation->addSegment(Horizontal, s(QStringLiteral("horizontal")));
+    m_orientation->addSegment(Vertical, s(QStringLiteral("vertical")));
+    m_orientation->setAccessibleName(s(QStringLiteral("anchorsAndSpacing")));
+    connect(m_orientation, &ChoiceSegments::chosen, this, [this](int id) {
+        m_form->setTwoHolesVertical(id == Vertical);
+        refresh();
+    });
+    plate->addWidget(m_orientation);
+    m_spacingX = addField(SupportEditorForm::SpacingX, s(QStringLiteral("horizontalSpacing")),
+                          m_plateBlock);
+    m_spacingY
+        = addField(SupportEditorForm::SpacingY, s(QStringLiteral("verticalSpacing")), m_plateBlock);
+    plate->addWidget(addRow(m_plateBlock, {m_spacingX, m_spacingY}));
+    column->addWidget(m_plateBlock);
+
+    m_preview = new TemplatePreview(content);
+    column->addWidget(m_preview);
+
+    // These few texts are French in both languages.
+    m_saddleBlock = new QWidget(content);
+    auto *saddle = new QVBoxLayout(m_saddleBlock);
+    saddle->setContentsMargins(0, 0, 0, 0);
+    saddle->setSpacing(12);
+    saddle->addWidget(
+        heading(QStringLiteral("Support de tuyauterie · ") + unitSymbol, m_saddleBlock));
+    QWidget *routeOrder
+        = addField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), m_saddleBlock);
+    routeOrder->setFixedWidth(kRouteOrderWidth);
+    QWidget *saddleRow = addRow(
+        m_saddleBlock, {addField(SupportEditorForm::SaddleHeight,
+                                 QStringLiteral("Hauteur du berceau"), m_saddleBlock),
+                        addField(SupportEditorForm::PipeDiameter,
+                                 QStringLiteral("Diamètre extérieur du tube"), m_saddleBlock)});
+    static_cast<QHBoxLayout *>(saddleRow->layout())->addWidget(routeOrder, 0);
+    saddle->addWidget(saddleRow);
+    column->addWidget(m_saddleBlock);
+
+    auto *notesLabel = caption(s(QStringLiteral("optionalComment")), content);
+    m_notes = new QPlainTextEdit(content);
+    m_notes->setPlainText(form.text(SupportEditorForm::Notes));
+    m_notes->setAccessibleName(s(QStringLiteral("optionalComment")));
+    m_notes->setTabChangesFocus(true);
+    const int lineHeight = m_notes->fontMetrics().lineSpacing();
+    m_notes->setFixedHeight(lineHeight * kNotesLines + 22);
+    notesLabel->setBuddy(m_notes);
+    connect(m_notes, &QPlainTextEdit::textChanged, this,
+            [this] { m_form->setText(SupportEditorForm::Notes, m_notes->toPlainText()); });
+    column->addWidget(notesLabel);
+    column->addWidget(m_notes);
+
+    m_error = new QLabel(content);
+    m_error->setWordWrap(true);
+    setStyleRole(m_error, "error");
+    column->addWidget(m_error);
+
+    auto *hint = caption(s(QStringLiteral("surfaceCoordinateAuto")), content);
+    setUiFont(hint, 11);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    column->addStretch();
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(24, 10, 24, 18);
+    actions->addStretch();
+    m_cancel = new QPushButton(s(QStringLiteral("cancel")), this);
+    setStyleRole(m_cancel, "text");
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(s(QStringLiteral("save")), this);
+    setStyleRole(m_save, "filled");
+    m_save->setDefault(true);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &SupportEditorDialog::submit);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+    outer->addLayout(actions);
+
+    // Taller than the screen, the form scrolls; otherwise the dialog fits it.
+    content->adjustSize();
+    const QScreen *screen
+        = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() - 80 : 900;
+    resize(content->width() + 12, std::min(content->sizeHint().height() + 80, available));
+}
+
+void SupportEditorDialog::refreshSurfaces()
+{
+    const QList<MountSurface> surfaces = m_form->availableSurfaces();
+    const QSignalBlocker blocker(m_surfaceChooser);
+    m_surfaceChooser->clear();
+    for (MountSurface surface : surfaces)
+        m_surfaceChooser->addItem(m_form->surfaceName(surface), int(surface));
+    m_surfaceChooser->setCurrentIndex(m_surfaceChooser->findData(int(m_form->surface())));
+}
+
+void SupportEditorDialog::refresh()
+{
+    const SupportEditorForm &form = *m_form;
+    const bool library = form.fromLibrary();
+    if (m_source)
+        m_source->setSelected(library ? Library : Custom);
+    if (m_libraryRow)
+        m_libraryRow->setVisible(library);
+    if (m_templateChooser) {
+        const QSignalBlocker blocker(m_templateChooser);
+        m_templateChooser->setCurrentIndex(form.selectedTemplate());
+    }
+    refreshSurfaces();
+
+    m_rotationValue->setText(degreesText(form.rotationDeg()));
+    m_rotation->setToolTip(m_rotationValue->text());
+    m_rotation->setAccessibleDescription(m_rotationValue->text());
+
+    m_plateBlock->setVisible(!library);
+    const bool pair = form.twoHoles();
+    const bool vertical = form.twoHolesVertical();
+    m_orientation->setVisible(pair);
+    m_orientation->setSelected(vertical ? Vertical : Horizontal);
+    m_spacingX->setVisible(!pair || !vertical);
+    m_spacingY->setVisible(!pair || vertical);
+
+    const int selected = form.selectedTemplate();
+    const bool showPreview = library && selected >= 0;
+    if (showPreview) {
+        const SupportTemplate &t = form.inputs().templates.at(selected);
+        m_preview->setTemplate(t, form.inputs().unit);
+        m_preview->setAccessibleName(t.name);
+    }
+    m_preview->setVisible(showPreview);
+
+    m_saddleBlock->setVisible(form.kind() == SupportKind::pipeSaddle);
+
+    const std::optional<QString> &error = form.errorText();
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+    m_save->setEnabled(form.canSave());
+}
+
+void SupportEditorDialog::submit()
+{
+    std::optional<SupportPlacement> support = m_form->submit();
+    refresh();
+    if (!support) {
+        if (auto *scroll = findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(m_error);
+        return;
+    }
+    m_built = std::move(support);
+    emit supportSaved(*m_built);
+    accept();
+}
+
+QFuture<std::optional<SupportPlacement>> openSupportEditor(QWidget *parent,
+                                                           SupportEditorInputs inputs)
+{
+    auto *dialog = new SupportEditorDialog(std::move(inputs), Strings::of(parent), parent);
+    auto saved = std::make_shared<std::optional<SupportPlacement>>();
+    QObject::connect(dialog, &SupportEditorDialog::supportSaved,
+                     [saved](const SupportPlacement &support) { *saved = support; });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The first answer settles the future; a dialog destroyed unanswered cancels it, which reads
+    // as no support.
+    QFuture<std::optional<SupportPlacement>> answer
+        = QtFuture::connect(dialog, &QDialog::finished)
+              .then([saved](int result) {
+                  return result == QDialog::Accepted ? *saved : std::optional<SupportPlacement>();
+              })
+              .onCanceled([] { return std::optional<SupportPlacement>(); });
+    dialog->open();
+    return answer;
+}
+
+} // namespace tavolune

@@ -1,0 +1,166 @@
+#include "app/editors/template_editor_state.h"
+
+#include "core/measure_unit.h"
+#include "core/record_id.h"
+
+#include <cmath>
+
+namespace tavolune {
+namespace {
+
+// New templates start from these, in millimetres.
+constexpr double kLength = 200;
+constexpr double kWidth = 120;
+constexpr double kThickness = 10;
+constexpr int kHoles = 4;
+constexpr double kHoleDiameter = 12;
+constexpr double kSpacingX = 140;
+constexpr double kSpacingY = 70;
+constexpr double kSupportHeight = 900;
+constexpr double kPipeDiameter = 114.3;
+constexpr int kMostHoles = 24;
+
+bool finite(std::optional<double> value)
+{
+    return value && std::isfinite(*value);
+}
+
+} // namespace
+
+TemplateEditorState::TemplateEditorState(MeasureUnit unit, std::optional<SupportTemplate> edited)
+    : m_unit(unit)
+    , m_edited(std::move(edited))
+{
+    const SupportTemplate t = m_edited.value_or([] {
+        SupportTemplate fresh;
+        fresh.lengthMm = kLength;
+        fresh.widthMm = kWidth;
+        fresh.thicknessMm = kThickness;
+        fresh.holeCount = kHoles;
+        fresh.holeDiameterMm = kHoleDiameter;
+        fresh.spacingXmm = kSpacingX;
+        fresh.spacingYmm = kSpacingY;
+        fresh.supportHeightMm = kSupportHeight;
+        fresh.pipeDiameterMm = kPipeDiameter;
+        return fresh;
+    }());
+    const auto shown = [this](double mm) {
+        return formatForEditing(m_unit, mm);
+    };
+    m_fields[name] = t.name;
+    m_fields[length] = shown(t.lengthMm);
+    m_fields[width] = shown(t.widthMm);
+    m_fields[thickness] = shown(t.thicknessMm);
+    m_fields[holeCount] = QString::number(t.holeCount);
+    m_fields[holeDiameter] = shown(t.holeDiameterMm);
+    m_fields[spacingX] = shown(t.spacingXmm);
+    m_fields[spacingY] = shown(t.spacingYmm);
+    m_fields[supportHeight] = shown(t.supportHeightMm);
+    m_fields[pipeDiameter] = shown(t.pipeDiameterMm);
+    m_kind = t.kind;
+    m_twoHolesVertical = m_edited && t.holeCount == 2 && t.spacingYmm > 0 && t.spacingXmm == 0;
+}
+
+std::optional<double> TemplateEditorState::millimetres(Field field) const
+{
+    return parseToMillimeters(m_unit, m_fields[field].trimmed());
+}
+
+std::optional<double> TemplateEditorState::plainNumber(Field field) const
+{
+    QString text = m_fields[field].trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool TemplateEditorState::twoHoles() const
+{
+    bool ok = false;
+    return m_fields[holeCount].trimmed().toInt(&ok) == 2 && ok;
+}
+
+SupportTemplate TemplateEditorState::previewTemplate() const
+{
+    const auto positive = [this](Field field, double fallback) {
+        const std::optional<double> value = millimetres(field);
+        return finite(value) && *value > 0 ? *value : fallback;
+    };
+    const auto atLeastZero = [](std::optional<double> value, double fallback) {
+        return finite(value) && *value >= 0 ? *value : fallback;
+    };
+    SupportTemplate t;
+    t.id = m_edited ? m_edited->id : QStringLiteral("preview");
+    t.name = m_fields[name];
+    t.kind = m_kind;
+    t.lengthMm = positive(length, kLength);
+    t.widthMm = positive(width, kWidth);
+    t.thicknessMm = positive(thickness, kThickness);
+    t.holeDiameterMm = positive(holeDiameter, kHoleDiameter);
+    t.supportHeightMm = positive(supportHeight, kSupportHeight);
+    t.pipeDiameterMm = positive(pipeDiameter, kPipeDiameter);
+    // A huge typed count is drawn clamped by the hole layout; the int conversion must not overflow.
+    t.holeCount = int(std::lround(std::min(atLeastZero(plainNumber(holeCount), kHoles), 1e6)));
+    const bool two = twoHoles();
+    t.spacingXmm = two && m_twoHolesVertical ? 0 : atLeastZero(millimetres(spacingX), kSpacingX);
+    t.spacingYmm = two && !m_twoHolesVertical ? 0 : atLeastZero(millimetres(spacingY), kSpacingY);
+    return t;
+}
+
+std::optional<SupportTemplate> TemplateEditorState::submit(const QString &validationText)
+{
+    const auto refuse = [&]() -> std::optional<SupportTemplate> {
+        m_errorText = validationText;
+        return std::nullopt;
+    };
+    const QString trimmedName = m_fields[name].trimmed();
+    std::optional<double> l = millimetres(length), w = millimetres(width),
+                          th = millimetres(thickness);
+    std::optional<double> holes = plainNumber(holeCount), diameter = millimetres(holeDiameter);
+    std::optional<double> sx = millimetres(spacingX), sy = millimetres(spacingY);
+    std::optional<double> height = millimetres(supportHeight), pipe = millimetres(pipeDiameter);
+    const bool two = twoHoles();
+    if (two) {
+        if (m_twoHolesVertical)
+            sx = 0.0;
+        else
+            sy = 0.0;
+    }
+    if (trimmedName.isEmpty())
+        return refuse();
+    for (const std::optional<double> &value : {l, w, th, holes, diameter, sx, sy, height, pipe}) {
+        if (!finite(value))
+            return refuse();
+    }
+    if (*l <= 0 || *w <= 0 || *th <= 0)
+        return refuse();
+    if (*holes < 0 || *holes > kMostHoles || *holes != std::floor(*holes))
+        return refuse();
+    if (*diameter <= 0 || *sx < 0 || *sy < 0)
+        return refuse();
+    if (m_kind == SupportKind::pipeSaddle && (*height <= 0 || *pipe <= 0))
+        return refuse();
+    if (two && (m_twoHolesVertical ? *sy : *sx) <= 0)
+        return refuse();
+
+    m_errorText.clear();
+    SupportTemplate t;
+    t.id = m_edited ? m_edited->id : newRecordId(QStringLiteral("template"));
+    t.name = trimmedName;
+    t.lengthMm = *l;
+    t.widthMm = *w;
+    t.thicknessMm = *th;
+    t.holeCount = int(*holes);
+    t.holeDiameterMm = *diameter;
+    t.spacingXmm = two && m_twoHolesVertical ? 0 : *sx;
+    t.spacingYmm = two && !m_twoHolesVertical ? 0 : *sy;
+    t.kind = m_kind;
+    t.supportHeightMm = m_kind == SupportKind::pipeSaddle ? *height : 0;
+    t.pipeDiameterMm = m_kind == SupportKind::pipeSaddle ? *pipe : 0;
+    return t;
+}
+
+} // namespace tavolune

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tavolune {
+
+// What the new-project dialog answers: the project's descriptive fields and its first room, with
+// the dimensions already in millimetres. Nothing is stored until the shell builds the records.
+struct ProjectDraft
+{
+    QString name;
+    QString reference;
+    QString site;
+    QString author;
+    QString revision;
+    QString roomName;
+    double lengthMm = 0;
+    double widthMm = 0;
+    double heightMm = 0;
+    OriginCorner originCorner = OriginCorner::bottomLeft;
+    bool swapXY = false;
+
+    bool operator==(const ProjectDraft &) const = default;
+};
+
+// The texts of the dialog's fields as typed, before checking.
+struct ProjectDraftFields
+{
+    QString name;
+    QString reference;
+    QString site;
+    QString author;
+    QString revision;
+    QString roomName;
+    QString length;
+    QString width;
+    QString height;
+    OriginCorner originCorner = OriginCorner::bottomLeft;
+    bool swapXY = false;
+};
+
+// Rooms smaller than this cannot hold a survey worth drawing.
+inline constexpr double kMinimumRoomSideMm = 500;
+
+// The draft the fields describe in the display unit, or nothing when the project name or the
+// room name is blank or a dimension does not read as a finite length of at least 500 mm.
+std::optional<ProjectDraft> draftFromFields(const ProjectDraftFields &fields, MeasureUnit unit);
+
+} // namespace tavolune

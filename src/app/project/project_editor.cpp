@@ -1,0 +1,185 @@
+#include "app/project/project_editor.h"
+
+#include "app/widgets/floating_label_field.h"
+#include "app/widgets/ui_fonts.h"
+#include "core/measure_unit.h"
+#include "technical_view/room_axes_selector.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavolune {
+
+namespace {
+
+constexpr double kDefaultLengthMm = 8000;
+constexpr double kDefaultWidthMm = 6000;
+constexpr double kDefaultHeightMm = 3500;
+
+} // namespace
+
+ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *parent)
+    : QDialog(parent)
+    , m_unit(unit)
+{
+    const auto label = [&strings](const char *key) {
+        return strings(QString::fromLatin1(key));
+    };
+    setObjectName(QStringLiteral("projectEditor"));
+    setWindowTitle(label("newProject"));
+    setAccessibleName(label("newProject"));
+    setFixedWidth(kWidth);
+    m_errorText = label("projectValidation");
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // A short window scrolls the fields; the title and the actions stay in view.
+    auto *title = new QLabel(label("newProject"), this);
+    setUiFont(title, 22, QFont::DemiBold);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(24, 22, 24, 12);
+    titleRow->addWidget(title);
+    outer->addLayout(titleRow);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    body->setProperty("tavRole", QStringLiteral("scrollContent"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 4, 24, 8);
+    column->setSpacing(10);
+
+    const auto field = [&](const char *key) {
+        auto *f = new FloatingLabelField(label(key), body);
+        f->setObjectName(QString::fromLatin1(key) + QStringLiteral("Field"));
+        return f;
+    };
+    m_name = field("projectName");
+    m_reference = field("reference");
+    m_site = field("site");
+    m_author = field("author");
+    m_revision = field("revision");
+    m_roomName = field("roomName");
+    m_revision->setText(QStringLiteral("A"));
+    for (FloatingLabelField *f : {m_name, m_reference, m_site, m_author, m_revision, m_roomName})
+        column->addWidget(f);
+
+    column->addSpacing(12 - column->spacing());
+    m_caption = new QLabel(label("roomDimensions") + QStringLiteral(" · ") + symbol(unit), body);
+    setUiFont(m_caption, 12);
+    m_caption->setStyleSheet(QStringLiteral("color: #A8BDD1;"));
+    column->addWidget(m_caption);
+
+    auto *dimensions = new QHBoxLayout;
+    dimensions->setSpacing(7);
+    m_length = field("length");
+    m_width = field("width");
+    m_height = field("height");
+    m_length->setText(formatForEditing(unit, kDefaultLengthMm));
+    m_width->setText(formatForEditing(unit, kDefaultWidthMm));
+    m_height->setText(formatForEditing(unit, kDefaultHeightMm));
+    for (FloatingLabelField *f : {m_length, m_width, m_height}) {
+        f->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        dimensions->addWidget(f, 1);
+    }
+    column->addLayout(dimensions);
+
+    column->addSpacing(18 - column->spacing());
+    m_axes = new RoomAxesSelector(strings, body);
+    m_axes->setOriginCorner(m_corner);
+    m_axes->setSwapXY(m_swapXY);
+    column->addWidget(m_axes);
+    connect(m_axes, &RoomAxesSelector::originChanged, this, [this](OriginCorner corner) {
+        m_corner = corner;
+        m_axes->setOriginCorner(corner);
+    });
+    connect(m_axes, &RoomAxesSelector::swapChanged, this, [this](bool swapXY) {
+        m_swapXY = swapXY;
+        m_axes->setSwapXY(swapXY);
+    });
+
+    m_error = new QLabel(body);
+    m_error->setObjectName(QStringLiteral("projectEditorError"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #FFB4AB;"));
+    m_error->hide();
+    column->addSpacing(12 - column->spacing());
+    column->addWidget(m_error);
+    column->addStretch();
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(24, 12, 24, 20);
+    actions->addStretch();
+    m_cancel = new QPushButton(label("cancel"), this);
+    setStyleRole(m_cancel, "text");
+    m_create = new QPushButton(label("createProject"), this);
+    setStyleRole(m_create, "filled");
+    m_create->setDefault(true);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_create);
+    outer->addLayout(actions);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_create, &QPushButton::clicked, this, &ProjectEditor::save);
+
+    const int wanted = body->sizeHint().height() + title->sizeHint().height() + 80;
+    const int room = parent && parent->window() ? parent->window()->height() - 40 : wanted;
+    resize(kWidth, qMax(240, qMin(wanted, room)));
+    m_name->setFocus();
+}
+
+void ProjectEditor::save()
+{
+    ProjectDraftFields fields;
+    fields.name = m_name->text();
+    fields.reference = m_reference->text();
+    fields.site = m_site->text();
+    fields.author = m_author->text();
+    fields.revision = m_revision->text();
+    fields.roomName = m_roomName->text();
+    fields.length = m_length->text();
+    fields.width = m_width->text();
+    fields.height = m_height->text();
+    fields.originCorner = m_corner;
+    fields.swapXY = m_swapXY;
+    m_draft = draftFromFields(fields, m_unit);
+    if (m_draft) {
+        accept();
+        return;
+    }
+    // The text stays while the user corrects the fields; only a valid confirmation ends it.
+    m_error->setText(m_errorText);
+    m_error->show();
+}
+
+QFuture<std::optional<ProjectDraft>> ProjectEditor::ask(QWidget *parent, MeasureUnit unit,
+                                                        const Strings &strings)
+{
+    auto *editor = new ProjectEditor(unit, strings, parent ? parent->window() : nullptr);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowModality(Qt::WindowModal);
+    auto promise = std::make_shared<QPromise<std::optional<ProjectDraft>>>();
+    promise->start();
+    connect(editor, &QDialog::finished, editor, [editor, promise](int code) {
+        promise->addResult(code == QDialog::Accepted ? editor->draft() : std::nullopt);
+        promise->finish();
+    });
+    // A dialog that goes with its window unanswered still ends the question.
+    connect(editor, &QObject::destroyed, [promise] {
+        promise->addResult(std::optional<ProjectDraft>()); // ignored once answered
+        promise->finish();
+    });
+    editor->open();
+    return promise->future();
+}
+
+} // namespace tavolune

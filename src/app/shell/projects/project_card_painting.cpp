@@ -1,0 +1,218 @@
+// How one project card looks: its preview, its name, subtitle and tags, and its two buttons.
+
+#include "app/shell/projects/project_card_text.h"
+#include "app/shell/projects/project_grid.h"
+#include "app/shell/projects/project_icons.h"
+#include "app/shell/projects/project_list_state.h"
+#include "app/widgets/ui_fonts.h"
+#include "technical_view/technical_painter.h"
+
+#include "core/future_watch.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <numbers>
+
+namespace tavolune {
+
+namespace {
+
+constexpr int kPadding = 16;
+
+TechnicalViewState previewState(MeasureUnit unit)
+{
+    TechnicalViewState state;
+    state.mode = TechnicalViewMode::perspective;
+    state.observedWall = MountSurface::yMin;
+    state.unit = unit;
+    state.yaw = 3 * std::numbers::pi / 4; // 2.356194490192345
+    state.pitch = std::numbers::pi / 6;   // 0.5235987755982988
+    state.zoom = 1;
+    state.orthographicZoom = 1;
+    state.orthographicPan = QPointF();
+    state.selectedId.clear();
+    state.showDetails = false;
+    state.showPipeRoute = true;
+    state.pipeRouteMode = PipeRouteMode::ninety;
+    return state;
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+// The small turning arc of a preview still being read (stroke 2).
+void paintPendingIndicator(QPainter &painter, QPointF centre, const QColor &color)
+{
+    const int angle = int((QDateTime::currentMSecsSinceEpoch() % 1000) * 360 / 1000);
+    painter.save();
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(centre - QPointF(11, 11), QSizeF(22, 22)), -angle * 16, 270 * 16);
+    painter.restore();
+}
+
+} // namespace
+
+void ProjectGrid::startPreviewRender(const Project &project,
+                                     const ProjectListState::Preview &preview, QSize size)
+{
+    m_rendering.insert(project.id);
+    const qreal ratio = devicePixelRatioF();
+    const TechnicalColors colors
+        = m_look.theme.dark ? TechnicalColors::dark() : TechnicalColors::light();
+    // The painter is built here, from copies: the pool thread shares nothing with the screen.
+    auto drawing = std::make_shared<const TechnicalPainter>(*preview.room, preview.supports,
+                                                            previewState(m_look.unit),
+                                                            m_look.palette, colors, m_look.strings);
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> picture = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, drawing, size, ratio, colors] {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(colors.background);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawing->paint(painter, QSizeF(size));
+        }
+        promise->addResult(std::move(image));
+        promise->finish();
+    });
+    const quint64 generation = m_pictureGeneration;
+    const QString id = project.id;
+    onResultReady(
+        picture, this,
+        [this, generation, id](const QImage &image) {
+            if (generation != m_pictureGeneration)
+                return;
+            m_rendering.remove(id);
+            m_images.insert(id, image);
+            for (int i = 0; i < cardCount(); ++i) {
+                if (m_state->projects().at(i).id == id)
+                    update(cardRect(i));
+            }
+        },
+        [this, generation, id](const std::exception_ptr &) {
+            if (generation == m_pictureGeneration)
+                m_rendering.remove(id);
+        });
+}
+
+void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const QRect &area)
+{
+    if (m_state->listStatus() != ProjectListState::ListStatus::ready) {
+        // The cards of the last read, while the list is read again: their previews wait for it.
+        m_anyPending = true;
+        paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
+        return;
+    }
+    const ProjectListState::Preview &preview = m_state->projectPreview(project);
+    const QColor muted = m_look.theme.mutedOnSurface();
+    if (preview.pending) {
+        m_anyPending = true;
+        paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
+        return;
+    }
+    if (!preview.room) {
+        const QRectF box(QRectF(area).center() - QPointF(21, 21), QSizeF(42, 42));
+        paintProjectIcon(painter, ProjectIcon::box3d, box, muted);
+        return;
+    }
+    auto found = m_images.constFind(project.id);
+    if (found != m_images.cend() && found->deviceIndependentSize().toSize() == area.size()) {
+        painter.drawImage(area.topLeft(), *found);
+        return;
+    }
+    // Drawn once, away from the interface thread; the indicator turns meanwhile.
+    m_anyPending = true;
+    paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
+    if (!m_rendering.contains(project.id))
+        startPreviewRender(project, preview, area.size());
+}
+
+void ProjectGrid::paintCard(QPainter &painter, int index)
+{
+    const Project &project = m_state->projects().at(index);
+    const TavolTheme &theme = m_look.theme;
+    const QRectF card = QRectF(cardRect(index)).adjusted(0.35, 0.35, -0.35, -0.35);
+    QPainterPath outline;
+    outline.addRoundedRect(card, 10, 10);
+    painter.fillPath(outline, theme.surface);
+
+    painter.save();
+    painter.setClipPath(outline);
+    const QRect previewArea(cardRect(index).topLeft(),
+                            QSize(cardRect(index).width(), kPreviewHeight));
+    paintPreview(painter, project, previewArea);
+    painter.fillRect(QRectF(card.left(), previewArea.bottom() + 1, card.width(), 1), theme.divider);
+    if (index == m_hovered && m_hoveredPart == Part::card)
+        painter.fillPath(outline, withAlpha(theme.onSurface, 0.04));
+    painter.restore();
+
+    // Name, subtitle and tags, left of the two buttons.
+    const QRect save = partRect(index, Part::save);
+    const int left = int(card.left()) + kPadding;
+    const int textWidth = save.left() - 8 - left;
+    int y = previewArea.bottom() + 1 + 13;
+    const QFont nameFont = uiFont(18, QFont::DemiBold);
+    const QFontMetrics nameMetrics(nameFont);
+    painter.setFont(nameFont);
+    painter.setPen(theme.onSurface);
+    painter.drawText(QRect(left, y, textWidth, nameMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics.elidedText(project.name, Qt::ElideRight, textWidth));
+    y += nameMetrics.height() + 1;
+    const QFont subtitleFont = uiFont(12);
+    const QFontMetrics subtitleMetrics(subtitleFont);
+    painter.setFont(subtitleFont);
+    painter.setPen(QColor(0xFF9AA4AE));
+    painter.drawText(
+        QRect(left, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(projectSubtitle(project), Qt::ElideRight, textWidth));
+    y += subtitleMetrics.height() + 8;
+    const QFont tagFont = uiFont(11);
+    const QFontMetrics tagMetrics(tagFont);
+    painter.setFont(tagFont);
+    int x = left;
+    for (const QString &tag :
+         {projectStatusTag(project, m_look.strings), projectRevisionTag(project, m_look.strings)}) {
+        const QRectF box(x, y, tagMetrics.horizontalAdvance(tag) + 14, tagMetrics.height() + 4);
+        if (box.right() > left + textWidth)
+            break;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.highestSurfaceContainer());
+        painter.drawRoundedRect(box, 5, 5);
+        painter.setPen(theme.mutedOnSurface());
+        painter.drawText(box, Qt::AlignCenter, tag);
+        x = int(box.right()) + 6;
+    }
+
+    for (Part part : {Part::save, Part::menu}) {
+        const QRect button = partRect(index, part);
+        if (index == m_hovered && m_hoveredPart == part) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(theme.onSurface, 0.08));
+            painter.drawRoundedRect(button, 7, 7);
+        }
+        paintProjectIcon(painter, part == Part::save ? ProjectIcon::save : ProjectIcon::more,
+                         QRectF(button).adjusted(8, 8, -8, -8), theme.onSurface);
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(theme.outline, 0.7));
+    painter.drawPath(outline);
+    if (index == m_current && hasFocus()) {
+        painter.setPen(QPen(theme.primary, 2));
+        painter.drawRoundedRect(card.adjusted(-2, -2, 2, 2), 12, 12);
+    }
+}
+
+} // namespace tavolune

@@ -1,0 +1,240 @@
+// Importing a project file into the store and exporting a project to a file.
+
+#include "app/shell/projects/project_list_state.h"
+
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "core/future_watch.h"
+#include "core/logging.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
+#include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_service.h"
+
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace tavolune {
+
+namespace {
+
+QList<FileTypeGroup> projectFileTypes()
+{
+    return {{QStringLiteral("Projet Tavolune / Tavolune+"), {QStringLiteral("tavolune")}}};
+}
+
+// Runs work on a pool thread; the future carries its result or its exception as thrown, so that
+// the caller can still tell a refused file from an unreadable one.
+template<typename T, typename Work>
+QFuture<T> runInBackground(Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+// A project of 85,000 supports takes tens of milliseconds to free: the last reference is dropped
+// on a pool thread, once the interface's own copies (futures, watchers) are gone.
+void releaseOffThread(std::shared_ptr<const ImportedProject> imported)
+{
+    QThreadPool::globalInstance()->start([imported = std::move(imported)]() mutable {
+        QDeadlineTimer patience(10000);
+        while (imported.use_count() > 1 && !patience.hasExpired())
+            QThread::msleep(2);
+        imported.reset();
+    });
+}
+
+bool isFormatError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FormatError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString ProjectListState::suggestedFileName(const QString &projectName)
+{
+    return ProjectFileService::suggestedFileName(projectName);
+}
+
+void ProjectListState::openProjectFile()
+{
+    if (m_opening)
+        return;
+    setOpening(true);
+    std::shared_ptr<FileChooserService> chooser = PlatformRegistry::instance().fileChooser();
+    if (!chooser) {
+        importFailed(std::make_exception_ptr(StateError(QStringLiteral("No file chooser"))));
+        return;
+    }
+    onResultReady(
+        chooser->openFile(m_inputs.strings.pick("Open a project", "Ouvrir un projet"),
+                          projectFileTypes()),
+        this,
+        [this](const std::optional<QString> &path) {
+            if (!path) {
+                setOpening(false);
+                emit fileOperationFinished();
+                return;
+            }
+            importFile(*path);
+        },
+        [this](const std::exception_ptr &error) { importFailed(error); });
+}
+
+void ProjectListState::openProjectFileAt(const QString &path)
+{
+    if (m_opening)
+        return;
+    setOpening(true);
+    importFile(path);
+}
+
+void ProjectListState::importProjectFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_queuedImports.isEmpty() && !m_opening)
+        m_openQueuedImport = true;
+    m_queuedImports.append(paths);
+    if (!m_opening)
+        importNextQueued();
+}
+
+void ProjectListState::importNextQueued()
+{
+    if (m_queuedImports.isEmpty() || m_opening)
+        return;
+    setOpening(true);
+    importFile(m_queuedImports.takeFirst(), std::exchange(m_openQueuedImport, false));
+}
+
+void ProjectListState::importFile(const QString &path, bool openAfter)
+{
+    // The size check, the read and the decoding all happen away from the interface thread: a
+    // 50 MiB file takes a noticeable time to read from a slow disk as well as to parse.
+    using Shared = std::shared_ptr<const ImportedProject>;
+    QFuture<Shared> decoded = runInBackground<Shared>([path] {
+        return std::make_shared<const ImportedProject>(
+            ProjectFileService::decode(readProjectFile(path)));
+    });
+    onResultReady(
+        decoded, this,
+        [this, openAfter](Shared imported) {
+            if (!m_inputs.store) {
+                releaseOffThread(std::move(imported));
+                importFailed(std::make_exception_ptr(StateError(QStringLiteral("No store"))));
+                return;
+            }
+            const Project project = imported->project;
+            QFuture<void> persisted = ProjectFileService::persist(*m_inputs.store, *imported);
+            releaseOffThread(std::move(imported));
+            onResultReady(
+                persisted, this,
+                [this, project, openAfter] {
+                    setOpening(false);
+                    refresh();
+                    // The project is stored by now: a failure to open it only tells the user.
+                    if (openAfter) {
+                        openProject(project, [this] {
+                            notice(m_inputs.strings.pick(
+                                "The project could not be opened. Check the file and try again.",
+                                "Impossible d’ouvrir le projet. Vérifiez le fichier puis "
+                                "réessayez."));
+                        });
+                    }
+                    emit fileOperationFinished();
+                    importNextQueued();
+                },
+                [this](const std::exception_ptr &error) { importFailed(error); });
+        },
+        [this](const std::exception_ptr &error) { importFailed(error); });
+}
+
+void ProjectListState::importFailed(const std::exception_ptr &error)
+{
+    qCWarning(lcProjects).noquote() << "Project file not imported:" << errorMessage(error);
+    setOpening(false);
+    if (isFormatError(error)) {
+        notice(m_inputs.strings.pick(
+            "This Tavolune file is incomplete, invalid or uses an unsupported "
+            "version. No project was added.",
+            "Ce fichier Tavolune est incomplet, invalide ou utilise une version "
+            "non prise en charge. Aucun projet n’a été ajouté."));
+    } else {
+        notice(m_inputs.strings.pick(
+            "The project could not be opened. Check the file and try again.",
+            "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
+    }
+    emit fileOperationFinished();
+    importNextQueued();
+}
+
+void ProjectListState::saveProjectFile(const Project &project)
+{
+    const auto failed = [this](const std::exception_ptr &error) {
+        qCWarning(lcProjects).noquote() << "Project not saved:" << errorMessage(error);
+        notice(m_inputs.strings.pick("The project could not be saved.",
+                                     "Impossible d’enregistrer le projet."));
+        emit fileOperationFinished();
+    };
+    std::shared_ptr<FileChooserService> chooser = PlatformRegistry::instance().fileChooser();
+    if (!m_inputs.store || !chooser) {
+        failed(std::make_exception_ptr(StateError(QStringLiteral("No store or file chooser"))));
+        return;
+    }
+    const QString suggested = suggestedFileName(project.name);
+    onResultReady(
+        ProjectFileService::exportProject(*m_inputs.store, project.id), this,
+        [this, chooser, suggested, failed](const QByteArray &bytes) {
+            onResultReady(
+                chooser->saveFile(m_inputs.strings.pick("Save on this computer",
+                                                        "Enregistrer sur cet ordinateur"),
+                                  suggested, projectFileTypes()),
+                this,
+                [this, bytes, failed](const std::optional<QString> &path) {
+                    if (!path) {
+                        emit fileOperationFinished();
+                        return;
+                    }
+                    // The path is used as chosen, extension or not.
+                    onResultReady(
+                        runInBackground<void>(
+                            [path = *path, bytes] { writeFileAtomically(path, bytes); }),
+                        this,
+                        [this] {
+                            notice(m_inputs.strings.pick("Project saved on this computer.",
+                                                         "Projet enregistré sur cet ordinateur."));
+                            emit fileOperationFinished();
+                        },
+                        failed);
+                },
+                failed);
+        },
+        failed);
+}
+
+} // namespace tavolune

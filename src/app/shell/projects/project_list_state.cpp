@@ -1,0 +1,299 @@
+#include "app/shell/projects/project_list_state.h"
+
+#include "app/shell/projects/project_shell_host.h"
+#include "core/database/local_store.h"
+#include "core/future_watch.h"
+#include "core/logging.h"
+#include "core/record_id.h"
+
+#include <QLoggingCategory>
+
+namespace tavolune {
+
+namespace {
+
+const QString kLastProjectKey = QStringLiteral("last_project_id");
+const QString kLastRoomKey = QStringLiteral("last_room_id");
+
+void logFailure(const char *what, const std::exception_ptr &error)
+{
+    qCWarning(lcProjects).noquote() << what << errorMessage(error);
+}
+
+} // namespace
+
+ProjectListState::ProjectListState(const ShellInputs &inputs, ProjectShellHost *host,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_inputs(inputs)
+    , m_host(host)
+{}
+
+void ProjectListState::setInputs(const ShellInputs &inputs)
+{
+    m_inputs = inputs;
+}
+
+void ProjectListState::notice(const QString &text)
+{
+    if (m_host)
+        m_host->showNotice(text);
+}
+
+void ProjectListState::setCreating(bool creating)
+{
+    if (m_creating == creating)
+        return;
+    m_creating = creating;
+    emit busyChanged();
+}
+
+void ProjectListState::setOpening(bool opening)
+{
+    if (m_opening == opening)
+        return;
+    m_opening = opening;
+    emit busyChanged();
+}
+
+void ProjectListState::refresh()
+{
+    ++m_generation;
+    m_previews.clear();
+    emit previewsCleared();
+    m_status = ListStatus::pending;
+    emit listChanged();
+    if (!m_inputs.store) {
+        m_status = ListStatus::failed;
+        m_hasList = false;
+        m_projects.clear();
+        emit listChanged();
+        return;
+    }
+    const quint64 generation = m_generation;
+    onResultReady(
+        m_inputs.store->projects(), this,
+        [this, generation](const QList<Project> &projects) {
+            if (generation != m_generation)
+                return;
+            m_projects = projects;
+            m_hasList = true;
+            m_status = ListStatus::ready;
+            emit listChanged();
+        },
+        [this, generation](const std::exception_ptr &error) {
+            if (generation != m_generation)
+                return;
+            logFailure("Project list unreadable:", error);
+            m_status = ListStatus::failed;
+            m_hasList = false;
+            m_projects.clear();
+            emit listChanged();
+        });
+}
+
+const ProjectListState::Preview &ProjectListState::projectPreview(const Project &project)
+{
+    auto found = m_previews.find(project.id);
+    if (found == m_previews.end()) {
+        found = m_previews.insert(project.id, Preview());
+        loadProjectPreview(project);
+    }
+    return *found;
+}
+
+void ProjectListState::loadProjectPreview(const Project &project)
+{
+    if (!m_inputs.store)
+        return;
+    const quint64 generation = m_generation;
+    const QString id = project.id;
+    const auto settle
+        = [this, generation, id](std::optional<Room> room, QList<SupportPlacement> supports) {
+              if (generation != m_generation || !m_previews.contains(id))
+                  return;
+              Preview &preview = m_previews[id];
+              preview.pending = false;
+              preview.room = std::move(room);
+              preview.supports = std::move(supports);
+              emit previewChanged(id);
+          };
+    // A preview that cannot be read shows as an empty one; the card still opens and deletes.
+    const auto unreadable = [settle](const std::exception_ptr &error) {
+        logFailure("Card preview unreadable:", error);
+        settle(std::nullopt, {});
+    };
+    std::shared_ptr<LocalStore> store = m_inputs.store;
+    onResultReady(
+        store->rooms(id), this,
+        [this, store, settle, unreadable](const QList<Room> &rooms) {
+            if (rooms.isEmpty()) {
+                settle(std::nullopt, {});
+                return;
+            }
+            const Room room = rooms.first();
+            onResultReady(
+                store->supports(room.id), this,
+                [settle, room](const QList<SupportPlacement> &supports) { settle(room, supports); },
+                unreadable);
+        },
+        unreadable);
+}
+
+void ProjectListState::open(const Project &project)
+{
+    openProject(project, [] {});
+}
+
+void ProjectListState::openProject(const Project &project, std::function<void()> onFailed)
+{
+    if (!m_inputs.store || !m_host) {
+        onFailed();
+        return;
+    }
+    onResultReady(
+        m_inputs.store->rooms(project.id), this,
+        [this, project, onFailed](const QList<Room> &rooms) {
+            if (rooms.isEmpty()) {
+                notice(m_inputs.strings(QStringLiteral("noRoom")));
+                return;
+            }
+            if (rooms.size() == 1) {
+                showWorkspace(project, rooms.first());
+                return;
+            }
+            onResultReady(
+                m_host->chooseRoom(rooms), this,
+                [this, project](const std::optional<Room> &room) {
+                    if (room)
+                        showWorkspace(project, *room);
+                },
+                [onFailed](const std::exception_ptr &error) {
+                    logFailure("Room choice failed:", error);
+                    onFailed();
+                });
+        },
+        [onFailed](const std::exception_ptr &error) {
+            logFailure("Rooms unreadable:", error);
+            onFailed();
+        });
+}
+
+void ProjectListState::showWorkspace(const Project &project, const Room &room)
+{
+    if (!m_host)
+        return;
+    // Whatever the workspace changed shows on the cards once it is closed.
+    onResultReady(
+        m_host->openWorkspace(project, room), this, [this] { refresh(); },
+        [this](const std::exception_ptr &error) {
+            logFailure("Workspace ended with:", error);
+            refresh();
+        });
+}
+
+void ProjectListState::newProject()
+{
+    if (m_creating || !m_host || !m_inputs.store)
+        return;
+    onResultReady(
+        m_host->askNewProject(m_inputs.unit), this,
+        [this](const std::optional<ProjectDraft> &draft) {
+            if (!draft || m_creating)
+                return;
+            Project project;
+            project.id = newRecordId(QStringLiteral("project"));
+            project.name = draft->name;
+            project.reference = draft->reference;
+            project.site = draft->site;
+            project.author = draft->author;
+            project.revision = draft->revision;
+            // Records hold millimetres whatever unit the screen shows.
+            project.unit = MeasureUnit::mm;
+            project.status = QStringLiteral("in_progress");
+            project.isDemo = false;
+            const Room room(newRecordId(QStringLiteral("room")), project.id, draft->roomName,
+                            draft->lengthMm, draft->widthMm, draft->heightMm, draft->originCorner,
+                            draft->swapXY);
+            setCreating(true);
+            onResultReady(
+                m_inputs.store->createProjectWithRoom(project, room), this,
+                [this, project, room] {
+                    setCreating(false);
+                    refresh();
+                    showWorkspace(project, room);
+                },
+                [this](const std::exception_ptr &error) {
+                    logFailure("Project creation failed:", error);
+                    setCreating(false);
+                    notice(m_inputs.strings(QStringLiteral("projectCreateError")));
+                });
+        },
+        [](const std::exception_ptr &error) { logFailure("New-project dialog failed:", error); });
+}
+
+void ProjectListState::deleteProject(const Project &project)
+{
+    if (!m_host || !m_inputs.store)
+        return;
+    onResultReady(
+        m_host->confirmDelete(project), this,
+        [this, id = project.id](bool yes) {
+            if (!yes || !m_inputs.store)
+                return;
+            onResultReady(
+                m_inputs.store->deleteProject(id), this, [this](qint64) { refresh(); },
+                [](const std::exception_ptr &error) { logFailure("Delete failed:", error); });
+        },
+        [](const std::exception_ptr &error) { logFailure("Delete question failed:", error); });
+}
+
+void ProjectListState::resumeLastWorkspace()
+{
+    if (!m_inputs.store)
+        return;
+    std::shared_ptr<LocalStore> store = m_inputs.store;
+    const auto failed = [](const std::exception_ptr &error) {
+        logFailure("Resume failed:", error);
+    };
+    // One French text in both languages: it is the program's own, not the tables'.
+    const auto nothingToResume = [this] {
+        notice(QString::fromUtf8("Aucune session précédente à reprendre."));
+    };
+    onResultReady(
+        store->setting(kLastProjectKey), this,
+        [=, this](const std::optional<QString> &projectId) {
+            onResultReady(
+                store->setting(kLastRoomKey), this,
+                [=, this](const std::optional<QString> &roomId) {
+                    if (!projectId) {
+                        nothingToResume();
+                        return;
+                    }
+                    onResultReady(
+                        store->project(*projectId), this,
+                        [=, this](const std::optional<Project> &project) {
+                            if (!project || !roomId) {
+                                nothingToResume();
+                                return;
+                            }
+                            onResultReady(
+                                store->rooms(project->id), this,
+                                [=, this](const QList<Room> &rooms) {
+                                    for (const Room &room : rooms) {
+                                        if (room.id == *roomId) {
+                                            showWorkspace(*project, room);
+                                            return;
+                                        }
+                                    }
+                                },
+                                failed);
+                        },
+                        failed);
+                },
+                failed);
+        },
+        failed);
+}
+
+} // namespace tavolune

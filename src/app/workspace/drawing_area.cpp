@@ -1,0 +1,180 @@
+#include "app/workspace/drawing_area.h"
+
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/drawing_gestures.h"
+#include "app/workspace/drawing_toolbar.h"
+#include "app/workspace/flow_layout.h"
+#include "app/workspace/workspace_icons.h"
+#include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
+#include "technical_view/legend.h"
+#include "technical_view/technical_view.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavolune {
+
+namespace {
+
+QFrame *line(QWidget *parent)
+{
+    auto *divider = new QFrame(parent);
+    setStyleRole(divider, "divider");
+    divider->setFixedHeight(1);
+    return divider;
+}
+
+QLabel *iconLabel(WorkspaceIcon icon, const QColor &color, int side, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(workspaceIcon(icon, color, side).pixmap(side, side));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+// An icon and its text as one item of a wrapping bar.
+QWidget *iconWithText(QLabel *icon, QLabel *text, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    icon->setParent(box);
+    text->setParent(box);
+    row->addWidget(icon);
+    row->addWidget(text);
+    return box;
+}
+
+} // namespace
+
+QString drawingAccessibleName(const WorkspaceState &state)
+{
+    const Strings &strings = state.strings();
+    QString view;
+    switch (state.viewMode()) {
+    case TechnicalViewMode::top:
+        view = strings(QStringLiteral("topView"));
+        break;
+    case TechnicalViewMode::side:
+        view = strings(QStringLiteral("sideView")) + QStringLiteral(" · ")
+               + state.surfaceName(state.observedWall());
+        break;
+    case TechnicalViewMode::perspective:
+        view = strings(QStringLiteral("perspectiveView"));
+        break;
+    }
+    const qsizetype count = state.supports().size();
+    return QStringLiteral("%1 — %2, %3 %4")
+        .arg(view, state.room().name, QString::number(count),
+             count > 1 ? QStringLiteral("supports") : QStringLiteral("support"));
+}
+
+void showStateInDrawing(TechnicalView *view, const WorkspaceState &state, const TavolTheme &theme)
+{
+    view->setInputs(state.room(), state.supports(), state.viewState(), state.palette(),
+                    theme.dark ? TechnicalColors::dark() : TechnicalColors::light(),
+                    state.strings());
+    const QString name = drawingAccessibleName(state);
+    if (view->accessibleName() != name)
+        view->setAccessibleName(name);
+}
+
+QWidget *legendRow(const WorkspaceState &state, const TavolTheme &theme, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    const Strings &strings = state.strings();
+    const SurfacePalette &palette = state.palette();
+    for (auto [color, key] : {std::pair{palette.floor, "floor"}, std::pair{palette.wall, "wall"},
+                              std::pair{palette.ceiling, "ceiling"}}) {
+        auto *legend = new Legend(QColor::fromRgba(color), strings(QLatin1String(key)),
+                                  theme.onSurface, box);
+        legend->setAccessibleName(legend->text());
+        row->addWidget(legend);
+    }
+    return box;
+}
+
+DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &theme,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_theme(theme)
+    , m_toolbar(new DrawingToolbar(state, theme, this))
+    , m_view(new TechnicalView(this))
+    , m_gestures(new DrawingGestures(m_view, state, true))
+    , m_hint(new QLabel(this))
+    , m_saveStatus(new QLabel(this))
+{
+    setObjectName(QStringLiteral("desktopDrawing"));
+    setProperty("tavRole", QStringLiteral("drawingColumn"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    column->addWidget(line(this));
+    m_view->setObjectName(QStringLiteral("technicalView"));
+    m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_view->setMinimumHeight(160);
+    column->addWidget(m_view, 1);
+    column->addWidget(line(this));
+
+    auto *status = new QWidget(this);
+    status->setProperty("tavRole", QStringLiteral("drawingBar"));
+    status->setAttribute(Qt::WA_StyledBackground);
+    status->setMinimumHeight(42);
+    auto *flow = new FlowLayout(status, 8);
+    flow->setContentsMargins(18, 8, 18, 8);
+    m_hint->setObjectName(QStringLiteral("drawingHint"));
+    setUiFont(m_hint, 11);
+    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    flow->addWidget(
+        iconWithText(iconLabel(WorkspaceIcon::mouse, workspaceGrey(), 15, status), m_hint, status),
+        0);
+    m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
+    setUiFont(m_saveStatus, 10);
+    m_saveStatus->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    flow->addWidget(
+        iconWithText(iconLabel(WorkspaceIcon::check, QColor::fromRgba(0xFF63A979), 14, status),
+                     m_saveStatus, status),
+        18);
+    flow->addWidget(legendRow(*state, theme, status), 16);
+    column->addWidget(status);
+
+    connect(m_view, &TechnicalView::supportTapped, this,
+            [this](const SupportPlacement &support) { emit supportTapped(support.id); });
+    connect(m_gestures, &DrawingGestures::touchTapped, this, [this](QPointF point) {
+        if (const SupportPlacement *support = m_view->supportAt(point))
+            emit supportTapped(support->id);
+    });
+    refresh();
+}
+
+void DesktopDrawingArea::refreshView()
+{
+    showStateInDrawing(m_view, *m_state, m_theme);
+    m_toolbar->refresh();
+    const QString hint
+        = QString::fromUtf8(m_state->viewMode() == TechnicalViewMode::perspective
+                                ? "Glisser pour tourner · Molette ou pincement pour zoomer"
+                                : "Glisser pour déplacer · Molette ou pincement pour zoomer");
+    if (m_hint->text() != hint)
+        m_hint->setText(hint);
+}
+
+void DesktopDrawingArea::refresh()
+{
+    refreshView();
+    const QString saved = m_state->saveStatusText();
+    if (m_saveStatus->text() != saved)
+        m_saveStatus->setText(saved);
+}
+
+} // namespace tavolune

@@ -1,0 +1,249 @@
+#include "app/workspace/drawing_gestures.h"
+
+#include "app/workspace/workspace_state.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tavolune {
+
+DrawingGestures::DrawingGestures(QWidget *drawing, WorkspaceState *state, bool wheelZoom)
+    : QObject(drawing)
+    , m_drawing(drawing)
+    , m_focusRing(new QFrame(drawing))
+    , m_state(state)
+    , m_wheelZoom(wheelZoom)
+{
+    drawing->setAttribute(Qt::WA_AcceptTouchEvents);
+    // Tab only: a click on the drawing is a tap or a gesture, not a request for the keyboard.
+    drawing->setFocusPolicy(Qt::TabFocus);
+    drawing->setAccessibleDescription(
+        state->strings().pick("Arrows turn or move the view, + and − zoom, 0 resets it.",
+                              "Flèches : tourner ou déplacer la vue ; + et − : zoom ; "
+                              "0 : vue d’origine."));
+    drawing->installEventFilter(this);
+    m_focusRing->setObjectName(QStringLiteral("drawingFocusRing"));
+    m_focusRing->setProperty("tavRole", QStringLiteral("focusRing"));
+    m_focusRing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_focusRing->hide();
+}
+
+bool DrawingGestures::keyPressed(int key)
+{
+    constexpr double kStep = 24; // pixels of drag per arrow press
+    QPointF delta;
+    switch (key) {
+    case Qt::Key_Left:
+        delta = {-kStep, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {kStep, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, -kStep};
+        break;
+    case Qt::Key_Down:
+        delta = {0, kStep};
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        m_state->wheelZoom(-1);
+        return true;
+    case Qt::Key_Minus:
+        m_state->wheelZoom(1);
+        return true;
+    case Qt::Key_0:
+        m_state->resetDrawingView();
+        return true;
+    default:
+        return false;
+    }
+    const QPointF centre = QRectF(m_drawing->rect()).center();
+    m_lastFocal = centre;
+    begin();
+    update(centre + delta, 1.0, 1);
+    end();
+    return true;
+}
+
+void DrawingGestures::begin()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    m_state->beginGesture();
+}
+
+void DrawingGestures::update(QPointF focal, double scale, int pointers)
+{
+    const QPointF delta = focal - m_lastFocal;
+    m_lastFocal = focal;
+    // The pan follows window coordinates, as the drawing's own offset does.
+    m_state->updateGesture(m_drawing->mapTo(m_drawing->window(), focal), delta, scale, pointers);
+}
+
+void DrawingGestures::end()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_state->endGesture();
+}
+
+bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_drawing)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        m_focusRing->setGeometry(m_drawing->rect());
+        m_focusRing->setVisible(event->type() == QEvent::FocusIn);
+        m_focusRing->raise();
+        return false;
+    case QEvent::Resize:
+        m_focusRing->setGeometry(m_drawing->rect());
+        return false;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return false;
+        return keyPressed(key->key());
+    }
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->source() == Qt::MouseEventNotSynthesized) {
+            m_pressed = true;
+            m_pressPoint = mouse->position();
+            m_lastFocal = mouse->position();
+        }
+        return false; // the drawing keeps its tap
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_active) {
+            if ((mouse->position() - m_pressPoint).manhattanLength()
+                < QApplication::startDragDistance())
+                return true;
+            begin();
+        }
+        update(mouse->position(), 1.0, 1);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = false;
+            end();
+        }
+        return false;
+    }
+    case QEvent::Wheel: {
+        if (!m_wheelZoom)
+            return false; // the page around the compact drawing scrolls instead
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint angle = wheel->angleDelta();
+        // Qt counts a turn away from the user as positive; that is scrolling up, a zoom in.
+        const double down = angle.y() != 0 ? -angle.y() : -wheel->pixelDelta().y();
+        m_state->wheelZoom(down);
+        wheel->accept();
+        return true;
+    }
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            return true;
+        case Qt::ZoomNativeGesture:
+            if (!m_active) {
+                m_nativeScale = 1;
+                m_lastFocal = gesture->position();
+                begin();
+            }
+            m_nativeScale *= 1.0 + gesture->value();
+            update(gesture->position(), m_nativeScale, 2);
+            return true;
+        case Qt::EndNativeGesture:
+            if (!m_pressed)
+                end();
+            return true;
+        default:
+            return false;
+        }
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        QPointF centre;
+        int down = 0;
+        for (const QEventPoint &point : touch->points()) {
+            if (point.state() == QEventPoint::Released)
+                continue;
+            centre += point.position();
+            ++down;
+        }
+        if (down > 0)
+            centre /= down;
+        double spread = 0;
+        for (const QEventPoint &point : touch->points()) {
+            if (point.state() != QEventPoint::Released)
+                spread += QLineF(point.position(), centre).length();
+        }
+        if (down > 0)
+            spread /= down;
+        if (event->type() == QEvent::TouchBegin) {
+            m_touchPoints = down;
+            m_touchMoved = false;
+            m_scale = m_scaleBase = 1;
+            m_startSpread = spread;
+            m_lastFocal = centre;
+            m_pressPoint = centre;
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel
+            || down == 0) {
+            const bool tap = !m_touchMoved && !m_active && event->type() == QEvent::TouchEnd;
+            end();
+            m_touchPoints = 0;
+            if (tap)
+                emit touchTapped(m_pressPoint);
+            return true;
+        }
+        if (down != m_touchPoints) {
+            // A finger came or went: carry the zoom over and measure the new spread from here.
+            m_scaleBase = m_scale;
+            m_startSpread = spread;
+            m_lastFocal = centre;
+            m_touchPoints = down;
+        }
+        if (!m_active) {
+            if ((centre - m_pressPoint).manhattanLength() < QApplication::startDragDistance()
+                && down == 1)
+                return true;
+            m_touchMoved = true;
+            begin();
+        }
+        m_scale
+            = down > 1 && m_startSpread > 0 ? m_scaleBase * spread / m_startSpread : m_scaleBase;
+        update(centre, m_scale, down);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace tavolune

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+class QFrame;
+class QWidget;
+
+namespace tavolune {
+
+class WorkspaceState;
+
+// Turns pointer input over the drawing into the state's view gestures: a mouse drag, a touch
+// drag or pinch, a trackpad pinch, and (where wheel zoom is on) the wheel. A press that does not
+// move is left to the drawing, which picks the tapped support itself.
+class DrawingGestures final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DrawingGestures)
+
+public:
+    DrawingGestures(QWidget *drawing, WorkspaceState *state, bool wheelZoom);
+
+    bool gestureActive() const { return m_active; }
+
+signals:
+    // A one-finger touch that did not move: the drawing's own tap for touch screens.
+    void touchTapped(QPointF point);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool keyPressed(int key);
+    void begin();
+    void update(QPointF focal, double scale, int pointers);
+    void end();
+
+    QWidget *m_drawing;
+    QFrame *m_focusRing;
+    WorkspaceState *m_state;
+    bool m_wheelZoom;
+    bool m_pressed = false;
+    bool m_active = false;
+    QPointF m_pressPoint;
+    QPointF m_lastFocal;
+    // Touch: the spread of the fingers when their number last changed, and the scale reached
+    // before, so that a finger lifted or added does not make the zoom jump.
+    double m_startSpread = 0;
+    double m_scaleBase = 1;
+    double m_scale = 1;
+    int m_touchPoints = 0;
+    bool m_touchMoved = false;
+    // Trackpad pinch: the product of its steps.
+    double m_nativeScale = 1;
+};
+
+} // namespace tavolune

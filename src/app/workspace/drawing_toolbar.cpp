@@ -1,0 +1,285 @@
+#include "app/workspace/drawing_toolbar.h"
+
+#include "app/widgets/segmented_selector.h"
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/flow_layout.h"
+#include "app/workspace/workspace_icons.h"
+#include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
+#include "technical_view/axis_key.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolButton>
+
+namespace tavolune {
+
+namespace {
+
+QString snapText(double step)
+{
+    return QStringLiteral("Précision ") + WorkspaceState::n(step) + QStringLiteral(" mm");
+}
+
+QToolButton *chip(QWidget *parent, const QIcon &icon, const QString &tooltip)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setToolTip(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    setStyleRole(button, "chip");
+    return button;
+}
+
+} // namespace
+
+QIcon pipeRouteIcon(int saddleCount, bool shown, bool darkTheme, const QColor &plainColor)
+{
+    const QColor accent = QColor::fromRgba(darkTheme ? 0xFF35C5D4 : 0xFF007C89);
+    const QColor color = shown ? accent : plainColor;
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        const int side = 28 * scale;
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, 4 * scale);
+        paintWorkspaceIcon(painter, WorkspaceIcon::route, color, 22 * scale);
+        painter.resetTransform();
+        // The badge: the number of pipe saddles in a small pill at the top right.
+        const QString text = QString::number(saddleCount);
+        QFont font = uiFont(9 * scale, QFont::Bold);
+        painter.setFont(font);
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
+        const qreal h = 12 * scale;
+        const qreal w = qMax(h, textWidth + 6 * scale);
+        const QRectF badge(side - w, 0, w, h);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(badge, h / 2, h / 2);
+        painter.setPen(darkTheme ? QColor(0x0E, 0x11, 0x14) : QColor(Qt::white));
+        painter.drawText(badge, Qt::AlignCenter, text);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_theme(theme)
+    , m_views(new SegmentedSelector(this))
+    , m_wall(nullptr)
+    , m_wallMenu(new QMenu(this))
+    , m_snap(nullptr)
+    , m_snapActions(new QActionGroup(this))
+    , m_route(new QToolButton(this))
+    , m_angle(nullptr)
+    , m_angleActions(new QActionGroup(this))
+    , m_reset(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("drawingToolbar"));
+    setProperty("tavRole", QStringLiteral("drawingBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumHeight(58);
+    const Strings &strings = state->strings();
+    const QColor iconColor = theme.onSurface;
+    auto *flow = new FlowLayout(this, 8);
+    flow->setContentsMargins(14, 8, 14, 8);
+
+    m_views->layout()->setSpacing(0);
+    const struct
+    {
+        TechnicalViewMode mode;
+        const char *key;
+        WorkspaceIcon icon;
+    } views[] = {{TechnicalViewMode::top, "topView", WorkspaceIcon::square},
+                 {TechnicalViewMode::side, "sideView", WorkspaceIcon::stackedRows},
+                 {TechnicalViewMode::perspective, "perspectiveView", WorkspaceIcon::box3d}};
+    for (const auto &view : views) {
+        QToolButton *segment = m_views->addSegment(int(view.mode), strings(QLatin1String(view.key)),
+                                                   workspaceIcon(view.icon, iconColor, 16));
+        segment->setFocusPolicy(Qt::StrongFocus);
+        segment->setAccessibleName(segment->text());
+    }
+    connect(m_views, &SegmentedSelector::chosen, this,
+            [this](int id) { m_state->setViewMode(TechnicalViewMode(id)); });
+    flow->addWidget(m_views, 0);
+
+    m_wall = chip(this, workspaceIcon(WorkspaceIcon::layers, iconColor, 16),
+                  strings(QStringLiteral("selectObservedWall")));
+    m_wall->setObjectName(QStringLiteral("wallChooser"));
+    popUpMenuOnClick(m_wall, m_wallMenu);
+    auto *wallActions = new QActionGroup(this);
+    for (MountSurface wall :
+         {MountSurface::xMin, MountSurface::xMax, MountSurface::yMin, MountSurface::yMax}) {
+        QAction *action = m_wallMenu->addAction(state->surfaceName(wall));
+        action->setCheckable(true);
+        action->setData(int(wall));
+        wallActions->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, wall] { m_state->setObservedWall(wall); });
+    }
+    flow->addWidget(m_wall, 12);
+
+    m_snap = chip(this, workspaceIcon(WorkspaceIcon::grid, theme.primary, 16),
+                  QStringLiteral("Accrochage à la grille"));
+    m_snap->setObjectName(QStringLiteral("snapChooser"));
+    auto *snapMenu = new QMenu(this);
+    popUpMenuOnClick(m_snap, snapMenu);
+    for (double step : {1.0, 5.0, 10.0}) {
+        QAction *action = snapMenu->addAction(snapText(step));
+        action->setCheckable(true);
+        action->setData(step);
+        m_snapActions->addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] { m_state->setSnapMm(step); });
+    }
+    flow->addWidget(m_snap, 10);
+
+    m_route->setObjectName(QStringLiteral("pipeRouteButton"));
+    m_route->setCheckable(true);
+    m_route->setIconSize(QSize(28, 28));
+    m_route->setCursor(Qt::PointingHandCursor);
+    m_route->setFocusPolicy(Qt::StrongFocus);
+    connect(m_route, &QToolButton::clicked, this,
+            [this] { m_state->setShowPipeRoute(!m_state->showPipeRoute()); });
+    flow->addWidget(m_route, 8);
+
+    m_angle = chip(this, workspaceIcon(WorkspaceIcon::setSquare, iconColor, 16),
+                   QStringLiteral("Choisir l’angle du tracé de tuyauterie"));
+    m_angle->setObjectName(QStringLiteral("angleChooser"));
+    auto *angleMenu = new QMenu(this);
+    popUpMenuOnClick(m_angle, angleMenu);
+    for (auto [mode, text] : {std::pair{PipeRouteMode::fortyFive, "Tracé avec coudes à 45°"},
+                              std::pair{PipeRouteMode::ninety, "Tracé avec coudes à 90°"}}) {
+        QAction *action = angleMenu->addAction(QString::fromUtf8(text));
+        action->setCheckable(true);
+        action->setData(int(mode));
+        m_angleActions->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, mode] { m_state->setPipeRouteMode(mode); });
+    }
+    flow->addWidget(m_angle, 8);
+
+    auto *axes = new QWidget(this);
+    auto *axesRow = new QHBoxLayout(axes);
+    axesRow->setContentsMargins(0, 0, 0, 0);
+    axesRow->setSpacing(10);
+    for (auto [letter, color] :
+         {std::pair{"X", 0xFF5799D3u}, std::pair{"Y", 0xFFD56767u}, std::pair{"Z", 0xFF63A979u}}) {
+        auto *key = new AxisKey(QLatin1String(letter), QColor::fromRgba(color), axes);
+        key->setAccessibleName(QLatin1String(letter));
+        axesRow->addWidget(key);
+    }
+    flow->addWidget(axes, 16);
+
+    m_reset->setObjectName(QStringLiteral("resetViewButton"));
+    m_reset->setIcon(workspaceIcon(WorkspaceIcon::centreFocus, iconColor, 20));
+    m_reset->setIconSize(QSize(20, 20));
+    m_reset->setToolTip(strings(QStringLiteral("resetView")));
+    m_reset->setAccessibleName(m_reset->toolTip());
+    m_reset->setCursor(Qt::PointingHandCursor);
+    m_reset->setFocusPolicy(Qt::StrongFocus);
+    connect(m_reset, &QToolButton::clicked, this, [this] { m_state->resetDrawingView(); });
+    flow->addWidget(m_reset, 14);
+
+    refresh();
+}
+
+void DrawingToolbar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitViewSelector();
+}
+
+void DrawingToolbar::fitViewSelector()
+{
+    // When even a line of its own is too short for the three named views, they keep their icons
+    // and say their names in tooltips. The full width is measured while the names show, with
+    // the look in force.
+    if (m_views->segment(int(TechnicalViewMode::top))->toolButtonStyle()
+        == Qt::ToolButtonTextBesideIcon)
+        m_selectorFullWidth = m_views->sizeHint().width();
+    const bool compact = width() - 28 < m_selectorFullWidth;
+    for (int mode : {int(TechnicalViewMode::top), int(TechnicalViewMode::side),
+                     int(TechnicalViewMode::perspective)}) {
+        QToolButton *segment = m_views->segment(mode);
+        const Qt::ToolButtonStyle style
+            = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+        if (segment->toolButtonStyle() != style) {
+            segment->setToolButtonStyle(style);
+            segment->setToolTip(compact ? segment->text() : QString());
+        }
+    }
+}
+
+void DrawingToolbar::refresh()
+{
+    const WorkspaceState &s = *m_state;
+    if (m_views->selected() != int(s.viewMode()))
+        m_views->setSelected(int(s.viewMode()));
+    const bool side = s.viewMode() == TechnicalViewMode::side;
+    if (m_wall->isVisibleTo(this) != side)
+        m_wall->setVisible(side);
+    const QString wallText = s.surfaceName(s.observedWall());
+    if (m_wall->text() != wallText) {
+        m_wall->setText(wallText);
+        m_wall->setAccessibleName(wallText);
+        m_wall->setAccessibleDescription(m_wall->toolTip());
+    }
+    for (QAction *action : m_wallMenu->actions())
+        action->setChecked(action->data().toInt() == int(s.observedWall()));
+
+    const QString snap = snapText(s.snapMm());
+    if (m_snap->text() != snap) {
+        m_snap->setText(snap);
+        m_snap->setAccessibleName(snap);
+        m_snap->setAccessibleDescription(m_snap->toolTip());
+    }
+    for (QAction *action : m_snapActions->actions())
+        action->setChecked(action->data().toDouble() == s.snapMm());
+
+    const int count = s.pipeSaddleCount();
+    const bool routeEnabled = count >= 2;
+    refreshRouteIcon(count, s.showPipeRoute(), routeEnabled);
+    if (m_route->isChecked() != s.showPipeRoute())
+        m_route->setChecked(s.showPipeRoute());
+    m_route->setEnabled(routeEnabled);
+    m_angle->setEnabled(routeEnabled);
+
+    const QString angle
+        = QStringLiteral("Tracé %1°").arg(s.pipeRouteMode() == PipeRouteMode::fortyFive ? 45 : 90);
+    if (m_angle->text() != angle) {
+        m_angle->setText(angle);
+        m_angle->setAccessibleName(angle);
+        m_angle->setAccessibleDescription(m_angle->toolTip());
+    }
+    for (QAction *action : m_angleActions->actions())
+        action->setChecked(action->data().toInt() == int(s.pipeRouteMode()));
+}
+
+void DrawingToolbar::refreshRouteIcon(int count, bool shown, bool enabled)
+{
+    const int look = (shown ? 1 : 0) + (enabled ? 2 : 0);
+    if (count == m_routeCount && look == m_routeLook)
+        return;
+    m_routeCount = count;
+    m_routeLook = look;
+    m_route->setIcon(pipeRouteIcon(count, shown, m_theme.dark, m_theme.onSurface));
+    const QString tooltip = QString::fromUtf8(shown ? "Masquer le tracé de tuyauterie"
+                                                    : "Générer le tracé de tuyauterie à 45° / 90°");
+    m_route->setToolTip(tooltip);
+    m_route->setAccessibleName(tooltip);
+    m_route->setAccessibleDescription(QString::number(count));
+}
+
+} // namespace tavolune

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/theme/tavol_theme.h"
+
+#include <QScrollArea>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tavolune {
+
+class RotationEditor;
+class WorkspaceState;
+
+// The details of the selected support: name and surface, the centre's coordinate fields (Enter
+// moves the support), the rotation editor, the plate's figures, the notes, and the edit,
+// duplicate and delete buttons. With nothing selected it says how to select one.
+class Inspector final : public QScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Inspector)
+
+public:
+    Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *parent = nullptr);
+
+    // Follows the state. Fields keep what the user is typing until the support or its value
+    // changes.
+    void refresh();
+
+    QLineEdit *coordinateField(int axis) const { return m_coordinates[axis]; } // 0 X, 1 Y, 2 Z
+    RotationEditor *rotationEditor() const { return m_rotation; }
+    QPushButton *editButton() const { return m_edit; }
+    QPushButton *duplicateButton() const { return m_duplicate; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QLabel *titleText() const { return m_title; }
+    QLabel *emptyText() const { return m_empty; }
+    bool showsSupport() const;
+
+signals:
+    void editRequested();
+    void duplicateRequested();
+    void deleteRequested();
+
+private:
+    QWidget *coordinateBox(int axis, const QString &letter, const QString &unit);
+    QLabel *addValueRow(QVBoxLayout *column, const QString &label);
+    void moveBy(int axis);
+
+    WorkspaceState *m_state;
+    TavolTheme m_theme;
+    QStackedWidget *m_pages;
+    QLabel *m_empty;
+    QLabel *m_title;
+    QLabel *m_surface;
+    QLineEdit *m_coordinates[3];
+    double m_shownCoordinates[3] = {0, 0, 0};
+    QString m_shownId;
+    RotationEditor *m_rotation;
+    QLabel *m_dimensions;
+    QLabel *m_anchors;
+    QLabel *m_spacing;
+    QLabel *m_model;
+    QWidget *m_saddleRows;
+    QLabel *m_supportHeight;
+    QLabel *m_pipeDiameter;
+    QLabel *m_routeOrder;
+    QWidget *m_notesBlock;
+    QLabel *m_notes;
+    QPushButton *m_edit;
+    QPushButton *m_duplicate;
+    QPushButton *m_delete;
+};
+
+} // namespace tavolune

@@ -1,0 +1,100 @@
+#include "app/workspace/support_list_model.h"
+
+namespace tavolune {
+
+SupportListModel::SupportListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{}
+
+void SupportListModel::setRows(const QList<SupportRow> &rows)
+{
+    bool sameIds = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameIds && i < rows.size(); ++i)
+        sameIds = rows[i].id == m_rows[i].id;
+    if (!sameIds) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        return;
+    }
+    // Only the rows whose text or colour changed are repainted.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] == m_rows[i])
+            continue;
+        m_rows[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+void SupportListModel::setSelectedId(const QString &id)
+{
+    if (id == m_selectedId)
+        return;
+    const int before = rowOf(m_selectedId);
+    m_selectedId = id;
+    const int after = rowOf(id);
+    for (int row : {before, after}) {
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {SelectedRole});
+    }
+}
+
+int SupportListModel::rowOf(const QString &id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+QString SupportListModel::idAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].id : QString();
+}
+
+int SupportListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant SupportListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const SupportRow &row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.label;
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return row.subtitle.isEmpty() ? row.label : row.label + QStringLiteral(", ") + row.subtitle;
+    case IdRole:
+        return row.id;
+    case SubtitleRole:
+        return row.subtitle;
+    case ColorRole:
+        return row.color;
+    case PipeSaddleRole:
+        return row.pipeSaddle;
+    case SelectedRole:
+        return !m_selectedId.isEmpty() && row.id == m_selectedId;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SupportListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "supportId");
+    names.insert(SubtitleRole, "subtitle");
+    names.insert(ColorRole, "surfaceColor");
+    names.insert(PipeSaddleRole, "pipeSaddle");
+    names.insert(SelectedRole, "selected");
+    return names;
+}
+
+} // namespace tavolune

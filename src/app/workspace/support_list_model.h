@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace tavolune {
+
+// What one row of the support list shows, worked out once per change of the supports rather than
+// at every paint.
+struct SupportRow
+{
+    QString id;
+    QString label;
+    QString subtitle; // the surface name, or the pipe route place of a pipe saddle
+    QColor color;     // the surface's legend colour
+    bool pipeSaddle = false;
+
+    bool operator==(const SupportRow &) const = default;
+};
+
+// The room's supports as a list model, so that the list paints only the rows in sight however
+// many supports the room holds.
+class SupportListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SupportListModel)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        SubtitleRole,
+        ColorRole,
+        PipeSaddleRole,
+        SelectedRole,
+    };
+
+    explicit SupportListModel(QObject *parent = nullptr);
+
+    // Rows with the same ids in the same order are updated in place, so that the view keeps its
+    // scroll position and current row; any other change resets the list.
+    void setRows(const QList<SupportRow> &rows);
+    void setSelectedId(const QString &id);
+    QString selectedId() const { return m_selectedId; }
+
+    const QList<SupportRow> &rows() const { return m_rows; }
+    int rowOf(const QString &id) const;
+    QString idAt(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<SupportRow> m_rows;
+    QString m_selectedId;
+};
+
+} // namespace tavolune

@@ -1,0 +1,99 @@
+#include "app/workspace/support_row_delegate.h"
+
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/support_list_model.h"
+#include "app/workspace/workspace_icons.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tavolune {
+
+namespace {
+
+const QColor kGrey = QColor::fromRgba(0xFF9AA4AE);
+
+} // namespace
+
+SupportRowDelegate::SupportRowDelegate(const TavolTheme &theme, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_theme(theme)
+    , m_labelFont(uiFont(14, QFont::DemiBold))
+    , m_subtitleFont(uiFont(12))
+{}
+
+int SupportRowDelegate::tileHeight() const
+{
+    const int text = QFontMetrics(m_labelFont).height() + 5 + QFontMetrics(m_subtitleFont).height();
+    return 2 * kMargin + qMax(kBadge, text);
+}
+
+QSize SupportRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(qMax(option.rect.width(), 120), tileHeight() + kGapBelow);
+}
+
+void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(option.rect.x() + 0.5, option.rect.y() + 0.5, option.rect.width() - 1,
+                      tileHeight() - 1);
+    const bool selected = index.data(SupportListModel::SelectedRole).toBool();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    QColor background = selected ? m_theme.secondaryContainer() : m_theme.surface;
+    if (hovered && !selected)
+        background = m_theme.highestSurfaceContainer();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(background);
+    painter->drawRoundedRect(tile, 8, 8);
+
+    // The keyboard's place in the list, drawn only while the list has the focus.
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active)) {
+        QPen ring(m_theme.primary, 2);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(tile.adjusted(1, 1, -1, -1), 7, 7);
+    }
+
+    const QColor color = index.data(SupportListModel::ColorRole).value<QColor>();
+    const QRectF badge(tile.left() + kMargin, tile.center().y() - kBadge / 2.0, kBadge, kBadge);
+    painter->setPen(QPen(color, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    painter->translate(badge.topLeft() + QPointF(7, 7));
+    const bool saddle = index.data(SupportListModel::PipeSaddleRole).toBool();
+    paintWorkspaceIcon(*painter, saddle ? WorkspaceIcon::plumbing : WorkspaceIcon::squareOutline,
+                       color, 18);
+    painter->translate(-(badge.topLeft() + QPointF(7, 7)));
+
+    const qreal chevronSide = 18;
+    const QPointF chevronAt(tile.right() - kMargin - chevronSide,
+                            tile.center().y() - chevronSide / 2);
+    painter->translate(chevronAt);
+    paintWorkspaceIcon(*painter, WorkspaceIcon::chevronRight, kGrey, chevronSide);
+    painter->translate(-chevronAt);
+
+    const qreal textLeft = badge.right() + 12;
+    const qreal textWidth = chevronAt.x() - 8 - textLeft;
+    const QFontMetricsF labelMetrics(m_labelFont);
+    const QFontMetricsF subtitleMetrics(m_subtitleFont);
+    const qreal textHeight = labelMetrics.height() + 5 + subtitleMetrics.height();
+    const qreal top = tile.center().y() - textHeight / 2;
+    painter->setFont(m_labelFont);
+    painter->setPen(m_theme.onSurface);
+    painter->drawText(
+        QRectF(textLeft, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    painter->setFont(m_subtitleFont);
+    painter->setPen(kGrey);
+    painter->drawText(
+        QRectF(textLeft, top + labelMetrics.height() + 5, textWidth, subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(index.data(SupportListModel::SubtitleRole).toString(),
+                                   Qt::ElideRight, textWidth));
+    painter->restore();
+}
+
+} // namespace tavolune

@@ -1,0 +1,34 @@
+set(WORKSPACE_WIDGET_SOURCES
+    compact_drawing_area.cpp
+    compact_drawing_area.h
+    details_sheet.cpp
+    details_sheet.h
+    drawing_area.cpp
+    drawing_area.h
+    drawing_gestures.cpp
+    drawing_gestures.h
+    drawing_toolbar.cpp
+    drawing_toolbar.h
+    flow_layout.cpp
+    flow_layout.h
+    inspector.cpp
+    inspector.h
+    rotation_editor.cpp
+    rotation_editor.h
+    support_list_model.cpp
+    support_list_model.h
+    support_list_panel.cpp
+    support_list_panel.h
+    support_row_delegate.cpp
+    support_row_delegate.h
+    workspace_dialogs.cpp
+    workspace_dialogs.h
+    workspace_icons.cpp
+    workspace_icons.h
+    workspace_screen.cpp
+    workspace_screen.h
+    workspace_style.cpp
+    workspace_style.h
+    workspace_title_bar.cpp
+    workspace_title_bar.h
+)

@@ -1,0 +1,102 @@
+#include "app/workspace/workspace_dialogs.h"
+
+#include "app/editors/support_editor.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/workspace_state.h"
+#include "core/errors.h"
+#include "core/future_watch.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcWorkspaceDialogs, "tavolune.workspace")
+
+namespace tavolune {
+
+void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacement &support)
+{
+    const Strings &strings = state->strings();
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("deleteSupportDialog"));
+    dialog->setWindowTitle(strings(QStringLiteral("deleteSupportTitle")));
+    dialog->setMinimumWidth(340);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(14);
+    auto *title = new QLabel(strings(QStringLiteral("deleteSupportTitle")), dialog);
+    setUiFont(title, 18, QFont::DemiBold);
+    column->addWidget(title);
+    auto *label = new QLabel(support.label, dialog);
+    label->setObjectName(QStringLiteral("deleteSupportLabel"));
+    label->setWordWrap(true);
+    column->addWidget(label);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(strings(QStringLiteral("cancel")), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    setStyleRole(cancel, "text");
+    auto *remove = new QPushButton(strings(QStringLiteral("delete")), dialog);
+    remove->setObjectName(QStringLiteral("confirmDeleteButton"));
+    setStyleRole(remove, "filled");
+    remove->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    const QPointer<WorkspaceState> target(state);
+    onResultReady(
+        openDialog(dialog), state,
+        [target, support](int answer) {
+            if (target && answer == QDialog::Accepted)
+                target->deleteSupport(support);
+        },
+        [](std::exception_ptr) {});
+}
+
+void openSupportEditorFor(QWidget *parent, WorkspaceState *state,
+                          const std::optional<SupportPlacement> &support)
+{
+    if (!state->canEditSupports())
+        return;
+    const bool creating = !support.has_value();
+    const QPointer<QWidget> host(parent);
+    auto open = [host, state, support](const QList<SupportTemplate> &templates) {
+        if (!host || !state->isOpen())
+            return;
+        SupportEditorInputs inputs{
+            .room = state->room(),
+            .unit = state->unit(),
+            .snapMm = state->snapMm(),
+            .defaultLabel = state->suggestedLabel(),
+            .defaultRouteOrder = state->nextRouteOrder(),
+            .templates = templates,
+            .otherLabels = state->otherLabels(support ? support->id : QString()),
+            .support = support,
+        };
+        onResultReady(
+            openSupportEditor(host, inputs), state,
+            [state](const std::optional<SupportPlacement> &answer) {
+                if (answer && state->isOpen())
+                    state->storeEditedSupport(*answer);
+            },
+            [](std::exception_ptr error) {
+                qCWarning(lcWorkspaceDialogs) << "Support editor failed:" << errorMessage(error);
+            });
+    };
+    // Without the library the editor still opens, for a custom support.
+    onResultReady(
+        state->templatesForEditor(creating), state, open, [open](std::exception_ptr error) {
+            qCWarning(lcWorkspaceDialogs) << "Templates unavailable:" << errorMessage(error);
+            open({});
+        });
+}
+
+} // namespace tavolune

@@ -1,0 +1,477 @@
+#include "app/workspace/workspace_screen.h"
+
+#include "app/editors/room_editor.h"
+#include "core/future_watch.h"
+
+#include "app/editors/support_editor.h"
+#include "app/widgets/notice_bar.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/progress_indicator.h"
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/compact_drawing_area.h"
+#include "app/workspace/details_sheet.h"
+#include "app/workspace/drawing_area.h"
+#include "app/workspace/inspector.h"
+#include "app/workspace/support_list_model.h"
+#include "app/workspace/support_list_panel.h"
+#include "app/workspace/workspace_dialogs.h"
+#include "app/workspace/workspace_icons.h"
+#include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
+#include "app/workspace/workspace_title_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavolune {
+
+namespace {
+
+QFrame *divider(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    setStyleRole(line, "divider");
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    return line;
+}
+
+} // namespace
+
+WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_inputs(inputs)
+    , m_theme(TavolTheme::forStyle(inputs.themeStyle))
+    , m_state(new WorkspaceState(inputs.project, inputs.room, inputs.store, inputs.unit,
+                                 inputs.palette, inputs.strings, this))
+    , m_wide(initialWidth >= kWideFrom)
+    , m_titleBar(new WorkspaceTitleBar(m_state, m_theme, this))
+    , m_body(new QStackedLayout)
+    , m_loadingPage(new QWidget(this))
+    , m_errorPage(new QWidget(this))
+    , m_model(new SupportListModel(this))
+    , m_addButton(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("workspaceScreen"));
+    setProperty("tavRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    Strings::attach(this, inputs.strings);
+    // The supports are read while the widgets are built: their answer comes through the event
+    // loop, after this constructor, to the connections made below.
+    m_state->start();
+    setStyleSheet(workspaceStyleSheet(m_theme));
+    resize(initialWidth, height());
+    const Strings &strings = inputs.strings;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_titleBar);
+    column->addWidget(divider(Qt::Horizontal, this));
+    column->addLayout(m_body, 1);
+
+    auto *loadingColumn = new QVBoxLayout(m_loadingPage);
+    auto *progress = new ProgressIndicator(36, 4, m_loadingPage);
+    progress->setAccessibleName(strings(QStringLiteral("loading")));
+    loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    auto *errorColumn = new QVBoxLayout(m_errorPage);
+    errorColumn->addStretch();
+    auto *errorText = new QLabel(strings(QStringLiteral("error")), m_errorPage);
+    errorText->setObjectName(QStringLiteral("loadErrorText"));
+    errorText->setAlignment(Qt::AlignCenter);
+    errorText->setWordWrap(true);
+    errorColumn->addWidget(errorText);
+    auto *retry = new QPushButton(strings(QStringLiteral("retry")), m_errorPage);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    setStyleRole(retry, "text");
+    retry->setCursor(Qt::PointingHandCursor);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    m_body->addWidget(m_errorPage);
+    connect(retry, &QPushButton::clicked, this, [this] { m_state->reload(); });
+
+    m_addButton->setObjectName(QStringLiteral("addSupportButton"));
+    m_addButton->setIcon(workspaceIcon(WorkspaceIcon::plus, m_theme.fabForeground, 24));
+    m_addButton->setIconSize(QSize(24, 24));
+    m_addButton->setToolTip(strings(QStringLiteral("addSupport")));
+    m_addButton->setAccessibleName(m_addButton->toolTip());
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setFocusPolicy(Qt::StrongFocus);
+    setStyleRole(m_addButton, "fab");
+    connect(m_addButton, &QToolButton::clicked, this, &WorkspaceScreen::requestNewSupport);
+
+    connect(m_titleBar, &WorkspaceTitleBar::roomEditRequested, this,
+            &WorkspaceScreen::requestEditRoom);
+    connect(m_titleBar, &WorkspaceTitleBar::backRequested, this, [this] {
+        if (PageStack *stack = PageStack::of(this))
+            stack->pop();
+        else
+            emit closeRequested();
+    });
+    connect(m_state, &WorkspaceState::changed, this, &WorkspaceScreen::refreshBody);
+    connect(m_state, &WorkspaceState::viewChanged, this, [this] {
+        if (m_desktopDrawing)
+            m_desktopDrawing->refreshView();
+        if (m_compactDrawing)
+            m_compactDrawing->refreshView();
+    });
+    connect(m_state, &WorkspaceState::notice, this,
+            [this](const QString &text) { showNotice(this, text); });
+    connect(m_state, &WorkspaceState::storeChanged, this, [this] {
+        if (m_inputs.onChanged)
+            m_inputs.onChanged();
+    });
+
+    buildShortcuts();
+    rebuildBody();
+    refreshBody();
+}
+
+WorkspaceScreen::~WorkspaceScreen()
+{
+    m_state->close();
+    restoreWindowTitle();
+    // The widgets hold the state: they go first, while it still exists.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+DetailsSheet *WorkspaceScreen::detailsSheet() const
+{
+    return m_sheet;
+}
+
+Inspector *WorkspaceScreen::inspector() const
+{
+    if (m_sheet && !m_sheet->isClosing())
+        return m_sheet->inspector();
+    return m_inspector;
+}
+
+void WorkspaceScreen::buildShortcuts()
+{
+    auto bind = [this](QKeyCombination keys, auto action) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // "Command" is the Meta key here; both it and Control work.
+    for (auto keys : {Qt::META | Qt::Key_Z, Qt::CTRL | Qt::Key_Z})
+        bind(keys, [this] { m_state->undo(); });
+    for (auto keys :
+         {Qt::SHIFT | Qt::META | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y})
+        bind(keys, [this] { m_state->redo(); });
+    for (auto keys : {Qt::META | Qt::Key_N, Qt::CTRL | Qt::Key_N})
+        bind(keys, [this] { requestNewSupport(); });
+    bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
+    bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+}
+
+void WorkspaceScreen::rebuildBody()
+{
+    if (m_sheet)
+        m_sheet->dismiss();
+    if (m_contentPage) {
+        m_body->removeWidget(m_contentPage);
+        m_contentPage->hide();
+        m_contentPage->deleteLater();
+    }
+    m_desktopDrawing = nullptr;
+    m_compactDrawing = nullptr;
+    m_list = nullptr;
+    m_inspector = nullptr;
+
+    m_contentPage = new QWidget(this);
+    m_contentPage->setObjectName(m_wide ? QStringLiteral("wideLayout")
+                                        : QStringLiteral("narrowLayout"));
+    if (m_wide) {
+        auto *row = new QHBoxLayout(m_contentPage);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_list = new SupportListPanel(m_model, m_theme, m_inputs.strings,
+                                      SupportListPanel::Form::column, m_contentPage);
+        m_list->setFixedWidth(250);
+        m_desktopDrawing = new DesktopDrawingArea(m_state, m_theme, m_contentPage);
+        m_inspector = new Inspector(m_state, m_theme, m_contentPage);
+        m_inspector->setFixedWidth(310);
+        row->addWidget(m_list);
+        row->addWidget(divider(Qt::Vertical, m_contentPage));
+        row->addWidget(m_desktopDrawing, 1);
+        row->addWidget(divider(Qt::Vertical, m_contentPage));
+        row->addWidget(m_inspector);
+        connect(m_desktopDrawing, &DesktopDrawingArea::supportTapped, this,
+                [this](const QString &id) { m_state->select(id); });
+        connect(m_inspector, &Inspector::editRequested, this, &WorkspaceScreen::requestEditSupport);
+        connect(m_inspector, &Inspector::duplicateRequested, this,
+                &WorkspaceScreen::requestDuplicate);
+        connect(m_inspector, &Inspector::deleteRequested, this, &WorkspaceScreen::requestDelete);
+    } else {
+        auto *outer = new QVBoxLayout(m_contentPage);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(m_contentPage);
+        scroll->setObjectName(QStringLiteral("narrowScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *content = new QWidget;
+        content->setProperty("tavRole", QStringLiteral("scrollContent"));
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 16, 16, 100);
+        column->setSpacing(0);
+        m_compactDrawing = new CompactDrawingArea(m_state, m_theme, content);
+        m_compactDrawing->setWindowWidth(width());
+        column->addWidget(m_compactDrawing);
+        column->addSpacing(20);
+        m_list = new SupportListPanel(m_model, m_theme, m_inputs.strings,
+                                      SupportListPanel::Form::fitted, content);
+        column->addWidget(m_list);
+        column->addStretch();
+        scroll->setWidget(content);
+        outer->addWidget(scroll);
+        connect(m_compactDrawing, &CompactDrawingArea::supportTapped, this,
+                [this](const QString &id) {
+                    m_state->select(id);
+                    openDetailsSheet();
+                });
+    }
+    connect(m_list, &SupportListPanel::supportChosen, this,
+            [this](const QString &id) { m_state->select(id); });
+    connect(m_list, &SupportListPanel::rowActivated, this, [this](const QString &id) {
+        m_state->select(id);
+        if (!m_wide)
+            openDetailsSheet();
+    });
+    m_body->addWidget(m_contentPage);
+    // The add button comes last in the Tab order, after the columns it floats over.
+    m_addButton->setParent(nullptr);
+    m_addButton->setParent(this);
+    m_addButton->show();
+    refreshBody();
+    placeAddButton();
+}
+
+void WorkspaceScreen::refreshBody()
+{
+    const WorkspaceState &s = *m_state;
+    QList<SupportRow> rows;
+    rows.reserve(s.supports().size());
+    for (const SupportPlacement &support : s.supports()) {
+        rows.append({support.id, support.label,
+                     support.isPipeSaddle() ? QStringLiteral("Tuyauterie · passage ")
+                                                  + QString::number(support.routeOrder)
+                                            : s.surfaceName(support.surface),
+                     QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
+    }
+    m_model->setRows(rows);
+    m_model->setSelectedId(s.selected() ? s.selectedId() : QString());
+    if (m_list)
+        m_list->showSelected(m_model->selectedId());
+
+    m_titleBar->refresh();
+    if (m_desktopDrawing)
+        m_desktopDrawing->refresh();
+    if (m_compactDrawing)
+        m_compactDrawing->refresh();
+    if (m_inspector)
+        m_inspector->refresh();
+    if (m_sheet)
+        m_sheet->inspector()->refresh();
+
+    QWidget *page = s.loading() ? m_loadingPage : s.loadFailed() ? m_errorPage : m_contentPage;
+    if (m_body->currentWidget() != page)
+        m_body->setCurrentWidget(page);
+    m_addButton->setEnabled(s.canEditSupports());
+    m_addButton->raise();
+    refreshWindowTitle();
+}
+
+void WorkspaceScreen::placeAddButton()
+{
+    const QSize size = m_addButton->sizeHint().expandedTo(QSize(56, 56));
+    m_addButton->resize(size);
+    // Beside the inspector in the wide layout, so it never covers the edit buttons.
+    const int right = m_wide ? 310 + 1 + 24 : 16;
+    m_addButton->move(width() - right - size.width(), height() - 24 - size.height());
+    m_addButton->raise();
+}
+
+void WorkspaceScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= kWideFrom;
+    if (wide != m_wide) {
+        m_wide = wide;
+        rebuildBody();
+    }
+    if (m_compactDrawing)
+        m_compactDrawing->setWindowWidth(width());
+    placeAddButton();
+}
+
+void WorkspaceScreen::openDetailsSheet()
+{
+    if (m_wide || !m_state->selected() || (m_sheet && !m_sheet->isClosing()))
+        return;
+    m_sheet = new DetailsSheet(m_state, m_theme, this);
+    Inspector *inspector = m_sheet->inspector();
+    // The sheet's buttons close it first, then act.
+    auto closeThen = [this](void (WorkspaceScreen::*request)()) {
+        return [this, request] {
+            if (m_sheet)
+                m_sheet->dismiss();
+            (this->*request)();
+        };
+    };
+    connect(inspector, &Inspector::editRequested, this,
+            closeThen(&WorkspaceScreen::requestEditSupport));
+    connect(inspector, &Inspector::duplicateRequested, this,
+            closeThen(&WorkspaceScreen::requestDuplicate));
+    connect(inspector, &Inspector::deleteRequested, this,
+            closeThen(&WorkspaceScreen::requestDelete));
+    connect(m_sheet, &DetailsSheet::closed, this, [this] {
+        if (m_list)
+            m_list->view()->setFocus();
+    });
+    m_sheet->open();
+}
+
+void WorkspaceScreen::moveSelection(int step)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int current = m_model->rowOf(m_state->selectedId());
+    const int next
+        = current < 0 ? (step > 0 ? 0 : count - 1) : qBound(0, current + step, count - 1);
+    m_state->select(m_model->idAt(next));
+    if (!m_wide && m_list) {
+        if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("narrowScroll"))) {
+            const QRect rect = m_list->rowRect(m_model->idAt(next));
+            const QPoint centre = m_list->mapTo(scroll->widget(), rect.center());
+            scroll->ensureVisible(centre.x(), centre.y(), 0, rect.height());
+        }
+    }
+}
+
+void WorkspaceScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            moveSelection(event->key() == Qt::Key_Down ? 1 : -1);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WorkspaceScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        refreshWindowTitle();
+    return QWidget::event(event);
+}
+
+void WorkspaceScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshWindowTitle();
+    if (!focusWidget())
+        setFocus();
+}
+
+void WorkspaceScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    restoreWindowTitle();
+}
+
+void WorkspaceScreen::refreshWindowTitle()
+{
+    if (!isVisible())
+        return;
+    const QString title = m_state->project().name + QStringLiteral(" — ") + m_state->room().name;
+    QWidget *windowWidget = window();
+    if (windowWidget == this) {
+        setWindowTitle(title);
+        return;
+    }
+    if (m_titledWindow != windowWidget) {
+        restoreWindowTitle();
+        m_titledWindow = windowWidget;
+        m_previousWindowTitle = windowWidget->windowTitle();
+    }
+    if (windowWidget->windowTitle() != title)
+        windowWidget->setWindowTitle(title);
+}
+
+void WorkspaceScreen::restoreWindowTitle()
+{
+    if (m_titledWindow) {
+        m_titledWindow->setWindowTitle(m_previousWindowTitle);
+        m_titledWindow = nullptr;
+    }
+}
+
+void WorkspaceScreen::requestNewSupport()
+{
+    if (!m_state->canEditSupports())
+        return;
+    openSupportEditorFor(this, m_state, std::nullopt);
+}
+
+void WorkspaceScreen::requestEditSupport()
+{
+    if (const std::optional<SupportPlacement> support = m_state->selected())
+        openSupportEditorFor(this, m_state, support);
+}
+
+void WorkspaceScreen::requestEditRoom()
+{
+    if (m_state->loading() || m_state->loadFailed())
+        return;
+    onResultReady(
+        RoomEditorDialog::ask(this, m_state->project(), m_state->room(), m_state->supports(),
+                              m_state->unit()),
+        this,
+        [this](const std::optional<RoomEdit> &edit) {
+            if (!edit)
+                return;
+            onResultReady(
+                storeRoomEdit(m_state->store(), *edit), this,
+                [this, edit = *edit] {
+                    m_state->applyRoomEdit(edit.project, edit.room, edit.supports);
+                },
+                [this](const std::exception_ptr &) {
+                    showNotice(this, m_state->strings()(QStringLiteral("supportSaveError")));
+                });
+        },
+        [](const std::exception_ptr &) {});
+}
+
+void WorkspaceScreen::requestDuplicate()
+{
+    if (const std::optional<SupportPlacement> support = m_state->selected())
+        m_state->duplicate(*support);
+}
+
+void WorkspaceScreen::requestDelete()
+{
+    if (const std::optional<SupportPlacement> support = m_state->selected())
+        confirmDelete(this, m_state, *support);
+}
+
+} // namespace tavolune

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/theme/tavol_theme.h"
+#include "core/enums.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/surface_palette.h"
+#include "l10n/strings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QStackedLayout;
+class QToolButton;
+
+namespace tavolune {
+
+class LocalStore;
+class WorkspaceState;
+class WorkspaceTitleBar;
+class DesktopDrawingArea;
+class CompactDrawingArea;
+class SupportListModel;
+class SupportListPanel;
+class Inspector;
+class DetailsSheet;
+
+// What the home shell hands to the workspace when it opens one room. The screen never changes
+// these; onChanged is called after every change that reached the store.
+struct WorkspaceInputs
+{
+    Project project;
+    Room room = Room(QString(), QString(), QString(), 1, 1, 1);
+    std::shared_ptr<LocalStore> store;
+    MeasureUnit unit = MeasureUnit::mm;
+    SurfacePalette palette;
+    std::function<void()> onChanged;
+    Strings strings;
+    TavolThemeStyle themeStyle = TavolThemeStyle::anthracite;
+};
+
+// The editing screen of one room, pushed over the shell. It only shows its WorkspaceState and
+// forwards what the user does to it; every operation and every rule lives in the state.
+class WorkspaceScreen final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspaceScreen)
+
+public:
+    // From this width the list, the drawing and the inspector stand side by side.
+    static constexpr int kWideFrom = 1050;
+
+    // initialWidth: the width the page will be shown at, so that it is built once in the right
+    // layout.
+    explicit WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth = 1280,
+                             QWidget *parent = nullptr);
+    ~WorkspaceScreen() override;
+
+    WorkspaceState *state() const { return m_state; }
+    const Strings &strings() const { return m_inputs.strings; }
+    const TavolTheme &theme() const { return m_theme; }
+    bool isWide() const { return m_wide; }
+
+    // The parts, for tests and tools.
+    WorkspaceTitleBar *titleBar() const { return m_titleBar; }
+    QToolButton *addButton() const { return m_addButton; }
+    DesktopDrawingArea *desktopDrawing() const { return m_desktopDrawing; }
+    CompactDrawingArea *compactDrawing() const { return m_compactDrawing; }
+    SupportListModel *supportModel() const { return m_model; }
+    SupportListPanel *supportList() const { return m_list; }
+    // The inspector on screen: the right column, or the one in the open details sheet.
+    Inspector *inspector() const;
+    DetailsSheet *detailsSheet() const;
+
+    // The user's requests that need a dialog before the state acts.
+    void requestNewSupport();
+    void requestEditSupport();
+    // The project-and-room dialog, then one store transaction for what it answers.
+    void requestEditRoom();
+    void requestDuplicate();
+    void requestDelete();
+
+signals:
+    // Back was pressed on a screen that no page stack holds.
+    void closeRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildShortcuts();
+    void rebuildBody();
+    void refreshBody();
+    void refreshWindowTitle();
+    void restoreWindowTitle();
+    void placeAddButton();
+    void openDetailsSheet();
+    void moveSelection(int step);
+
+    WorkspaceInputs m_inputs;
+    TavolTheme m_theme;
+    WorkspaceState *m_state;
+    bool m_wide = true;
+    WorkspaceTitleBar *m_titleBar;
+    QStackedLayout *m_body;
+    QWidget *m_loadingPage;
+    QWidget *m_errorPage;
+    QWidget *m_contentPage = nullptr;
+    SupportListModel *m_model;
+    DesktopDrawingArea *m_desktopDrawing = nullptr;
+    CompactDrawingArea *m_compactDrawing = nullptr;
+    SupportListPanel *m_list = nullptr;
+    Inspector *m_inspector = nullptr;
+    QPointer<DetailsSheet> m_sheet;
+    QToolButton *m_addButton;
+    QPointer<QWidget> m_titledWindow;
+    QString m_previousWindowTitle;
+};
+
+} // namespace tavolune

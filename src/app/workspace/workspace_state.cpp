@@ -1,0 +1,370 @@
+#include "app/workspace/workspace_state.h"
+
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "core/record_id.h"
+#include "core/support_text.h"
+#include "l10n/surface_name.h"
+
+#include <QDebug>
+#include <QFuture>
+
+#include <algorithm>
+#include <utility>
+
+namespace tavolune {
+
+namespace {
+
+bool sameSize(const Room &a, const Room &b)
+{
+    return a.lengthMm == b.lengthMm && a.widthMm == b.widthMm && a.heightMm == b.heightMm;
+}
+
+} // namespace
+
+WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<LocalStore> store,
+                               MeasureUnit unit, SurfacePalette palette, Strings strings,
+                               QObject *parent)
+    : QObject(parent)
+    , m_project(std::move(project))
+    , m_room(std::move(room))
+    , m_store(std::move(store))
+    , m_unit(unit)
+    , m_palette(palette)
+    , m_strings(std::move(strings))
+{
+    m_interactionTimer.setSingleShot(true);
+    m_interactionTimer.setInterval(kInteractionSettleMs);
+    connect(&m_interactionTimer, &QTimer::timeout, this, [this] {
+        if (m_open)
+            endViewInteraction();
+    });
+}
+
+WorkspaceState::~WorkspaceState()
+{
+    close();
+}
+
+void WorkspaceState::finishPending()
+{
+    if (--m_pending == 0)
+        emit settled();
+}
+
+void WorkspaceState::start()
+{
+    reload();
+    loadWorkspacePreferences();
+    recordWorkspaceSession();
+}
+
+void WorkspaceState::close()
+{
+    m_interactionTimer.stop();
+    m_open = false;
+}
+
+void WorkspaceState::setStrings(const Strings &strings)
+{
+    m_strings = strings;
+    emit changed();
+}
+
+void WorkspaceState::setProject(const Project &project)
+{
+    m_project = project;
+    emit changed();
+}
+
+void WorkspaceState::setRoom(const Room &room)
+{
+    // Snapshots of another size could put supports outside the room or off their walls.
+    if (!sameSize(room, m_room)) {
+        m_history.clear();
+        m_rotationBaseline.reset();
+    }
+    m_room = room;
+    emit changed();
+}
+
+void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
+                                   const QList<SupportPlacement> &supports)
+{
+    m_project = project;
+    setRoom(room);
+    m_supports = supports;
+    emit changed();
+    changeStored();
+}
+
+QString WorkspaceState::saveStatusText() const
+{
+    if (!m_lastSavedAt)
+        return QStringLiteral("Sauvegarde automatique");
+    return QStringLiteral("Enregistré à ") + m_lastSavedAt->toString(QStringLiteral("HH:mm"));
+}
+
+int WorkspaceState::pipeSaddleCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_supports.cbegin(), m_supports.cend(),
+                      [](const SupportPlacement &s) { return s.isPipeSaddle(); }));
+}
+
+std::optional<SupportPlacement> WorkspaceState::selected() const
+{
+    if (m_selectedId.isEmpty())
+        return std::nullopt;
+    for (const SupportPlacement &support : m_supports) {
+        if (support.id == m_selectedId)
+            return support;
+    }
+    return std::nullopt;
+}
+
+void WorkspaceState::select(const QString &id)
+{
+    if (id == m_selectedId)
+        return;
+    m_selectedId = id;
+    emit changed();
+}
+
+// ---- Shared texts ----------------------------------------------------------------------------
+
+QString WorkspaceState::n(double value)
+{
+    return numberText(value);
+}
+
+QString WorkspaceState::measureValue(double mm) const
+{
+    return measureValueText(m_unit, mm);
+}
+
+QString WorkspaceState::measure(double mm) const
+{
+    return measureText(m_unit, mm);
+}
+
+QString WorkspaceState::id()
+{
+    return newSupportId();
+}
+
+QString WorkspaceState::surfaceName(MountSurface surface) const
+{
+    return tavolune::surfaceName(surface, m_room, m_strings);
+}
+
+// ---- Loading, preferences, session, report ---------------------------------------------------
+
+void WorkspaceState::reload()
+{
+    reloadThen([] {});
+}
+
+void WorkspaceState::reloadThen(std::function<void()> after)
+{
+    follow(
+        m_store->supports(m_room.id),
+        [this, after](const QList<SupportPlacement> &supports) {
+            if (m_open) {
+                m_supports = supports;
+                m_loading = false;
+                m_loadFailed = false;
+                if (!m_lastSavedAt)
+                    m_lastSavedAt = QDateTime::currentDateTime();
+                emit changed();
+            }
+            after();
+        },
+        [this, after](const std::exception_ptr &error) {
+            qWarning().noquote() << "Reading the supports failed:" << errorMessage(error);
+            if (m_open) {
+                m_loading = false;
+                m_loadFailed = true;
+                emit changed();
+            }
+            after();
+        });
+}
+
+void WorkspaceState::loadWorkspacePreferences()
+{
+    QList<QFuture<std::optional<QString>>> reads{m_store->setting(settingKey("workspace_snap_mm_")),
+                                                 m_store->setting(settingKey("pipe_route_mode_"))};
+    follow(
+        QtFuture::whenAll(reads.begin(), reads.end()),
+        [this](const QList<QFuture<std::optional<QString>>> &done) {
+            if (!m_open)
+                return;
+            const auto text = [](QFuture<std::optional<QString>> future) -> QString {
+                try {
+                    return future.result().value_or(QString());
+                } catch (...) {
+                    return QString(); // unreadable: the default
+                }
+            };
+            bool read = false;
+            const double snap = text(done.at(0)).trimmed().toDouble(&read);
+            const double snapMm = read && (snap == 1 || snap == 5 || snap == 10) ? snap : 1.0;
+            const PipeRouteMode mode = text(done.at(1)) == QLatin1String("fortyFive")
+                                           ? PipeRouteMode::fortyFive
+                                           : PipeRouteMode::ninety;
+            // Most rooms keep the defaults: no second refresh while the screen opens.
+            if (snapMm == m_snapMm && mode == m_view.pipeRouteMode)
+                return;
+            m_snapMm = snapMm;
+            m_view.pipeRouteMode = mode;
+            emit changed();
+        },
+        [](const std::exception_ptr &) {});
+}
+
+void WorkspaceState::recordWorkspaceSession()
+{
+    QList<QFuture<void>> writes{
+        m_store->setSetting(QStringLiteral("last_project_id"), m_project.id),
+        m_store->setSetting(QStringLiteral("last_room_id"), m_room.id),
+        m_store->setSetting(QStringLiteral("last_workspace_at"), isoTimestampNow())};
+    // A session that could not be noted only costs the resume shortcut: nothing to show.
+    follow(
+        QtFuture::whenAll(writes.begin(), writes.end()), [](const QList<QFuture<void>> &) {},
+        [](const std::exception_ptr &) {});
+}
+
+void WorkspaceState::markSaved()
+{
+    if (m_open) {
+        m_lastSavedAt = QDateTime::currentDateTime();
+        emit changed();
+    }
+    recordWorkspaceSession();
+}
+
+void WorkspaceState::report(ReportAction action)
+{
+    if (m_loading || m_loadFailed || m_generatingReport)
+        return;
+    m_generatingReport = true;
+    emit changed();
+
+    const QString name = action == ReportAction::save    ? QStringLiteral("save")
+                         : action == ReportAction::share ? QStringLiteral("share")
+                                                         : QStringLiteral("print");
+    const auto finish = [this] {
+        if (m_open) {
+            m_generatingReport = false;
+            emit changed();
+        }
+    };
+    const auto fail = [this, action, name, finish](const std::exception_ptr &error) {
+        qWarning().noquote() << QStringLiteral("Report action ") + name
+                                    + QStringLiteral(" failed: ") + errorMessage(error);
+        if (m_open) {
+            emit notice(m_strings(action == ReportAction::save    ? QStringLiteral("pdfSaveError")
+                                  : action == ReportAction::print ? QStringLiteral("pdfPrintError")
+                                                                  : QStringLiteral("pdfError")));
+        }
+        finish();
+    };
+    const QList<SupportPlacement> supports = m_supports;
+    const PipeRouteMode mode = m_view.pipeRouteMode;
+    switch (action) {
+    case ReportAction::save:
+        follow(
+            m_reportService.save(m_palette, mode, m_project, m_room, supports),
+            [this, finish](const std::optional<QString> &path) {
+                if (path && m_open)
+                    emit notice(m_strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
+                finish();
+            },
+            fail);
+        break;
+    case ReportAction::share:
+        follow(m_reportService.share(m_palette, mode, m_project, m_room, supports), finish, fail);
+        break;
+    case ReportAction::print:
+        follow(m_reportService.printReport(m_palette, mode, m_project, m_room, supports), finish,
+               fail);
+        break;
+    }
+}
+
+// ---- History ---------------------------------------------------------------------------------
+
+void WorkspaceState::rememberChange(const std::optional<QList<SupportPlacement>> &snapshot)
+{
+    m_history.remember(snapshot.value_or(m_supports));
+    emit changed();
+}
+
+void WorkspaceState::undo()
+{
+    const ChangeHistory before = m_history;
+    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeUndo(m_supports);
+    if (snapshot)
+        restoreMovedHistory(*snapshot, before);
+}
+
+void WorkspaceState::redo()
+{
+    const ChangeHistory before = m_history;
+    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeRedo(m_supports);
+    if (snapshot)
+        restoreMovedHistory(*snapshot, before);
+}
+
+void WorkspaceState::restoreMovedHistory(const QList<SupportPlacement> &snapshot,
+                                         const ChangeHistory &before)
+{
+    emit changed();
+    // When the snapshot cannot be written, the store and the list keep the state the history
+    // was just moved away from: put the stacks back, unless another step moved them meanwhile.
+    restoreThen(snapshot, [this, before, moved = m_history.generation()] {
+        if (!m_open)
+            return;
+        if (m_history.generation() == moved)
+            m_history.revertTo(before);
+        emit notice(m_strings(QStringLiteral("supportSaveError")));
+        emit changed();
+    });
+}
+
+void WorkspaceState::restoreSupports(const QList<SupportPlacement> &snapshot)
+{
+    restoreThen(snapshot, [] {});
+}
+
+void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
+                                 std::function<void()> onFailure)
+{
+    follow(
+        m_store->replaceSupports(m_room.id, snapshot),
+        [this, snapshot] {
+            if (!m_open)
+                return;
+            m_supports = snapshot;
+            if (!m_selectedId.isEmpty()
+                && std::none_of(m_supports.cbegin(), m_supports.cend(),
+                                [this](const SupportPlacement &s) { return s.id == m_selectedId; }))
+                m_selectedId.clear();
+            changeStored();
+        },
+        [onFailure = std::move(onFailure)](const std::exception_ptr &error) {
+            qWarning().noquote() << "Restoring the supports failed:" << errorMessage(error);
+            onFailure();
+        });
+}
+
+void WorkspaceState::clearHistory()
+{
+    m_history.clear();
+    m_rotationBaseline.reset();
+    emit changed();
+}
+
+} // namespace tavolune

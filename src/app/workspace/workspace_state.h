@@ -1,0 +1,280 @@
+#pragma once
+
+#include "app/workspace/change_history.h"
+#include "core/enums.h"
+#include "core/future_watch.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/support_template.h"
+#include "core/surface_palette.h"
+#include "l10n/strings.h"
+#include "services/report/report_service.h"
+#include "technical_view/technical_view_state.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavolune {
+
+class LocalStore;
+
+// Everything the workspace of one room knows and does, without a single widget: the working
+// copies of the project and room, the room's supports, the selection, the view of the drawing,
+// the per-room preferences, the history and every support operation. The widgets show it and
+// forward input to it; tests drive it directly.
+//
+// Names: each operation keeps the name it has in the screen's design, without the leading
+// underscore (reload, markSaved, moveSupportCoordinate, rememberChange, …); deleteSupport is the
+// store side of _delete, storeEditedSupport that of _editSupport, and n, measure, id,
+// surfaceName and surfaceColorFor are the shared text helpers.
+//
+// Operations that wait on the store return at once and finish later on this object's thread;
+// pendingOperations() counts the chains still running and settled() fires when it drops to zero.
+// After close() (or once the object is gone) a chain still finishes its store work but no longer
+// touches the state. Confirmation dialogs and the support editor are the widgets' part: they
+// ask, then call the store-side operation here.
+class WorkspaceState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspaceState)
+
+public:
+    enum class CoordinateAxis { x, y, z };
+    enum class ReportAction { save, share, print };
+
+    static constexpr double kMinOrthographicZoom = 0.6;
+    static constexpr double kMaxOrthographicZoom = 5.0;
+    static constexpr double kMinZoom = 0.65;
+    static constexpr double kMaxZoom = 3.5;
+    static constexpr double kMinPitch = 0.18;
+    static constexpr double kMaxPitch = 1.25;
+    static constexpr int kInteractionSettleMs = 140;
+
+    // Nothing is read or written until start().
+    WorkspaceState(Project project, Room room, std::shared_ptr<LocalStore> store, MeasureUnit unit,
+                   SurfacePalette palette, Strings strings, QObject *parent = nullptr);
+    ~WorkspaceState() override;
+
+    // Reads the supports, reads the room's preferences and records the session, without waiting
+    // for any of them.
+    void start();
+    // The screen is gone: the settle timer stops and pending chains leave the state alone.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // ---- Inputs and working copies -------------------------------------------------------
+    const Project &project() const { return m_project; }
+    const Room &room() const { return m_room; }
+    LocalStore &store() const { return *m_store; }
+    MeasureUnit unit() const { return m_unit; }
+    const SurfacePalette &palette() const { return m_palette; }
+    const Strings &strings() const { return m_strings; }
+    void setStrings(const Strings &strings);
+    // The room editor's results. A changed size forgets the history and the slider baseline.
+    void setProject(const Project &project);
+    void setRoom(const Room &room);
+    // A room edit that reached the store: the new project, room and supports are shown as they
+    // are (no re-read), and the change counts as saved.
+    void applyRoomEdit(const Project &project, const Room &room,
+                       const QList<SupportPlacement> &supports);
+    // The report is made through this service; tests may give one with a fixed date.
+    void setReportService(const ReportService &service) { m_reportService = service; }
+
+    // ---- Loaded state --------------------------------------------------------------------
+    const QList<SupportPlacement> &supports() const { return m_supports; }
+    bool loading() const { return m_loading; }
+    bool loadFailed() const { return m_loadFailed; }
+    bool generatingReport() const { return m_generatingReport; }
+    std::optional<QDateTime> lastSavedAt() const { return m_lastSavedAt; }
+    // "Enregistré à HH:MM", or "Sauvegarde automatique" before anything was read or stored.
+    QString saveStatusText() const;
+    int pipeSaddleCount() const;
+    int pendingOperations() const { return m_pending; }
+
+    // ---- Selection -----------------------------------------------------------------------
+    const QString &selectedId() const { return m_selectedId; } // empty: none
+    // The first support with selectedId, or nothing.
+    std::optional<SupportPlacement> selected() const;
+    void select(const QString &id);
+
+    // ---- View of the drawing -------------------------------------------------------------
+    TechnicalViewMode viewMode() const { return m_view.mode; }
+    MountSurface observedWall() const { return m_view.observedWall; }
+    double orthographicZoom() const { return m_view.orthographicZoom; }
+    QPointF orthographicPan() const { return m_view.orthographicPan; }
+    double orthographicZoomAtGestureStart() const { return m_orthographicZoomAtGestureStart; }
+    double yaw() const { return m_view.yaw; }
+    double pitch() const { return m_view.pitch; }
+    double zoom() const { return m_view.zoom; }
+    double zoomAtGestureStart() const { return m_zoomAtGestureStart; }
+    bool interacting() const { return m_interacting; }
+    bool interactionTimerPending() const { return m_interactionTimer.isActive(); }
+    double snapMm() const { return m_snapMm; }
+    bool showPipeRoute() const { return m_view.showPipeRoute; }
+    PipeRouteMode pipeRouteMode() const { return m_view.pipeRouteMode; }
+    // What the drawing is given: the view fields, the unit, the selection, and showDetails off
+    // while the view moves.
+    TechnicalViewState viewState() const;
+
+    // Another view starts from the reset view; choosing the current one changes nothing.
+    void setViewMode(TechnicalViewMode mode);
+    // The new wall first, then the reset view.
+    void setObservedWall(MountSurface wall);
+    void resetDrawingView();
+    void beginViewInteraction();
+    void endViewInteraction();
+    void finishViewInteractionSoon();
+    // One gesture on the drawing: start, any number of updates, end. delta is the focal point's
+    // movement since the previous update, scale the pinch factor since the start (1 for a drag).
+    void beginGesture();
+    void updateGesture(QPointF focalPoint, QPointF delta, double scale, int pointerCount);
+    void endGesture();
+    // One wheel step; a positive vertical delta (scrolling down) zooms out.
+    void wheelZoom(double verticalDelta);
+    // Stored per room, without waiting and without reporting a failure.
+    void setSnapMm(double step);
+    void setPipeRouteMode(PipeRouteMode mode);
+    void setShowPipeRoute(bool show);
+
+    // ---- Shared texts --------------------------------------------------------------------
+    static QString n(double value);        // numberText
+    QString measureValue(double mm) const; // in the display unit, without symbol
+    QString measure(double mm) const;      // with the unit's symbol
+    static QString id();                   // a new support identifier
+    QString surfaceName(MountSurface surface) const;
+    quint32 surfaceColorFor(MountSurface surface) const { return m_palette.colorFor(surface); }
+
+    // ---- Loading, preferences, session, report -------------------------------------------
+    void reload();
+    void loadWorkspacePreferences();
+    void recordWorkspaceSession();
+    void markSaved();
+    // Ignored while loading, after a failed load, or while a report runs.
+    void report(ReportAction action);
+
+    // ---- Support operations --------------------------------------------------------------
+    // Enter in a coordinate field. Unreadable text does nothing; a point outside the room shows
+    // the notice and changes nothing.
+    void moveSupportCoordinate(const SupportPlacement &support, CoordinateAxis axis,
+                               const QString &text);
+    // Enter in the rotation field: "12,5" reads as 12.5; text that is no number does nothing.
+    void saveSupportRotationText(const SupportPlacement &support, const QString &text);
+    // Slider: begin keeps the list as the undo step of the whole drag; previews only change the
+    // list in memory; the drag ends with saveSupportRotation.
+    void beginRotationDrag();
+    void previewSupportRotation(const QString &supportId, double angleDeg);
+    void saveSupportRotation(const SupportPlacement &support, double angleDeg);
+    bool rotationDragActive() const { return m_rotationBaseline.has_value(); }
+    void duplicate(const SupportPlacement &support);
+    // After the user confirmed.
+    void deleteSupport(const SupportPlacement &support);
+
+    // What the support editor is given, and the store side of its answer.
+    bool canEditSupports() const { return !m_loading && !m_loadFailed; }
+    QString suggestedLabel() const;
+    int nextRouteOrder() const { return pipeSaddleCount() + 1; }
+    // The labels of every support but the one being edited (all of them when creating).
+    QStringList otherLabels(const QString &editedId = {}) const;
+    // The library's templates when creating; an empty list when editing.
+    QFuture<QList<SupportTemplate>> templatesForEditor(bool creating) const;
+    void storeEditedSupport(const SupportPlacement &answer);
+
+    // ---- History -------------------------------------------------------------------------
+    // Records the state before a change: the given list, or the current supports.
+    void rememberChange(const std::optional<QList<SupportPlacement>> &snapshot = std::nullopt);
+    void undo();
+    void redo();
+    // Writes the snapshot to the store, then shows it.
+    void restoreSupports(const QList<SupportPlacement> &snapshot);
+    void clearHistory();
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    const ChangeHistory &history() const { return m_history; }
+
+signals:
+    // Anything may have changed (supports, selection, flags, history, settings, the view too):
+    // refresh everything, the drawing included.
+    void changed();
+    // Only the drawing needs repainting (view, interaction flag, a rotation preview).
+    void viewChanged();
+    // A support's rotation was previewed (the drawing also gets viewChanged).
+    void supportPreviewed(const QString &supportId);
+    // A brief message for the notice bar.
+    void notice(const QString &text);
+    // A change reached the store; the home shell refreshes its cards.
+    void storeChanged();
+    // No chain of store work is running any more.
+    void settled();
+
+private:
+    // Runs a continuation of a store future on this object's thread and keeps the pending count.
+    template<typename T, typename OnValue, typename OnError>
+    void follow(const QFuture<T> &future, OnValue onValue, OnError onError);
+    void finishPending();
+    void reloadThen(std::function<void()> after);
+    void storeSupport(const SupportPlacement &support, bool reloadAfter);
+    // The end of every stored change: time noted, session recorded, the shell told.
+    void changeStored();
+    void storeFailed(const std::exception_ptr &error);
+    void restoreMovedHistory(const QList<SupportPlacement> &snapshot, const ChangeHistory &before);
+    void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
+    QString settingKey(const char *prefix) const;
+
+    Project m_project;
+    Room m_room;
+    std::shared_ptr<LocalStore> m_store;
+    MeasureUnit m_unit;
+    SurfacePalette m_palette;
+    Strings m_strings;
+    ReportService m_reportService;
+
+    QList<SupportPlacement> m_supports;
+    QString m_selectedId;
+    bool m_loading = true;
+    bool m_loadFailed = false;
+    bool m_generatingReport = false;
+    std::optional<QDateTime> m_lastSavedAt;
+
+    TechnicalViewState m_view;
+    double m_orthographicZoomAtGestureStart = 1.0;
+    double m_zoomAtGestureStart = 1.0;
+    bool m_interacting = false;
+    QTimer m_interactionTimer;
+    double m_snapMm = 1.0;
+
+    ChangeHistory m_history;
+    std::optional<QList<SupportPlacement>> m_rotationBaseline;
+
+    bool m_open = true;
+    int m_pending = 0;
+};
+
+template<typename T, typename OnValue, typename OnError>
+void WorkspaceState::follow(const QFuture<T> &future, OnValue onValue, OnError onError)
+{
+    ++m_pending;
+    onResultReady(
+        future, this,
+        [this, onValue = std::move(onValue)](auto &&...value) mutable {
+            onValue(std::forward<decltype(value)>(value)...);
+            finishPending();
+        },
+        [this, onError = std::move(onError)](const std::exception_ptr &error) mutable {
+            onError(error);
+            finishPending();
+        });
+}
+
+} // namespace tavolune

@@ -1,0 +1,168 @@
+#include "app/workspace/workspace_title_bar.h"
+
+#include "app/widgets/icons.h"
+#include "app/widgets/progress_indicator.h"
+#include "app/widgets/ui_fonts.h"
+#include "app/workspace/workspace_icons.h"
+#include "app/workspace/workspace_state.h"
+#include "app/workspace/workspace_style.h"
+#include "core/measure_unit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavolune {
+
+namespace {
+
+QToolButton *action(QWidget *parent, const QIcon &icon, const QString &tooltip, const char *name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    setStyleRole(button, "titleAction");
+    return button;
+}
+
+} // namespace
+
+WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &theme,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_back(new QToolButton(this))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_undo(action(this, workspaceIcon(WorkspaceIcon::undo, theme.titleBarText),
+                    QStringLiteral("Annuler  ⌘Z / Ctrl+Z"), "undoButton"))
+    , m_redo(action(this, workspaceIcon(WorkspaceIcon::redo, theme.titleBarText),
+                    QStringLiteral("Rétablir  ⇧⌘Z / Ctrl+Y"), "redoButton"))
+    , m_room(action(this, workspaceIcon(WorkspaceIcon::sliders, theme.titleBarText),
+                    state->strings()(QStringLiteral("projectAndRoom")), "roomButton"))
+    , m_reportSlot(new QStackedWidget(this))
+    , m_report(action(m_reportSlot, workspaceIcon(WorkspaceIcon::document, theme.titleBarText),
+                      state->strings()(QStringLiteral("report")), "reportButton"))
+    , m_reportMenu(new QMenu(this))
+    , m_progress(new ProgressIndicator(20, 2, m_reportSlot))
+{
+    setObjectName(QStringLiteral("workspaceTitleBar"));
+    setProperty("tavRole", QStringLiteral("titleBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumHeight(60);
+    const Strings &strings = state->strings();
+
+    const QString back = strings.pick("Back", "Retour");
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(lineIcon(IconKind::back, theme.titleBarText, 20));
+    m_back->setIconSize(QSize(20, 20));
+    m_back->setToolTip(back);
+    m_back->setAccessibleName(back);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFocusPolicy(Qt::StrongFocus);
+    setStyleRole(m_back, "back");
+    connect(m_back, &QToolButton::clicked, this, &WorkspaceTitleBar::backRequested);
+
+    m_title->setObjectName(QStringLiteral("workspaceTitle"));
+    setUiFont(m_title, 18, QFont::DemiBold);
+    m_subtitle->setObjectName(QStringLiteral("workspaceSubtitle"));
+    setUiFont(m_subtitle, 11);
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    // Both lines give way to the actions in a narrow window, ending in an ellipsis.
+    for (QLabel *label : {m_title, m_subtitle}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->installEventFilter(this);
+    }
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    titles->addStretch();
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    titles->addStretch();
+
+    connect(m_room, &QToolButton::clicked, this, &WorkspaceTitleBar::roomEditRequested);
+
+    for (auto [key, action] : {std::pair{"savePdf", WorkspaceState::ReportAction::save},
+                               std::pair{"sharePdf", WorkspaceState::ReportAction::share},
+                               std::pair{"printReport", WorkspaceState::ReportAction::print}}) {
+        QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
+        connect(entry, &QAction::triggered, this, [this, action] { m_state->report(action); });
+    }
+    popUpMenuOnClick(m_report, m_reportMenu);
+    m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));
+    m_progress->setAccessibleName(m_progress->toolTip());
+    auto *progressBox = new QWidget(m_reportSlot);
+    auto *progressRow = new QHBoxLayout(progressBox);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->addWidget(m_progress, 0, Qt::AlignCenter);
+    m_reportSlot->addWidget(m_report);
+    m_reportSlot->addWidget(progressBox);
+    m_reportSlot->setFixedSize(m_report->sizeHint().expandedTo(QSize(36, 36)));
+
+    connect(m_undo, &QToolButton::clicked, this, [this] { m_state->undo(); });
+    connect(m_redo, &QToolButton::clicked, this, [this] { m_state->redo(); });
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 6, 14, 6);
+    row->setSpacing(6);
+    row->addWidget(m_back);
+    row->addSpacing(4);
+    row->addLayout(titles, 1);
+    row->addWidget(m_undo);
+    row->addWidget(m_redo);
+    row->addWidget(m_room);
+    row->addWidget(m_reportSlot);
+    refresh();
+}
+
+bool WorkspaceTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_title || watched == m_subtitle))
+        elide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceTitleBar::elide()
+{
+    const std::pair<QLabel *, const QString *> lines[]
+        = {{m_title, &m_titleText}, {m_subtitle, &m_subtitleText}};
+    for (const auto &[label, text] : lines) {
+        const QString shown
+            = label->fontMetrics().elidedText(*text, Qt::ElideRight, qMax(0, label->width()));
+        if (label->text() != shown)
+            label->setText(shown);
+        label->setToolTip(shown == *text ? QString() : *text);
+        label->setAccessibleName(*text);
+    }
+}
+
+void WorkspaceTitleBar::refresh()
+{
+    const WorkspaceState &s = *m_state;
+    const Room &room = s.room();
+    m_titleText = s.project().name;
+    m_subtitleText = room.name + QStringLiteral(" · ") + s.measureValue(room.lengthMm)
+                     + QStringLiteral(" × ") + s.measureValue(room.widthMm) + QStringLiteral(" × ")
+                     + s.measureValue(room.heightMm) + QStringLiteral(" ") + symbol(s.unit());
+    elide();
+    m_undo->setEnabled(s.canUndo());
+    m_redo->setEnabled(s.canRedo());
+    const bool ready = !s.loading() && !s.loadFailed();
+    m_report->setEnabled(ready && !s.generatingReport());
+    m_room->setEnabled(ready);
+    m_reportSlot->setCurrentIndex(s.generatingReport() ? 1 : 0);
+    const Strings &strings = s.strings();
+    m_reportSlot->setToolTip(
+        strings(s.generatingReport() ? QStringLiteral("generatingPdf") : QStringLiteral("report")));
+}
+
+} // namespace tavolune

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/theme/tavol_theme.h"
+
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace tavolune {
+
+class ProgressIndicator;
+class WorkspaceState;
+
+// The workspace's title bar: back, the project's name over the room and its size, then undo,
+// redo, the room button and the report menu (a progress indicator while a report is made).
+class WorkspaceTitleBar final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspaceTitleBar)
+
+public:
+    WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &theme, QWidget *parent = nullptr);
+
+    void refresh();
+
+    QToolButton *backButton() const { return m_back; }
+    QToolButton *undoButton() const { return m_undo; }
+    QToolButton *redoButton() const { return m_redo; }
+    QToolButton *roomButton() const { return m_room; }
+    QToolButton *reportButton() const { return m_report; }
+    QMenu *reportMenu() const { return m_reportMenu; }
+    ProgressIndicator *reportProgress() const { return m_progress; }
+    QLabel *titleText() const { return m_title; }
+    QLabel *subtitleText() const { return m_subtitle; }
+
+signals:
+    void backRequested();
+    void roomEditRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void elide();
+
+    WorkspaceState *m_state;
+    QToolButton *m_back;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QString m_titleText;
+    QString m_subtitleText;
+    QToolButton *m_undo;
+    QToolButton *m_redo;
+    QToolButton *m_room;
+    QStackedWidget *m_reportSlot;
+    QToolButton *m_report;
+    QMenu *m_reportMenu;
+    ProgressIndicator *m_progress;
+};
+
+} // namespace tavolune

@@ -1,0 +1,149 @@
+#include "core/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavolune {
+
+FileWriteError::FileWriteError(const QString &path, const QString &reason)
+    : std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, reason).toStdString())
+    , m_path(path)
+    , m_reason(reason)
+{}
+
+namespace {
+
+// QSaveFile reports a failed flush as "Unknown error" and still renames on some paths: the
+// calls below are made one by one so that each failure keeps the system's own reason.
+[[noreturn]] void fail(const QString &path, int error)
+{
+    throw FileWriteError(path, qt_error_string(error));
+}
+
+// Closes and removes the temporary file unless it was renamed into place.
+class TemporaryFile final
+{
+public:
+    // shown: the path as the caller gave it, for the messages.
+    TemporaryFile(const QString &target, const QString &shown)
+        : m_target(shown)
+    {
+        const QFileInfo info(target);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name
+                = QStringLiteral(".%1.%2.tmp")
+                      .arg(info.fileName())
+                      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+            m_path = QFile::encodeName(info.dir().filePath(name));
+            // Created with 0666 less the umask, as a plain new file would be.
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0 || errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0)
+            fail(shown, errno);
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    void write(const QByteArray &bytes)
+    {
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, size_t(left));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(m_target, errno);
+            }
+            if (written == 0)
+                fail(m_target, EIO);
+            data += written;
+            left -= written;
+        }
+    }
+
+    void keepModeOf(const struct stat &existing)
+    {
+        if (::fchmod(m_fd, existing.st_mode & 07777) != 0)
+            fail(m_target, errno);
+    }
+
+    // The data reaches the disk before the name does: a crash right after the rename never
+    // leaves an empty file under the user's name.
+    void syncAndClose()
+    {
+        if (::fsync(m_fd) != 0)
+            fail(m_target, errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            fail(m_target, errno);
+    }
+
+    void renameOver(const QByteArray &target)
+    {
+        if (::rename(m_path.constData(), target.constData()) != 0)
+            fail(m_target, errno);
+        m_renamed = true;
+    }
+
+private:
+    QString m_target;
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The new name is in place already; a folder that cannot be synced changes nothing for it.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    const QFileInfo link(target);
+    if (link.isSymLink())
+        target = link.symLinkTarget();
+    const QByteArray encoded = QFile::encodeName(target);
+
+    struct stat existing
+    {};
+    const bool exists = ::stat(encoded.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        fail(path, EISDIR);
+
+    TemporaryFile file(target, path);
+    if (exists)
+        file.keepModeOf(existing);
+    file.write(bytes);
+    file.syncAndClose();
+    file.renameOver(encoded);
+    syncFolderOf(target);
+}
+
+} // namespace tavolune

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tavolune {
+
+// A file that could not be written; whatever was at the path before is left as it was.
+// what() reads "Cannot write PATH: REASON", the reason being the system's own words
+// ("No space left on device", "Permission denied").
+class FileWriteError : public std::runtime_error
+{
+public:
+    FileWriteError(const QString &path, const QString &reason);
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+// Replaces the file at path in one step: the bytes go to a temporary file beside it, which is
+// synced, closed and renamed over the target only when every one of those steps succeeded.
+// On failure the temporary file is removed, the earlier file is untouched, and FileWriteError
+// carries the reason. A symbolic link is followed: its target is the file replaced. An existing
+// file keeps its permissions; a new one gets the usual ones (0666 less the umask).
+void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace tavolune

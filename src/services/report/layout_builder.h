@@ -1,0 +1,144 @@
+#pragma once
+
+// The report's layout builder, shared by the files that lay out its parts; not for use outside
+// the report.
+
+#include "services/report/report_layout.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace tavolune {
+
+struct SupportPlacement;
+
+namespace report::layout {
+
+inline constexpr QRgb kBlack = 0xff000000;
+inline constexpr QRgb kWhite = 0xffffffff;
+inline constexpr QRgb kSecondary = 0xff455a64;
+inline constexpr QRgb kMetaLabel = 0xff546e7a;
+inline constexpr QRgb kDark = 0xff37474f; // origin sentence, table header background
+inline constexpr QRgb kRoomBox = 0xffeceff1;
+inline constexpr QRgb kHeaderRule = 0xff90a4ae;
+inline constexpr QRgb kRule = 0xffb0bec5; // footer rule, table row lines, card frames
+
+inline constexpr double kLeft = PageGeometry::kLeft;
+inline constexpr double kRight = PageGeometry::kWidth - PageGeometry::kRight;
+inline constexpr double kContentWidth = PageGeometry::contentWidth();
+
+enum class Align { left, centre, right };
+
+inline TextStyle style(double size, bool bold = false, QRgb color = kBlack, double spacing = 0)
+{
+    return TextStyle{size, bold, color, spacing};
+}
+
+// A block being built: items relative to its own top, with its height.
+struct Fragment
+{
+    ReportPage items;
+    double height = 0;
+    double trailing = 0; // space below that belongs to no block and may fall off the page
+};
+
+// One line of a block that may run over pages, with the space above it within its block.
+struct FlowLine
+{
+    QString text;
+    TextStyle style;
+    double gapBefore = 0;
+};
+
+inline constexpr double kCellPadX = 5;
+inline constexpr double kCellPadY = 6;
+inline constexpr double kCardPad = 10;
+inline constexpr double kCardGapBelow = 12;
+
+class LayoutBuilder
+{
+public:
+    LayoutBuilder(const ReportInput &input, const ReportFonts &fonts);
+
+    ReportLayout build();
+
+private:
+    // Text lines stacked from top; returns the height used.
+    double addLines(ReportPage &page, const QStringList &lines, const TextStyle &s, double x,
+                    double top, double width, Align align, double gap = 0);
+    double addText(ReportPage &page, const QString &text, const TextStyle &s, double x, double top,
+                   double width, Align align = Align::left)
+    {
+        return addLines(page, m_measure.wrap(text, s, width), s, x, top, width, align);
+    }
+    void fill(ReportPage &page, const QRectF &rect, QRgb color, double radius = 0)
+    {
+        page.boxes.append(PageBox{rect, QColor::fromRgba(color), QColor(), 0, radius});
+    }
+
+    // Flow over the pages.
+    ReportPage &page() { return m_out.pages.last(); }
+    double remaining() const { return m_bodyBottom - m_y; }
+    bool atPageTop() const { return m_y <= m_bodyTop + 1e-6; }
+    void newPage();
+    void space(double h) { m_y = std::min(m_y + h, m_bodyBottom); }
+    void place(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0, int part = 0,
+               int partCount = 1);
+    void placeWhole(const Fragment &fragment, PlacedBlock::Kind kind, int number = 0);
+
+    void measureFrame();
+    void addHeader(ReportPage &page);
+    void addFooters();
+
+    // Cuts a stream of lines into pieces: the first fits firstSpace, the others nextSpace; each
+    // piece after the first opens with continuation when there is one.
+    QList<QList<FlowLine>> cutLines(const QList<FlowLine> &lines, double firstSpace,
+                                    double nextSpace, const std::optional<FlowLine> &continuation);
+    // Places lines from the current position on, over as many pages as they need; above is the
+    // space over the first piece, below the space under the last.
+    void placeOverPages(const QList<FlowLine> &lines, double above, double below,
+                        PlacedBlock::Kind kind);
+
+    void titleBlock();
+    void metaRow();
+    void roomBox();
+    Fragment heading(const QString &text);
+    void figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
+                     double boxHeight);
+
+    struct TableColumns
+    {
+        QList<double> widths;
+        QList<Align> cellAlign;
+        QList<Align> headerAlign;
+    };
+    static TableColumns tableColumns();
+    // One row as pieces of at most maxLines lines each, every column cut at the same lines.
+    QList<Fragment> rowFragments(const TableColumns &table, const QStringList &cells,
+                                 const TextStyle &s, const QList<Align> &align, QRgb background,
+                                 int maxLines);
+    QStringList tableCells(int index) const;
+    void placeTable(const Fragment &title, const Fragment &header,
+                    const QList<QList<Fragment>> &rows);
+    void table();
+
+    void cards();
+    QStringList cardBody(const SupportPlacement &s) const;
+    QList<FlowLine> cardLines(int index);
+    Fragment cardPiece(const QList<FlowLine> &lines);
+    void card(int index);
+
+    const ReportInput &m_in;
+    TextMeasurer m_measure;
+    ReportLayout m_out;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    double m_y = 0;
+};
+
+} // namespace report::layout
+} // namespace tavolune

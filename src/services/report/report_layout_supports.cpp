@@ -1,0 +1,278 @@
+// The report's support table and support cards.
+
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "services/report/layout_builder.h"
+#include "services/report/report_text.h"
+
+namespace tavolune::report::layout {
+
+LayoutBuilder::TableColumns LayoutBuilder::tableColumns()
+{
+    TableColumns columns;
+    const double shares[] = {2.5, 1.4, 0.85, 0.85, 0.85, 0.95};
+    double shareSum = 0;
+    for (double s : shares)
+        shareSum += s;
+    columns.widths = {25};
+    for (double s : shares)
+        columns.widths.append((kContentWidth - 25) * s / shareSum);
+    columns.cellAlign = {Align::centre, Align::left,  Align::left, Align::right,
+                         Align::right,  Align::right, Align::right};
+    columns.headerAlign = {Align::centre, Align::centre, Align::centre, Align::right,
+                           Align::right,  Align::right,  Align::right};
+    return columns;
+}
+
+QList<Fragment> LayoutBuilder::rowFragments(const TableColumns &table, const QStringList &cells,
+                                            const TextStyle &s, const QList<Align> &align,
+                                            QRgb background, int maxLines)
+{
+    QList<QStringList> columns;
+    int lines = 1;
+    for (int c = 0; c < cells.size(); ++c) {
+        // The number column stays on one line: a three-digit number is a little wider than the
+        // column less its margins, and breaking it would make it unreadable. Centred, it spreads
+        // into the margins.
+        columns.append(c == 0 ? QStringList{cells[c]}
+                              : m_measure.wrap(cells[c], s, table.widths[c] - 2 * kCellPadX));
+        lines = std::max(lines, int(columns.last().size()));
+    }
+    QList<Fragment> pieces;
+    for (int first = 0; first < lines; first += maxLines) {
+        Fragment f;
+        double h = 0;
+        double x = kLeft;
+        for (int c = 0; c < cells.size(); ++c) {
+            const QStringList part = columns[c].mid(first, maxLines);
+            h = std::max(h, addLines(f.items, part, s, x + kCellPadX, kCellPadY,
+                                     table.widths[c] - 2 * kCellPadX, align[c]));
+            x += table.widths[c];
+        }
+        h = std::max(h, m_measure.lineHeight(s));
+        f.height = h + 2 * kCellPadY;
+        if (background)
+            f.items.boxes.prepend(PageBox{QRectF(kLeft, 0, kContentWidth, f.height),
+                                          QColor::fromRgba(background), QColor(), 0, 0});
+        pieces.append(f);
+    }
+    return pieces;
+}
+
+QStringList LayoutBuilder::tableCells(int index) const
+{
+    const SupportPlacement &s = (*m_in.supports)[index];
+    const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
+    return {QString::number(index + 1),
+            s.label,
+            surfaceName(s.surface),
+            shortNumber(survey.x()),
+            shortNumber(survey.y()),
+            shortNumber(s.zMm),
+            shortNumber(s.rotationDeg) + QStringLiteral("°")};
+}
+
+void LayoutBuilder::placeTable(const Fragment &title, const Fragment &header,
+                               const QList<QList<Fragment>> &rows)
+{
+    // The heading stays with the header row and the first row.
+    const double opening
+        = title.height + header.height + (rows.isEmpty() ? 0 : rows.first().first().height);
+    if (opening > remaining() && !atPageTop())
+        newPage();
+    place(title, PlacedBlock::Kind::heading);
+    place(header, PlacedBlock::Kind::tableHeader);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QList<Fragment> &pieces = rows[i];
+        for (int part = 0; part < pieces.size(); ++part) {
+            if (pieces[part].height > remaining()) {
+                newPage();
+                place(header, PlacedBlock::Kind::tableHeader);
+            }
+            fill(page(), QRectF(kLeft, m_y - 0.5, kContentWidth, 1), kRule);
+            place(pieces[part], PlacedBlock::Kind::tableRow, i + 1, part, int(pieces.size()));
+        }
+    }
+}
+
+void LayoutBuilder::table()
+{
+    const TableColumns columns = tableColumns();
+    const TextStyle headerStyle = style(8, true, kWhite);
+    const TextStyle cellStyle = style(8);
+    const QStringList headers
+        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
+           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
+           QStringLiteral("Rotation")};
+    const Fragment header
+        = rowFragments(columns, headers, headerStyle, columns.headerAlign, kDark, 1 << 20).first();
+    const double lineHeight = m_measure.lineHeight(cellStyle);
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    // Rows that cannot fit on a page below the header are cut into pieces that can.
+    const int maxLines
+        = std::max(1, int((bodyHeight - header.height - 2 * kCellPadY) / lineHeight));
+
+    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
+    QList<QList<Fragment>> rows;
+    for (int i = 0; i < m_in.supports->size(); ++i)
+        rows.append(
+            rowFragments(columns, tableCells(i), cellStyle, columns.cellAlign, 0, maxLines));
+    placeTable(title, header, rows);
+}
+
+QStringList LayoutBuilder::cardBody(const SupportPlacement &s) const
+{
+    const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
+    const QString dot = QStringLiteral(" · ");
+    QStringList body;
+    body << surfaceName(s.surface) + dot + s.model;
+    body << QStringLiteral("Centre X / Y / Z : ") + shortNumber(survey.x()) + QStringLiteral(" / ")
+                + shortNumber(survey.y()) + QStringLiteral(" / ") + shortNumber(s.zMm)
+                + QStringLiteral(" mm");
+    body << QStringLiteral("Platine : ") + shortNumber(s.plateLengthMm) + QStringLiteral(" × ")
+                + shortNumber(s.plateWidthMm) + QStringLiteral(" × ")
+                + shortNumber(s.plateThicknessMm) + QStringLiteral(" mm");
+    body << QStringLiteral("Rotation sur axe : ") + shortNumber(s.rotationDeg)
+                + QStringLiteral("°");
+    if (s.isPipeSaddle())
+        body << QStringLiteral("Tuyauterie : hauteur ") + shortNumber(s.supportHeightMm)
+                    + QStringLiteral(" mm · Ø ") + shortNumber(s.pipeDiameterMm)
+                    + QStringLiteral(" mm · ordre ") + QString::number(s.routeOrder);
+    body << QString::number(s.holeCount) + QStringLiteral(" trous Ø ")
+                + shortNumber(s.holeDiameterMm) + QStringLiteral(" mm · Entraxes H / V : ")
+                + shortNumber(s.spacingXmm) + QStringLiteral(" / ") + shortNumber(s.spacingYmm)
+                + QStringLiteral(" mm");
+    if (!s.notes.isEmpty())
+        body << QStringLiteral("Commentaire : ") + s.notes;
+    return body;
+}
+
+QList<FlowLine> LayoutBuilder::cardLines(int index)
+{
+    const SupportPlacement &s = (*m_in.supports)[index];
+    const TextStyle titleStyle = style(11, true);
+    const TextStyle bodyStyle = style(9);
+    const double inner = kContentWidth - 2 * kCardPad;
+    // The card as a stream of lines: the title's, 5 pt, then the body's 2 pt apart.
+    QList<FlowLine> lines;
+    const QString titleText = QString::number(index + 1) + QStringLiteral(" · ") + s.label;
+    for (const QString &t : m_measure.wrap(titleText, titleStyle, inner))
+        lines.append({t, titleStyle, 0});
+    bool firstBody = true;
+    for (const QString &paragraph : cardBody(s)) {
+        for (const QString &t : m_measure.wrap(paragraph, bodyStyle, inner)) {
+            lines.append({t, bodyStyle, firstBody ? 5.0 : 2.0});
+            firstBody = false;
+        }
+    }
+    return lines;
+}
+
+Fragment LayoutBuilder::cardPiece(const QList<FlowLine> &lines)
+{
+    Fragment f;
+    double y = kCardPad;
+    for (int i = 0; i < lines.size(); ++i) {
+        const FlowLine &line = lines[i];
+        y += i == 0 ? 0 : line.gapBefore;
+        y += addLines(f.items, {line.text}, line.style, kLeft + kCardPad, y,
+                      kContentWidth - 2 * kCardPad, Align::left);
+    }
+    const double frameHeight = y + kCardPad;
+    f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
+                                 QColor(), QColor::fromRgba(kRule), 1, 0});
+    f.height = frameHeight + kCardGapBelow;
+    f.trailing = kCardGapBelow;
+    return f;
+}
+
+QList<QList<FlowLine>> LayoutBuilder::cutLines(const QList<FlowLine> &lines, double firstSpace,
+                                               double nextSpace,
+                                               const std::optional<FlowLine> &continuation)
+{
+    auto heightOf = [&](const FlowLine &line, bool firstInPiece) {
+        return (firstInPiece ? 0 : line.gapBefore) + m_measure.lineHeight(line.style);
+    };
+    QList<QList<FlowLine>> pieces;
+    double space = firstSpace;
+    QList<FlowLine> piece;
+    double used = 0;
+    for (const FlowLine &line : lines) {
+        const double h = heightOf(line, piece.isEmpty());
+        if (!piece.isEmpty() && used + h > space) {
+            pieces.append(piece);
+            piece.clear();
+            used = 0;
+            if (continuation) {
+                piece.append(*continuation);
+                used = m_measure.lineHeight(continuation->style);
+            }
+            space = nextSpace;
+        }
+        FlowLine placedLine = line;
+        // The first body line of a continued piece sits 5 pt under its title.
+        if (continuation && !pieces.isEmpty() && piece.size() == 1
+            && !(line.style == continuation->style))
+            placedLine.gapBefore = 5;
+        used += heightOf(placedLine, piece.isEmpty());
+        piece.append(placedLine);
+    }
+    pieces.append(piece);
+    return pieces;
+}
+
+void LayoutBuilder::card(int index)
+{
+    const QList<FlowLine> lines = cardLines(index);
+    const Fragment whole = cardPiece(lines);
+    // The space below the card may fall off the page's end.
+    const double wholeHeight = whole.height - kCardGapBelow;
+    const double bodyHeight = m_bodyBottom - m_bodyTop;
+    if (wholeHeight <= bodyHeight) {
+        if (wholeHeight > remaining() && !atPageTop())
+            newPage();
+        place(whole, PlacedBlock::Kind::card, index + 1);
+        m_y = std::min(m_y, m_bodyBottom);
+        return;
+    }
+
+    // Taller than a whole page (very long notes, or a label of thousands of characters): the
+    // card goes on over the next pages, cut between lines, each piece framed and opened by a
+    // one-line "(suite)" title.
+    const TextStyle titleStyle = style(11, true);
+    const double inner = kContentWidth - 2 * kCardPad;
+    const QString number = QString::number(index + 1);
+    QString more = number + QStringLiteral(" · ") + (*m_in.supports)[index].label
+                   + QStringLiteral(" (suite)");
+    if (m_measure.wrap(more, titleStyle, inner).size() > 1)
+        more = number + QStringLiteral(" · (suite)");
+    const double titleLineHeight = m_measure.lineHeight(titleStyle);
+    const double bodyLineHeight = m_measure.lineHeight(style(9));
+    if (remaining() < 2 * kCardPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
+        newPage();
+    const QList<QList<FlowLine>> pieces
+        = cutLines(lines, remaining() - 2 * kCardPad, bodyHeight - 2 * kCardPad,
+                   FlowLine{more, titleStyle, 0});
+    for (int part = 0; part < pieces.size(); ++part) {
+        if (part > 0)
+            newPage();
+        place(cardPiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
+              int(pieces.size()));
+        m_y = std::min(m_y, m_bodyBottom);
+    }
+}
+
+void LayoutBuilder::cards()
+{
+    place(heading(QStringLiteral("Fiches supports")), PlacedBlock::Kind::heading);
+    Fragment intro;
+    intro.height
+        = addText(intro.items, QStringLiteral("Les repères correspondent aux vues et au tableau."),
+                  style(9, false, kSecondary), kLeft, 0, kContentWidth)
+          + 14;
+    placeWhole(intro, PlacedBlock::Kind::heading);
+    for (int i = 0; i < m_in.supports->size(); ++i)
+        card(i);
+}
+
+} // namespace tavolune::report::layout

@@ -1,0 +1,183 @@
+#include "app/editors/room_editor.h"
+#include "app/widgets/floating_label_field.h"
+#include "core/database/local_store.h"
+#include "core/demo_records.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavolune;
+using namespace tavolune::testing;
+
+namespace {
+
+const Strings &french()
+{
+    static const Strings strings = Strings::load(QStringLiteral("fr"));
+    return strings;
+}
+
+SupportPlacement on(MountSurface surface, double x, double y, double z, const char *id)
+{
+    SupportPlacement s;
+    s.id = QString::fromLatin1(id);
+    s.roomId = demo::room().id;
+    s.label = s.id;
+    s.surface = surface;
+    s.xMm = x;
+    s.yMm = y;
+    s.zMm = z;
+    s.plateLengthMm = 200;
+    s.plateWidthMm = 120;
+    return s;
+}
+
+// A room 8000 × 6000 × 3500 with a ceiling plate at 3500 and a wall plate 3000 high.
+QList<SupportPlacement> roomSupports()
+{
+    return {on(MountSurface::ceiling, 2000, 2000, 3500, "ceiling"),
+            on(MountSurface::xMin, 0, 3000, 3000, "wall"),
+            on(MountSurface::floor, 4000, 3000, 0, "floor")};
+}
+
+} // namespace
+
+TEST(RoomEditorState, ChecksNamesSizesAndSupports)
+{
+    const QString refused = french()(QStringLiteral("projectValidation"));
+    const QString moveInside = QStringLiteral(
+        "Déplacez les supports dans les nouvelles limites du local avant de le réduire.");
+    struct Case
+    {
+        const char *name;
+        MeasureUnit unit;
+        QString length, width, height, roomName;
+        QString error;
+    };
+    const QList<Case> cases{
+        {"unchanged", MeasureUnit::mm, "8000", "6000", "3500", "Local 01", {}},
+        {"height 3000 keeps the wall plate at 3000",
+         MeasureUnit::mm,
+         "8000",
+         "6000",
+         "3000",
+         "Local 01",
+         {}},
+        {"wall plate above the new height", MeasureUnit::mm, "8000", "6000", "2999", "Local 01",
+         moveInside},
+        {"floor plate beyond the new length", MeasureUnit::mm, "3000", "6000", "3500", "Local 01",
+         moveInside},
+        {"500 accepted", MeasureUnit::mm, "8000", "6000", "500", "L", moveInside},
+        {"499.9 refused", MeasureUnit::mm, "8000", "6000", "499.9", "L", refused},
+        {"unreadable", MeasureUnit::mm, "8000", "six mille", "3500", "L", refused},
+        {"empty room name", MeasureUnit::mm, "8000", "6000", "3500", "   ", refused},
+        {"inches: 20 is 508 mm", MeasureUnit::inch, "400", "300", "20", "L", moveInside},
+        {"inches: 19 is 482.6 mm", MeasureUnit::inch, "400", "300", "19", "L", refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomEditorState state(demo::project(), demo::room(), roomSupports(), c.unit);
+        state.length = c.length;
+        state.width = c.width;
+        state.height = c.height;
+        state.roomName = c.roomName;
+        const std::optional<RoomEdit> edit = state.trySave(french());
+        EXPECT_EQ(edit.has_value(), c.error.isEmpty());
+        EXPECT_EQ(state.errorText, c.error);
+    }
+
+    // 500 mm is accepted as such when nothing stands above it.
+    RoomEditorState empty(demo::project(), demo::room(), {}, MeasureUnit::mm);
+    empty.height = QStringLiteral("500");
+    ASSERT_TRUE(empty.trySave(french()).has_value());
+}
+
+TEST(RoomEditorState, TheCeilingFollowsAndOnlyASizeChangeCountsAsResizing)
+{
+    RoomEditorState lower(demo::project(), demo::room(), roomSupports(), MeasureUnit::mm);
+    lower.height = QStringLiteral("3200");
+    lower.projectName = QStringLiteral("  Atelier B  ");
+    const std::optional<RoomEdit> edit = lower.trySave(french());
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->dimensionsChanged);
+    EXPECT_EQ(edit->project.name, QStringLiteral("Atelier B"));
+    EXPECT_EQ(edit->supports[0].zMm, 3200); // the ceiling plate came down with the ceiling
+    EXPECT_EQ(edit->supports[1].zMm, 3000);
+
+    RoomEditorState corner(demo::project(), demo::room(), roomSupports(), MeasureUnit::mm);
+    corner.originCorner = OriginCorner::topRight;
+    corner.swapXY = true;
+    const std::optional<RoomEdit> turned = corner.trySave(french());
+    ASSERT_TRUE(turned);
+    EXPECT_FALSE(turned->dimensionsChanged);
+    EXPECT_EQ(turned->room.originCorner, OriginCorner::topRight);
+    EXPECT_TRUE(turned->room.swapXY);
+    for (int i = 0; i < 3; ++i) { // stored coordinates stay; only their reading changes
+        EXPECT_EQ(turned->supports[i].xMm, roomSupports()[i].xMm);
+        EXPECT_EQ(turned->supports[i].yMm, roomSupports()[i].yMm);
+    }
+}
+
+TEST(RoomEditorStore, OneTransactionStoresAllOrNothing)
+{
+    TempDatabases databases;
+    std::shared_ptr<LocalStore> store = databases.openStore();
+    const QList<SupportPlacement> before = await(store->supports(demo::room().id));
+
+    RoomEditorState state(demo::project(), demo::room(), before, MeasureUnit::mm);
+    state.roomName = QStringLiteral("Local 02");
+    state.length = QStringLiteral("9000");
+    std::optional<RoomEdit> edit = state.trySave(french());
+    ASSERT_TRUE(edit);
+
+    // A support of a room that does not exist breaks the transaction half-way.
+    RoomEdit broken = *edit;
+    SupportPlacement stray = broken.supports.first();
+    stray.id = QStringLiteral("stray");
+    stray.roomId = QStringLiteral("no-such-room");
+    broken.supports.append(stray);
+    EXPECT_FALSE(failureOf(storeRoomEdit(*store, broken)).isEmpty());
+    EXPECT_EQ(await(store->rooms(demo::project().id)).first().name, QStringLiteral("Local 01"));
+    EXPECT_EQ(await(store->supports(demo::room().id)).size(), before.size());
+
+    await(storeRoomEdit(*store, *edit));
+    const Room stored = await(store->rooms(demo::project().id)).first();
+    EXPECT_EQ(stored.name, QStringLiteral("Local 02"));
+    EXPECT_EQ(stored.lengthMm, 9000);
+}
+
+TEST(RoomEditorDialog, ARefusalKeepsTheDialogOpenAndCancelAnswersNothing)
+{
+    QWidget host;
+    Strings::attach(&host, french());
+    host.show();
+    auto answer = RoomEditorDialog::ask(&host, demo::project(), demo::room(), roomSupports(),
+                                        MeasureUnit::mm);
+    auto *dialog = host.findChild<RoomEditorDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->heightField()->lineEdit()->setText(QStringLiteral("2500"));
+    dialog->saveButton()->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->errorLabel()->text().startsWith(QStringLiteral("Déplacez")));
+    dialog->heightField()->lineEdit()->setText(QStringLiteral("3400"));
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }));
+    EXPECT_FALSE(answer.result().has_value());
+    QPointer<RoomEditorDialog> closed = dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
+
+    auto saved = RoomEditorDialog::ask(&host, demo::project(), demo::room(), roomSupports(),
+                                       MeasureUnit::mm);
+    dialog = host.findChild<RoomEditorDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->roomNameField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }));
+    ASSERT_TRUE(saved.result().has_value());
+    EXPECT_FALSE(saved.result()->dimensionsChanged);
+}

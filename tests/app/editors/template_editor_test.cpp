@@ -1,0 +1,257 @@
+#include "app/editors/template_editor.h"
+#include "app/editors/template_editor_state.h"
+#include "app/widgets/floating_label_field.h"
+#include "app/widgets/page_stack.h"
+#include "app/widgets/segmented_selector.h"
+#include "core/measure_unit.h"
+#include "technical_view/template_3d_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavolune;
+using Field = TemplateEditorState::Field;
+
+namespace {
+
+const QString kRefused = QStringLiteral("Vérifiez les valeurs du modèle.");
+
+TemplateEditorState filled(std::initializer_list<std::pair<Field, const char *>> texts,
+                           SupportKind kind = SupportKind::plate, bool vertical = false)
+{
+    TemplateEditorState state(MeasureUnit::mm, std::nullopt);
+    state.setText(TemplateEditorState::name, QStringLiteral("Platine 4T"));
+    for (const auto &[field, text] : texts)
+        state.setText(field, QString::fromUtf8(text));
+    state.setKind(kind);
+    state.setTwoHolesVertical(vertical);
+    return state;
+}
+
+} // namespace
+
+TEST(TemplateEditorState, ANewTemplateStartsFromTheDefaultsInTheDisplayUnit)
+{
+    const TemplateEditorState mm(MeasureUnit::mm, std::nullopt);
+    EXPECT_EQ(mm.text(TemplateEditorState::length), QStringLiteral("200"));
+    EXPECT_EQ(mm.text(TemplateEditorState::width), QStringLiteral("120"));
+    EXPECT_EQ(mm.text(TemplateEditorState::thickness), QStringLiteral("10"));
+    EXPECT_EQ(mm.text(TemplateEditorState::holeCount), QStringLiteral("4"));
+    EXPECT_EQ(mm.text(TemplateEditorState::holeDiameter), QStringLiteral("12"));
+    EXPECT_EQ(mm.text(TemplateEditorState::spacingX), QStringLiteral("140"));
+    EXPECT_EQ(mm.text(TemplateEditorState::spacingY), QStringLiteral("70"));
+    EXPECT_EQ(mm.text(TemplateEditorState::supportHeight), QStringLiteral("900"));
+    EXPECT_EQ(mm.text(TemplateEditorState::pipeDiameter), QStringLiteral("114.3"));
+    EXPECT_EQ(mm.kind(), SupportKind::plate);
+    EXPECT_FALSE(mm.editing());
+
+    const TemplateEditorState inches(MeasureUnit::inch, std::nullopt);
+    EXPECT_EQ(inches.text(TemplateEditorState::length), formatForEditing(MeasureUnit::inch, 200));
+    EXPECT_EQ(inches.text(TemplateEditorState::holeCount), QStringLiteral("4"));
+    const SupportTemplate preview = inches.previewTemplate();
+    EXPECT_NEAR(preview.lengthMm, 200, 1e-6);
+    EXPECT_NEAR(preview.pipeDiameterMm, 114.3, 1e-6);
+}
+
+TEST(TemplateEditorState, EditingKeepsTheIdAndReadsTheTwoHoleDirection)
+{
+    SupportTemplate t;
+    t.id = QStringLiteral("template-1");
+    t.name = QStringLiteral("Deux trous");
+    t.lengthMm = 150;
+    t.widthMm = 80;
+    t.thicknessMm = 8;
+    t.holeCount = 2;
+    t.holeDiameterMm = 10;
+    t.spacingXmm = 0;
+    t.spacingYmm = 50;
+    TemplateEditorState state(MeasureUnit::mm, t);
+    EXPECT_TRUE(state.twoHolesVertical());
+    EXPECT_EQ(state.previewTemplate().id, QStringLiteral("template-1"));
+    const std::optional<SupportTemplate> saved = state.submit(kRefused);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->id, QStringLiteral("template-1"));
+    EXPECT_EQ(saved->spacingXmm, 0);
+    EXPECT_EQ(saved->spacingYmm, 50);
+
+    t.spacingXmm = 40; // both spacings: not a vertical pair
+    EXPECT_FALSE(TemplateEditorState(MeasureUnit::mm, t).twoHolesVertical());
+}
+
+TEST(TemplateEditorState, SubmissionChecks)
+{
+    struct Case
+    {
+        const char *name;
+        TemplateEditorState state;
+        bool accepted;
+    };
+    QList<Case> cases{
+        {"defaults", filled({}), true},
+        {"empty name", filled({{TemplateEditorState::name, "   "}}), false},
+        {"cleared length", filled({{TemplateEditorState::length, ""}}), false},
+        {"zero thickness", filled({{TemplateEditorState::thickness, "0"}}), false},
+        {"comma decimals", filled({{TemplateEditorState::width, "120,5"}}), true},
+        {"no holes", filled({{TemplateEditorState::holeCount, "0"}}), true},
+        {"no holes still needs a diameter",
+         filled({{TemplateEditorState::holeCount, "0"}, {TemplateEditorState::holeDiameter, "0"}}),
+         false},
+        {"24 holes", filled({{TemplateEditorState::holeCount, "24"}}), true},
+        {"30 holes", filled({{TemplateEditorState::holeCount, "30"}}), false},
+        {"half a hole", filled({{TemplateEditorState::holeCount, "2.5"}}), false},
+        {"negative spacing", filled({{TemplateEditorState::spacingX, "-1"}}), false},
+        {"plate with a cleared saddle height", filled({{TemplateEditorState::supportHeight, ""}}),
+         false},
+        {"saddle with zero pipe",
+         filled({{TemplateEditorState::pipeDiameter, "0"}}, SupportKind::pipeSaddle), false},
+        {"two holes, vertical, shown spacing zero",
+         filled({{TemplateEditorState::holeCount, "2"}, {TemplateEditorState::spacingY, "0"}},
+                SupportKind::plate, true),
+         false},
+        {"two holes, vertical, hidden spacing bad",
+         filled({{TemplateEditorState::holeCount, "2"}, {TemplateEditorState::spacingX, "x"}},
+                SupportKind::plate, true),
+         true},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<SupportTemplate> result = c.state.submit(kRefused);
+        EXPECT_EQ(result.has_value(), c.accepted);
+        EXPECT_EQ(c.state.errorText(), c.accepted ? QString() : kRefused);
+    }
+}
+
+TEST(TemplateEditorState, TheSavedTemplateFollowsKindAndTwoHoleDirection)
+{
+    TemplateEditorState plate = filled({}, SupportKind::pipeSaddle);
+    plate.setKind(SupportKind::plate); // switched back: the saddle values are not kept
+    const std::optional<SupportTemplate> p = plate.submit(kRefused);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->supportHeightMm, 0);
+    EXPECT_EQ(p->pipeDiameterMm, 0);
+    EXPECT_TRUE(p->id.startsWith(QStringLiteral("template-")));
+
+    TemplateEditorState saddle = filled({}, SupportKind::pipeSaddle);
+    const std::optional<SupportTemplate> s = saddle.submit(kRefused);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->supportHeightMm, 900);
+    EXPECT_DOUBLE_EQ(s->pipeDiameterMm, 114.3);
+
+    TemplateEditorState vertical
+        = filled({{TemplateEditorState::holeCount, "2"}}, SupportKind::plate, true);
+    const std::optional<SupportTemplate> v = vertical.submit(kRefused);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->spacingXmm, 0);
+    EXPECT_EQ(v->spacingYmm, 70);
+
+    TemplateEditorState horizontal = filled({{TemplateEditorState::holeCount, "2,0"}});
+    EXPECT_FALSE(horizontal.twoHoles()); // "2,0" is not the plain integer 2
+}
+
+TEST(TemplateEditorState, ThePreviewNeverStopsOnTypingMistakes)
+{
+    const SupportTemplate t = filled({{TemplateEditorState::length, ""},
+                                      {TemplateEditorState::width, "abc"},
+                                      {TemplateEditorState::holeCount, "30"},
+                                      {TemplateEditorState::spacingY, "-3"},
+                                      {TemplateEditorState::holeDiameter, "inf"}})
+                                  .previewTemplate();
+    EXPECT_EQ(t.lengthMm, 200);
+    EXPECT_EQ(t.widthMm, 120);
+    EXPECT_EQ(t.holeCount, 30); // drawn (the hole layout keeps what fits), refused on saving
+    EXPECT_EQ(t.spacingYmm, 70);
+    EXPECT_EQ(t.holeDiameterMm, 12);
+    EXPECT_EQ(t.id, QStringLiteral("preview"));
+    EXPECT_EQ(filled({{TemplateEditorState::holeCount, "1e300"}}).previewTemplate().holeCount,
+              1000000);
+}
+
+class TemplateEditorPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pages.resize(1200, 800);
+        pages.setBasePage(new QWidget());
+        pages.show();
+    }
+    TemplateEditor *open(std::optional<SupportTemplate> edited = std::nullopt)
+    {
+        result = TemplateEditor::open(pages, MeasureUnit::mm, std::move(edited),
+                                      TavolTheme::anthracite());
+        return qobject_cast<TemplateEditor *>(pages.topPage());
+    }
+    static void type(FloatingLabelField *field, const QString &text)
+    {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+    PageStack pages;
+    QFuture<std::optional<SupportTemplate>> result;
+};
+
+TEST_F(TemplateEditorPage, KindAndHoleCountShowTheirFieldsAsTheyAreTyped)
+{
+    TemplateEditor *editor = open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isWide());
+    EXPECT_FALSE(editor->field(TemplateEditorState::supportHeight)->isVisible());
+    editor->kindSwitch()->segment(int(SupportKind::pipeSaddle))->click();
+    EXPECT_TRUE(editor->field(TemplateEditorState::supportHeight)->isVisible());
+    EXPECT_EQ(editor->field(TemplateEditorState::pipeDiameter)->text(), QStringLiteral("114.3"));
+    EXPECT_EQ(editor->preview()->supportTemplate().kind, SupportKind::pipeSaddle);
+
+    type(editor->field(TemplateEditorState::holeCount), QStringLiteral("2"));
+    EXPECT_TRUE(editor->orientationSwitch()->isVisible());
+    EXPECT_TRUE(editor->field(TemplateEditorState::spacingX)->isVisible());
+    EXPECT_FALSE(editor->field(TemplateEditorState::spacingY)->isVisible());
+    editor->orientationSwitch()->segment(1)->click();
+    EXPECT_FALSE(editor->field(TemplateEditorState::spacingX)->isVisible());
+    EXPECT_TRUE(editor->field(TemplateEditorState::spacingY)->isVisible());
+    type(editor->field(TemplateEditorState::holeCount), QStringLiteral("2,0"));
+    EXPECT_FALSE(editor->orientationSwitch()->isVisible());
+
+    type(editor->field(TemplateEditorState::length), QString());
+    EXPECT_EQ(editor->preview()->supportTemplate().lengthMm, 200);
+}
+
+TEST_F(TemplateEditorPage, SaveAnswersTheTemplateAndARefusalKeepsThePageOpen)
+{
+    TemplateEditor *editor = open();
+    editor->saveButton()->click(); // no name yet
+    EXPECT_EQ(pages.topPage(), editor);
+    EXPECT_FALSE(editor->errorLabel()->isHidden());
+    type(editor->field(TemplateEditorState::name), QStringLiteral("Platine 300"));
+    QTest::keyClick(editor->field(TemplateEditorState::name)->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+    ASSERT_TRUE(result.result().has_value());
+    EXPECT_EQ(result.result()->name, QStringLiteral("Platine 300"));
+}
+
+TEST_F(TemplateEditorPage, ClosingAnswersNothingAndNarrowWindowsStackThePreview)
+{
+    SupportTemplate t;
+    t.id = QStringLiteral("template-7");
+    t.name = QStringLiteral("Existant");
+    t.lengthMm = 300;
+    t.widthMm = 200;
+    t.thicknessMm = 10;
+    t.holeCount = 4;
+    t.holeDiameterMm = 12;
+    t.spacingXmm = 200;
+    t.spacingYmm = 100;
+    TemplateEditor *editor = open(t);
+    pages.resize(919, 800);
+    EXPECT_FALSE(editor->isWide());
+    EXPECT_EQ(editor->preview()->drawingBox()->height(), 390);
+    pages.resize(920, 800);
+    EXPECT_TRUE(editor->isWide());
+    editor->closeButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+    EXPECT_FALSE(result.result().has_value());
+}

@@ -1,0 +1,402 @@
+#include "tests/app/workspace/workspace_state_fixture.h"
+
+#include "core/support_text.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
+#include "platform/print_share_service.h"
+
+#include <QPromise>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <cmath>
+
+using namespace tavolune;
+using namespace tavolune::testing;
+
+TEST_F(WorkspaceStateTest, OpeningLoadsTheSupportsAndWritesTheSession)
+{
+    auto state = open({plate("a", "S-01"), plate("b", "S-02")});
+    EXPECT_FALSE(state->loading());
+    EXPECT_FALSE(state->loadFailed());
+    EXPECT_EQ(state->supports().size(), 2);
+    ASSERT_TRUE(state->lastSavedAt().has_value());
+    EXPECT_TRUE(state->saveStatusText().startsWith(QStringLiteral("Enregistré à ")));
+    EXPECT_FALSE(state->canUndo());
+    EXPECT_EQ(setting("last_project_id"), project.id);
+    EXPECT_EQ(setting("last_room_id"), state->room().id);
+    const QString at = setting("last_workspace_at").value_or(QString());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?Z$)"))
+            .match(at)
+            .hasMatch())
+        << at.toStdString();
+}
+
+TEST_F(WorkspaceStateTest, AFailedReadShowsTheErrorStateAndRefusesNewSupports)
+{
+    Room room(QStringLiteral("r-closed"), project.id, QStringLiteral("Local"), 5000, 4000, 3000);
+    await(store->createProjectWithRoom(project, room));
+    await(store->close());
+    WorkspaceState state(project, room, store, MeasureUnit::mm, {}, Strings::load("fr"));
+    EXPECT_TRUE(state.loading());
+    state.start();
+    settle(state);
+    EXPECT_FALSE(state.loading());
+    EXPECT_TRUE(state.loadFailed());
+    EXPECT_FALSE(state.canEditSupports());
+    state.report(WorkspaceState::ReportAction::save);
+    EXPECT_FALSE(state.generatingReport());
+}
+
+TEST_F(WorkspaceStateTest, ASliderDragIsOneUndoStepAndPreviewsAreNeverStored)
+{
+    auto state = open({plate("a", "S-01"), plate("b", "S-02")});
+    state->beginRotationDrag();
+    for (int step = 1; step <= 10; ++step)
+        state->previewSupportRotation("b", step * 4.5);
+    EXPECT_EQ(state->pendingOperations(), 0) << "a preview wrote to the store";
+    EXPECT_DOUBLE_EQ(state->supports().at(1).rotationDeg, 45);
+    EXPECT_DOUBLE_EQ(stored(*state, "b").rotationDeg, 0);
+
+    state->saveSupportRotation(state->supports().at(1), 45);
+    settle(*state);
+    EXPECT_DOUBLE_EQ(stored(*state, "b").rotationDeg, 45);
+    EXPECT_EQ(state->history().undoStack().size(), 1);
+    EXPECT_FALSE(state->rotationDragActive());
+
+    state->undo();
+    settle(*state);
+    EXPECT_DOUBLE_EQ(stored(*state, "b").rotationDeg, 0);
+    EXPECT_DOUBLE_EQ(state->supports().at(1).rotationDeg, 0);
+    EXPECT_FALSE(state->canUndo());
+}
+
+TEST_F(WorkspaceStateTest, FiftyOneMovesKeepFiftyStepsBackToTheFirstMove)
+{
+    auto state = open({plate("s", "S-01")});
+    for (int move = 1; move <= 51; ++move) {
+        state->moveSupportCoordinate(state->supports().first(), Axis::x,
+                                     QString::number(1000 + move));
+        settle(*state);
+    }
+    EXPECT_EQ(state->history().undoStack().size(), ChangeHistory::kLimit);
+    while (state->canUndo()) {
+        state->undo();
+        settle(*state);
+    }
+    EXPECT_DOUBLE_EQ(stored(*state, "s").xMm, 1001);
+    EXPECT_EQ(state->history().redoStack().size(), ChangeHistory::kLimit);
+}
+
+TEST_F(WorkspaceStateTest, UndoingACreationDropsTheSelectionAndRedoDoesNotRestoreIt)
+{
+    auto state = open({plate("a", "S-01")});
+    SupportPlacement created = plate(WorkspaceState::id(), state->suggestedLabel());
+    created.roomId = state->room().id;
+    state->storeEditedSupport(created);
+    settle(*state);
+    EXPECT_EQ(state->selectedId(), created.id);
+    EXPECT_EQ(storedIds(*state), QStringList({"a", created.id}));
+
+    state->undo();
+    settle(*state);
+    EXPECT_EQ(storedIds(*state), QStringList{"a"});
+    EXPECT_EQ(state->supports().size(), 1);
+    EXPECT_TRUE(state->selectedId().isEmpty());
+
+    state->redo();
+    settle(*state);
+    EXPECT_EQ(storedIds(*state), QStringList({"a", created.id}));
+    EXPECT_TRUE(state->selectedId().isEmpty());
+    EXPECT_FALSE(state->selected().has_value());
+}
+
+TEST_F(WorkspaceStateTest, ANewChangeAfterUndoEmptiesRedo)
+{
+    auto state = open({plate("s", "S-01")});
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    settle(*state);
+    state->undo();
+    settle(*state);
+    ASSERT_TRUE(state->canRedo());
+    state->moveSupportCoordinate(state->supports().first(), Axis::y, "3000");
+    settle(*state);
+    EXPECT_FALSE(state->canRedo());
+    state->redo();
+    EXPECT_EQ(state->pendingOperations(), 0) << "redo with nothing to redo wrote";
+    const SupportPlacement after = stored(*state, "s");
+    EXPECT_DOUBLE_EQ(after.xMm, 1000);
+    EXPECT_DOUBLE_EQ(after.yMm, 3000);
+}
+
+TEST_F(WorkspaceStateTest, UndoWithAnEmptyHistoryWritesNothing)
+{
+    auto state = open({plate("s", "S-01")});
+    QSignalSpy stored(state.get(), &WorkspaceState::storeChanged);
+    state->undo();
+    EXPECT_EQ(state->pendingOperations(), 0);
+    EXPECT_EQ(stored.count(), 0);
+}
+
+// Moving the stacks while the list and the store keep the old state would make the next undo
+// skip a step and a redo repeat the current one.
+TEST_F(WorkspaceStateTest, AFailedRestoreLeavesTheHistoryAsItWas)
+{
+    auto state = open({plate("s", "S-01")});
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    settle(*state);
+    SupportPlacement stray = plate("stray", "S-09");
+    stray.roomId = QStringLiteral("no-such-room"); // refused by the foreign key
+    state->rememberChange(QList<SupportPlacement>{stray});
+    notices.clear();
+
+    state->undo();
+    settle(*state);
+    EXPECT_EQ(state->history().undoStack().size(), 2);
+    EXPECT_TRUE(state->history().redoStack().isEmpty());
+    EXPECT_DOUBLE_EQ(state->supports().first().xMm, 2000);
+    EXPECT_EQ(storedIds(*state), QStringList{"s"});
+    EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
+}
+
+TEST_F(WorkspaceStateTest, AnEditorAnswerThatCannotBeStoredKeepsItsUndoStep)
+{
+    auto state = open({plate("s", "S-01")});
+    state->select("s");
+    SupportPlacement refused = plate("new", "S-02");
+    refused.roomId = QStringLiteral("no-such-room");
+    state->storeEditedSupport(refused);
+    settle(*state);
+    EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
+    EXPECT_EQ(state->history().undoStack().size(), 1);
+    EXPECT_EQ(state->selectedId(), QStringLiteral("s"));
+}
+
+TEST_F(WorkspaceStateTest, SharedTextsFollowTheUnit)
+{
+    EXPECT_EQ(WorkspaceState::n(8000), "8000");
+    EXPECT_EQ(WorkspaceState::n(12.46), "12.5");
+    EXPECT_EQ(WorkspaceState::n(-0.25), "-0.3");
+    auto inches = open({}, {}, MeasureUnit::inch);
+    EXPECT_EQ(inches->measure(25.4), "1.00 in");
+    EXPECT_EQ(inches->measureValue(50.8), "2.00");
+    EXPECT_EQ(inches->surfaceColorFor(MountSurface::yMax), SurfacePalette::kDefaultWall);
+    auto mm = open({}, {}, MeasureUnit::mm);
+    EXPECT_EQ(mm->measure(1234.5), "1234.5 mm");
+}
+
+TEST_F(WorkspaceStateTest, StoredRoomPreferencesAndTheirDefaults)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> snap;
+        std::optional<QString> route;
+        double snapMm;
+        PipeRouteMode mode;
+    };
+    const QList<Case> cases{
+        {"nothing stored", std::nullopt, std::nullopt, 1, PipeRouteMode::ninety},
+        {"five and forty-five", "5.0", "fortyFive", 5, PipeRouteMode::fortyFive},
+        {"ten and ninety", "10.0", "ninety", 10, PipeRouteMode::ninety},
+        {"a step the chooser lacks", "2.0", "45", 1, PipeRouteMode::ninety},
+        {"not a number", "grille", "FortyFive", 1, PipeRouteMode::ninety},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString roomId = QStringLiteral("r%1").arg(roomCount + 1); // the next open() room
+        if (c.snap)
+            await(store->setSetting("workspace_snap_mm_" + roomId, *c.snap));
+        if (c.route)
+            await(store->setSetting("pipe_route_mode_" + roomId, *c.route));
+        auto state = open();
+        ASSERT_EQ(state->room().id, roomId);
+        EXPECT_EQ(state->snapMm(), c.snapMm);
+        EXPECT_EQ(state->pipeRouteMode(), c.mode);
+        EXPECT_TRUE(state->showPipeRoute());
+    }
+}
+
+TEST_F(WorkspaceStateTest, ChoosingASnapStepOrRouteModeStoresIt)
+{
+    auto state = open();
+    const QString id = state->room().id;
+    state->setSnapMm(10);
+    state->setShowPipeRoute(false);
+    state->setPipeRouteMode(PipeRouteMode::fortyFive);
+    settle(*state);
+    EXPECT_EQ(setting("workspace_snap_mm_" + id), QStringLiteral("10.0"));
+    EXPECT_EQ(setting("pipe_route_mode_" + id), QStringLiteral("fortyFive"));
+    EXPECT_TRUE(state->showPipeRoute()) << "choosing an angle shows the route again";
+    state->setSnapMm(7);
+    settle(*state);
+    EXPECT_EQ(state->snapMm(), 10);
+    EXPECT_EQ(setting("workspace_snap_mm_" + id), QStringLiteral("10.0"));
+}
+
+TEST_F(WorkspaceStateTest, GesturesAndWheelStayWithinTheirLimits)
+{
+    auto state = open();
+    // Perspective: a drag turns and tilts; the tilt stops at its limits, the turn does not.
+    state->beginGesture();
+    EXPECT_TRUE(state->interacting());
+    EXPECT_FALSE(state->viewState().showDetails);
+    state->updateGesture({100, 100}, {1000, -1000}, 1, 1);
+    EXPECT_DOUBLE_EQ(state->pitch(), WorkspaceState::kMaxPitch);
+    EXPECT_GT(state->yaw(), 2 * M_PI);
+    state->updateGesture({100, 100}, {0, 1000}, 1, 1);
+    EXPECT_DOUBLE_EQ(state->pitch(), WorkspaceState::kMinPitch);
+    EXPECT_DOUBLE_EQ(state->zoom(), 1);
+    // A pinch only zooms, from the value at the gesture's start.
+    const double yaw = state->yaw();
+    state->updateGesture({150, 80}, {30, 40}, 10, 2);
+    EXPECT_DOUBLE_EQ(state->zoom(), WorkspaceState::kMaxZoom);
+    EXPECT_DOUBLE_EQ(state->yaw(), yaw);
+    state->endGesture();
+    EXPECT_FALSE(state->interacting());
+
+    // Top view: the view change resets the perspective; a pinch zooms about its focal point.
+    state->setViewMode(TechnicalViewMode::top);
+    EXPECT_DOUBLE_EQ(state->zoom(), 1);
+    EXPECT_DOUBLE_EQ(state->pitch(), M_PI / 6);
+    state->beginGesture();
+    state->updateGesture({100, 50}, {10, 0}, 2, 2);
+    EXPECT_DOUBLE_EQ(state->orthographicZoom(), 2);
+    EXPECT_EQ(state->orthographicPan(), QPointF(-80, -50)); // f + (0 + Δ − f) × 2
+    state->updateGesture({100, 50}, {0, 0}, 0.01, 2);
+    EXPECT_DOUBLE_EQ(state->orthographicZoom(), WorkspaceState::kMinOrthographicZoom);
+    state->endGesture();
+    state->resetDrawingView();
+    state->wheelZoom(120);
+    EXPECT_DOUBLE_EQ(state->orthographicZoom(), 0.9);
+    state->wheelZoom(-120);
+    state->wheelZoom(0);
+    EXPECT_NEAR(state->orthographicZoom(), 0.9 * 1.1 * 1.1, 1e-12);
+    EXPECT_EQ(state->orthographicPan(), QPointF());
+}
+
+TEST_F(WorkspaceStateTest, WheelStepsHideDetailsUntilTheyHaveSettled)
+{
+    auto state = open();
+    for (int step = 0; step < 10; ++step) {
+        state->wheelZoom(-1);
+        QTest::qWait(10);
+        EXPECT_TRUE(state->interacting());
+    }
+    EXPECT_TRUE(state->interactionTimerPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->interacting(); }, 1000));
+    EXPECT_TRUE(state->viewState().showDetails);
+    state->wheelZoom(-1);
+    state->close();
+    EXPECT_FALSE(state->interactionTimerPending());
+}
+
+namespace {
+
+// Answers the save dialog when the test says so, so a report can be caught while it runs.
+class HeldChooser final : public FileChooserService
+{
+public:
+    int calls = 0;
+    std::unique_ptr<QPromise<std::optional<QString>>> pending;
+
+    QFuture<std::optional<QString>> openFile(const QString &, const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QString>> saveFile(const QString &, const QString &,
+                                             const QList<FileTypeGroup> &) override
+    {
+        ++calls;
+        pending = std::make_unique<QPromise<std::optional<QString>>>();
+        pending->start();
+        return pending->future();
+    }
+    void answer(std::optional<QString> path)
+    {
+        pending->addResult(path);
+        pending->finish();
+    }
+    void fail()
+    {
+        pending->setException(std::make_exception_ptr(StateError(QStringLiteral("no dialog"))));
+        pending->finish();
+    }
+};
+
+class FailingPrint final : public PrintShareService
+{
+public:
+    QFuture<bool> print(const QString &, PagePainter) override
+    {
+        return QtFuture::makeExceptionalFuture<bool>(
+            std::make_exception_ptr(StateError(QStringLiteral("no printer"))));
+    }
+    QFuture<void> share(const QString &, const QByteArray &) override
+    {
+        return QtFuture::makeExceptionalFuture(
+            std::make_exception_ptr(StateError(QStringLiteral("no share"))));
+    }
+};
+
+} // namespace
+
+TEST_F(WorkspaceStateTest, ReportIsGuardedAndACancelledSaveSaysNothing)
+{
+    auto chooser = std::make_shared<HeldChooser>();
+    PlatformRegistry::instance().registerFileChooser(chooser);
+    PlatformRegistry::instance().registerPrintShare(std::make_shared<FailingPrint>());
+    auto state = open({plate("s", "S-01")});
+    const Strings fr = Strings::load("fr");
+
+    state->report(WorkspaceState::ReportAction::save);
+    EXPECT_TRUE(state->generatingReport());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->calls == 1; }, 5000));
+    state->report(WorkspaceState::ReportAction::save);
+    state->report(WorkspaceState::ReportAction::print);
+    QTest::qWait(20);
+    EXPECT_EQ(chooser->calls, 1) << "a second request ran while the first was busy";
+    chooser->answer(std::nullopt);
+    settle(*state);
+    EXPECT_FALSE(state->generatingReport());
+    EXPECT_TRUE(notices.isEmpty());
+
+    state->report(WorkspaceState::ReportAction::save);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->calls == 2; }, 5000));
+    chooser->fail();
+    settle(*state);
+    state->report(WorkspaceState::ReportAction::print);
+    settle(*state);
+    state->report(WorkspaceState::ReportAction::share);
+    settle(*state);
+    EXPECT_EQ(notices, QStringList({fr("pdfSaveError"), fr("pdfPrintError"), fr("pdfError")}));
+    EXPECT_FALSE(state->generatingReport());
+    PlatformRegistry::instance().clear();
+}
+
+TEST_F(WorkspaceStateTest, AChainFinishingAfterCloseLeavesTheStateAlone)
+{
+    auto state = open({plate("s", "S-01")});
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    state->close();
+    settle(*state);
+    EXPECT_DOUBLE_EQ(stored(*state, "s").xMm, 2000) << "the store work still finishes";
+    EXPECT_DOUBLE_EQ(state->supports().first().xMm, 1000);
+}
+
+TEST_F(WorkspaceStateTest, ResizingTheRoomForgetsTheHistory)
+{
+    auto state = open({plate("s", "S-01")});
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    settle(*state);
+    Room renamed = state->room();
+    renamed.name = QStringLiteral("Autre nom");
+    state->setRoom(renamed);
+    EXPECT_TRUE(state->canUndo());
+    Room taller = renamed;
+    taller.heightMm = 3500;
+    state->setRoom(taller);
+    EXPECT_FALSE(state->canUndo());
+    EXPECT_FALSE(state->canRedo());
+}
