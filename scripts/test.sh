@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds, and runs every test through ctest.
-# Exits with the tests' status. Tests build in Debug so that assertions, ours and those in Qt's
-# inline templates, are live.
+# Installs what is missing, checks the formatting, builds, and runs every test through ctest,
+# twice: in Debug, then built again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer so that memory faults and undefined behaviour fail the run too.
+# Exits with the first failure. Tests build in Debug so that assertions, ours and those in Qt's
+# inline templates, are live; warnings are errors in both builds (the presets of
+# CMakePresets.json).
+#
+# TAVOLUNE_BUILD_DIR and TAVOLUNE_ASAN_BUILD_DIR choose the two build folders;
+# TAVOLUNE_SKIP_SANITIZERS=1 runs the Debug pass alone; TAVOLUNE_JOBS sets the parallel jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Each stage's heading carries the seconds since the start, so CI logs show where the time goes.
+stage() { echo "== $1 (${SECONDS}s)"; }
 
-echo "== formatting"
+stage "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
 
-build_dir=${TAVOLUNE_BUILD_DIR:-build}
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-echo "== build"
-cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$build_dir" --parallel "$(nproc)"
-
-echo "== tests"
+jobs=${TAVOLUNE_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+build_dir=${TAVOLUNE_BUILD_DIR:-build}
+stage "build (Debug)"
+cmake --preset debug -B "$build_dir"
+cmake --build "$build_dir" --parallel "$jobs"
+
+stage "tests (Debug)"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300
+
+if [ "${TAVOLUNE_SKIP_SANITIZERS:-0}" = 1 ]; then
+    exit 0
+fi
+
+asan_dir=${TAVOLUNE_ASAN_BUILD_DIR:-build-asan}
+stage "build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake --preset asan-ubsan -B "$asan_dir"
+cmake --build "$asan_dir" --parallel "$jobs"
+
+stage "tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+# Leaks are reported at each test's exit; the suppressions name only what system libraries keep
+# for the life of the process. The same settings as the asan-ubsan test preset.
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" --timeout 600
+stage "done"

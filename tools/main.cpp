@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 
     qsizetype next = 0;
     while (next < arguments.size() && arguments.at(next).startsWith(QLatin1Char('-'))) {
-        const QString option = arguments.at(next);
+        const QString &option = arguments.at(next);
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             out << tool::usageText();
             return 0;

@@ -24,7 +24,7 @@ QByteArray encodeWithNotes(int notesLength)
     project.status = QStringLiteral("in_progress");
     QList<Room> rooms;
     QList<SupportPlacement> supports;
-    supports.reserve(kRooms * kSupportsPerRoom);
+    supports.reserve(qsizetype(kRooms) * kSupportsPerRoom);
     const QString notes(notesLength, QLatin1Char('n'));
     for (int r = 0; r < kRooms; ++r) {
         const QString roomId = QStringLiteral("room-%1").arg(r);
@@ -65,7 +65,7 @@ QByteArray generateLargeProjectFile()
 {
     const qint64 target = ProjectFileService::kMaxFileBytes - 4096;
     const qint64 bare = encodeWithNotes(0).size();
-    const int notesLength = int((target - bare) / (kRooms * kSupportsPerRoom));
+    const int notesLength = int((target - bare) / (qint64(kRooms) * kSupportsPerRoom));
     return encodeWithNotes(std::max(notesLength, 0));
 }
 

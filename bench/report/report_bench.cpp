@@ -46,7 +46,7 @@ Room benchRoom()
 QList<SupportPlacement> benchSupports(const Room &room, int count)
 {
     QList<SupportPlacement> supports;
-    const QList<MountSurface> surfaces = allMountSurfaces();
+    const QList<MountSurface> &surfaces = allMountSurfaces();
     for (int i = 0; i < count; ++i) {
         SupportPlacement s;
         s.id = QStringLiteral("s%1").arg(i);

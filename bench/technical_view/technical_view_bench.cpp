@@ -205,8 +205,10 @@ void BM_ReferenceFrame(benchmark::State &state)
         p.fillRect(image.rect(), QColor(16, 21, 25));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 120, 120, 60));
-        for (int i = 0; i < 3000; ++i)
-            p.drawEllipse(QPointF(20 * (i % 70), 20 * (i / 70)), 0.65, 0.65);
+        for (int i = 0; i < 3000; ++i) {
+            const int row = i / 70;
+            p.drawEllipse(QPointF(20 * (i % 70), 20 * row), 0.65, 0.65);
+        }
         p.setBrush(QColor(233, 163, 92));
         for (const Item &item : items) {
             const double c = std::cos(item.angle) * 8, s = std::sin(item.angle) * 8;

@@ -1,8 +1,8 @@
 // The workspace on a room of 1,000 supports, each figure next to its baseline timed in the same
 // run: the store work and the painter frames the screen cannot do without.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/workspace/workspace_bench \
-//       --benchmark_enable_random_interleaving=true
+//   QT_QPA_PLATFORM=offscreen build/bench/workspace/workspace_bench
+//       --benchmark_enable_random_interleaving=true          (one command line)
 //
 // Interleaving the repetitions puts each figure and its baseline under the same machine load.
 //

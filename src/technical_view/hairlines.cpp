@@ -91,10 +91,10 @@ std::optional<Walk> walkOf(QPointF a, QPointF b, uint opacity)
     walk.centre = std::llround((a.y() + slope * (walk.first + 0.5 - a.x()) - 0.5) * 65536);
     walk.slope = std::llround(slope * 65536);
     if (walk.first == walk.last) {
-        walk.firstWeight = walk.lastWeight = uint(opacity * run + 0.5);
+        walk.firstWeight = walk.lastWeight = uint(std::lround(opacity * run));
     } else {
-        walk.firstWeight = uint(opacity * (walk.first + 1 - a.x()) + 0.5);
-        walk.lastWeight = uint(opacity * (b.x() - walk.last) + 0.5);
+        walk.firstWeight = uint(std::lround(opacity * (walk.first + 1 - a.x())));
+        walk.lastWeight = uint(std::lround(opacity * (b.x() - walk.last)));
     }
     return walk;
 }

@@ -74,7 +74,7 @@ TechnicalPainter::TechnicalPainter(Room room, QList<SupportPlacement> supports,
     , m_supports(std::move(supports))
     , m_state(std::move(state))
     , m_palette(palette)
-    , m_colors(std::move(colors))
+    , m_colors(colors)
     , m_strings(std::move(strings))
 {}
 

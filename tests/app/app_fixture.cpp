@@ -1,5 +1,6 @@
 #include "tests/app/app_fixture.h"
 
+#include "app/root/root_state.h"
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/section_view.h"
@@ -40,9 +41,17 @@ QMainWindow &AppFixture::window()
 
 AppFixture::~AppFixture()
 {
+    // The root closes its store as it goes. Jobs run in order on the database thread, so once a
+    // job queued after that close has finished, the file is closed and the folder can go.
+    const std::shared_ptr<LocalStore> store = m_app ? m_app->state().store() : nullptr;
     m_window.reset();
-    // Let the store's close reach the database thread before the folder goes.
-    QTest::qWait(10);
+    if (store) {
+        const QFuture<void> after = store->close();
+        if (!QTest::qWaitFor([&] { return after.isFinished(); }, 5000))
+            qWarning("The store did not close within five seconds");
+    } else {
+        QTest::qWait(10); // an open still under way: give it a moment
+    }
 }
 
 void AppFixture::presetSettings(const QList<std::pair<QString, QString>> &settings)

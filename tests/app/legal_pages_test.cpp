@@ -45,6 +45,8 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
         = {{LegalTopic::privacy, 5, 1}, {LegalTopic::terms, 4, 0}, {LegalTopic::publisher, 3, 1}};
     for (const auto &t : topics) {
         for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
+            SCOPED_TRACE(QString(legalTitle(t.topic, Strings(language, {})) + u' ' + language)
+                             .toStdString());
             const QList<LegalSection> sections
                 = legalSections(t.topic, Strings(language, {}), contact);
             EXPECT_EQ(sections.size(), t.sections);

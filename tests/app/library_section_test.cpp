@@ -193,9 +193,10 @@ TEST_F(LibrarySectionTest, DeletingAsksFirst)
         // A delete, had one been sent, runs on the store's one worker before this reading.
         const int stored = int(await(fixture->app().state().store()->supportTemplates()).size());
         EXPECT_EQ(stored, confirm ? before - 1 : before);
-        if (confirm)
+        if (confirm) {
             ASSERT_TRUE(fixture->settle(
                 [&] { return section->list()->model()->rowCount() == before - 1; }));
+        }
     }
 }
 

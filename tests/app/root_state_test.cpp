@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPromise>
 #include <QTest>
 
 using namespace tavolune;
@@ -227,20 +228,19 @@ TEST(RootStateTest, RootTakenDownClosesItsStore)
 TEST(RootStateTest, RootTakenDownWhileOpeningClosesTheStoreOnceOpened)
 {
     TempDatabases databases;
-    QFuture<std::shared_ptr<LocalStore>> pending;
+    // The open is held by the test until the root is gone, whatever the database thread's pace.
+    QPromise<std::shared_ptr<LocalStore>> opening;
+    opening.start();
     bool shown = false;
     {
-        RootState state([&] {
-            pending = LocalStore::open(databases.service());
-            return pending;
-        });
+        RootState state([&] { return opening.future(); });
         QObject::connect(&state, &RootState::opened, [&] { shown = true; });
         state.open();
-        EXPECT_FALSE(pending.isFinished());
     }
-    std::shared_ptr<LocalStore> store = await(pending);
+    const std::shared_ptr<LocalStore> store = databases.openStore();
     ASSERT_TRUE(store);
+    opening.addResult(store);
+    opening.finish();
     EXPECT_TRUE(isClosed(store));
-    QTest::qWait(20);
     EXPECT_FALSE(shown);
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,23 +22,33 @@ TEST(NoticeBarTest, ShowsAtTheBottomForFourSecondsAndANewNoticeReplacesIt)
     QWidget window;
     window.resize(900, 600);
     auto *content = new QLabel(&window);
-    new NoticeBar(&window);
+    EXPECT_EQ(NoticeBar(&window).duration(), std::chrono::seconds(4));
+    // The stay shortened so that the test waits a fraction of a second, not four.
+    constexpr std::chrono::milliseconds stay(200);
+    new NoticeBar(&window, stay);
     window.show();
 
     showNotice(content, QStringLiteral("Premier"));
     NoticeBar *bar = NoticeBar::of(content);
     ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->duration(), stay);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->text(), QStringLiteral("Premier"));
     EXPECT_GT(bar->y(), window.height() / 2);
     EXPECT_LE(bar->geometry().bottom(), window.height());
 
-    QTest::qWait(2000);
+    // Half-way through the first notice's stay, a second one replaces it and starts its own.
+    QTest::qWait(int(stay.count() / 2));
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     showNotice(content, QStringLiteral("Second"));
     EXPECT_EQ(bar->text(), QStringLiteral("Second"));
-    QTest::qWait(3000); // 5 s after the first, 3 s after the second
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 1500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 5000));
+    // Had the first countdown gone on, the bar would have gone half a stay after the second
+    // notice. Lateness cannot make this fail: a busy machine only makes the wait longer. A coarse
+    // timer may fire up to 5 % early, hence the margin.
+    EXPECT_GE(sinceSecond.elapsed(), stay.count() * 9 / 10);
+    EXPECT_TRUE(bar->text().isEmpty());
 }
 
 TEST(PageStackTest, PushAnswersWithTheValueThePageClosedWith)
@@ -119,7 +130,7 @@ TEST(FloatingLabelFieldTest, LabelRestsInTheEmptyFieldAndFloatsOnFocusOrText)
     window.show();
     QApplication::setActiveWindow(&window);
     other->setFocus();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 1000));
     EXPECT_FALSE(field->isFloating());
     EXPECT_EQ(field->lineEdit()->accessibleName(), QStringLiteral("Nom du projet"));
 

@@ -40,6 +40,7 @@ TEST(ThemeTest, ForStyleGivesTheTableColours)
 TEST(ThemeTest, PaletteAndStyleSheetCarryTheTheme)
 {
     for (const TavolTheme &theme : {TavolTheme::anthracite(), TavolTheme::beige()}) {
+        SCOPED_TRACE(theme.dark ? "anthracite" : "beige");
         const QPalette palette = theme.palette();
         EXPECT_EQ(palette.color(QPalette::Window), theme.pageBackground);
         EXPECT_EQ(palette.color(QPalette::Base), theme.inputFill);

@@ -36,7 +36,8 @@ TEST(Enums, OnlyPipeSaddleNamesAPipeSaddle)
 {
     EXPECT_EQ(supportKindFromStoredName(u"pipe_saddle"), SupportKind::pipeSaddle);
     for (const char *name : {"plate", "pipeSaddle", "PIPE_SADDLE", ""})
-        EXPECT_EQ(supportKindFromStoredName(QString::fromLatin1(name)), SupportKind::plate);
+        EXPECT_EQ(supportKindFromStoredName(QString::fromLatin1(name)), SupportKind::plate)
+            << '"' << name << '"';
 }
 
 TEST(Enums, FileNamesTakeTheStoredAndTheOwnSpelling)

@@ -56,10 +56,17 @@ TEST(OnResultReady, NothingRunsForAReceiverThatIsGone)
     onResultReady(
         promise.future(), receiver.get(), [&](int) { called = true; },
         [&](const std::exception_ptr &) { called = true; });
+    // A witness that stays: its answer is queued after the one the gone receiver would have
+    // had, so once the witness has its answer the other one had its chance.
+    QObject witness;
+    bool witnessed = false;
+    onResultReady(
+        promise.future(), &witness, [&](int) { witnessed = true; },
+        [](const std::exception_ptr &) { ADD_FAILURE(); });
     receiver.reset(); // the screen closes before the answer arrives
     promise.addResult(1);
     promise.finish();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witnessed; }, 2000));
     EXPECT_FALSE(called);
 }
 

@@ -27,6 +27,6 @@ TEST(Timestamp, MillisecondsThenMicrosecondsOnlyWhenNotZero)
         {epoch + microseconds(1781040261000007), "2026-06-09T21:24:21.000007Z"},
     };
     for (const auto &[time, text] : cases)
-        EXPECT_EQ(isoTimestamp(time), QString::fromLatin1(text));
+        EXPECT_EQ(isoTimestamp(time), QString::fromLatin1(text)) << text;
     EXPECT_TRUE(isoTimestampNow().endsWith(QLatin1Char('Z')));
 }

@@ -115,7 +115,7 @@ TEST(Flags, OnlyTheInteger1IsTrue)
         EXPECT_EQ(Room::fromMap(room).swapXY, expected) << value.toString().toStdString();
         RowMap project = projectRow();
         project.insert("is_demo", value);
-        EXPECT_EQ(Project::fromMap(project).isDemo, expected);
+        EXPECT_EQ(Project::fromMap(project).isDemo, expected) << value.toString().toStdString();
     }
 }
 
@@ -146,7 +146,7 @@ TEST(RoomRecord, DimensionsMustBeFiniteAndPositive)
                              {1000, 1000, -inf}};
     for (const auto &d : bad) {
         try {
-            Room("r", "p", "n", d[0], d[1], d[2]);
+            [[maybe_unused]] const Room room("r", "p", "n", d[0], d[1], d[2]);
             ADD_FAILURE() << "accepted " << d[0] << " " << d[1] << " " << d[2];
         } catch (const InvalidArgumentError &e) {
             EXPECT_STREQ(e.what(), "Invalid dimension");
@@ -190,6 +190,7 @@ TEST(RoomRecord, SurveyTransformsAreInverse)
         {OriginCorner::bottomLeft, true, QPointF(1300, 1800)},
     };
     for (const auto &[origin, swap, survey] : cases) {
+        SCOPED_TRACE(storedName(origin).toStdString() + (swap ? " swapped" : ""));
         const Room room("r", "p", "n", 8000, 6000, 3500, origin, swap);
         EXPECT_EQ(room.toSurvey(1800, 1300), survey);
         EXPECT_EQ(room.fromSurvey(survey.x(), survey.y()), QPointF(1800, 1300));
@@ -238,32 +239,34 @@ TEST(SupportRecord, UnknownSurfacesFail)
     }
 }
 
-TEST(SupportRecord, RowFormHasTwentyOneKeysWithIntegersWhereStoredAsIntegers)
+TEST(SupportRecord, RowFormRoundTripsEveryFieldWithIntegersWhereStoredAsIntegers)
 {
-    SupportPlacement s = SupportPlacement::fromMap(minimalSupportRow());
+    // Every field away from its default, so that a field the reader drops shows.
+    SupportPlacement s;
+    s.id = "s9";
+    s.roomId = "r9";
+    s.label = "P9";
+    s.surface = MountSurface::xMin;
+    s.xMm = 1.5;
+    s.yMm = 2.5;
+    s.zMm = 3.5;
+    s.plateLengthMm = 241;
+    s.plateWidthMm = 161;
+    s.plateThicknessMm = 12.5;
+    s.holeCount = 6;
+    s.holeDiameterMm = 14;
+    s.spacingXmm = 101;
+    s.spacingYmm = 61;
+    s.rotationDeg = 45;
     s.kind = SupportKind::pipeSaddle;
+    s.supportHeightMm = 80;
+    s.pipeDiameterMm = 114.3;
+    s.routeOrder = 7;
+    s.model = "Collier";
+    s.notes = "note";
     const RowMap row = s.toMap();
-    EXPECT_EQ(row.keys(), QStringList({"id",
-                                       "room_id",
-                                       "label",
-                                       "surface",
-                                       "x_mm",
-                                       "y_mm",
-                                       "z_mm",
-                                       "plate_length_mm",
-                                       "plate_width_mm",
-                                       "plate_thickness_mm",
-                                       "hole_count",
-                                       "hole_diameter_mm",
-                                       "spacing_x_mm",
-                                       "spacing_y_mm",
-                                       "rotation_deg",
-                                       "support_kind",
-                                       "support_height_mm",
-                                       "pipe_diameter_mm",
-                                       "route_order",
-                                       "model",
-                                       "notes"}));
+    EXPECT_EQ(row.keys(), SupportPlacement::rowColumns());
+    EXPECT_EQ(SupportPlacement::fromMap(row).toMap(), row);
     EXPECT_EQ(row.value(u"surface"), "x_min");
     EXPECT_EQ(row.value(u"support_kind"), "pipe_saddle");
     EXPECT_EQ(row.value(u"hole_count").metaType().id(), QMetaType::LongLong);

@@ -51,6 +51,39 @@ protected:
 
 } // namespace
 
+TEST_F(StoreOperations, TheSupportsTableHoldsTheRowFormAndEveryFieldComesBack)
+{
+    // The same names; the order differs, the upgrade having appended the later columns.
+    QStringList columns;
+    for (const RowMap &row : await(store->database().query("PRAGMA table_info(supports)")))
+        columns.append(row.value(u"name").toString());
+    QStringList rowForm = SupportPlacement::rowColumns();
+    columns.sort();
+    rowForm.sort();
+    EXPECT_EQ(columns.join(' ').toStdString(), rowForm.join(' ').toStdString());
+
+    SupportPlacement s = support("s1", "P1");
+    s.surface = MountSurface::yMax;
+    s.yMm = 2.5;
+    s.zMm = 3.5;
+    s.plateThicknessMm = 12.5;
+    s.holeCount = 6;
+    s.holeDiameterMm = 14;
+    s.spacingXmm = 101;
+    s.spacingYmm = 61;
+    s.rotationDeg = 45;
+    s.kind = SupportKind::pipeSaddle;
+    s.supportHeightMm = 80;
+    s.pipeDiameterMm = 114.3;
+    s.routeOrder = 7;
+    s.model = "Collier";
+    s.notes = "note";
+    await(store->saveSupport(s));
+    const QList<SupportPlacement> stored = await(store->supports("r1"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().toMap(), s.toMap());
+}
+
 TEST_F(StoreOperations, SupportsComeOrderedByLabelIgnoringCase)
 {
     for (const char *label : {"b", "A", "c"})

@@ -50,10 +50,12 @@ TEST(CommandLineTest, ReadsFilesAndOptions)
         SCOPED_TRACE(c.name);
         const CommandLine parsed = parseCommandLine(c.arguments, c.beforeQt);
         EXPECT_EQ(parsed.action, c.action);
-        if (c.action == Action::run)
+        if (c.action == Action::run) {
             EXPECT_EQ(parsed.files, c.files);
-        if (c.action == Action::usageError)
+        }
+        if (c.action == Action::usageError) {
             EXPECT_TRUE(parsed.problem.contains(c.arguments.constLast()));
+        }
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ShareCopy, AFailedWriteKeepsTheEarlierCopyAndGivesTheReason)
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         }
 
-        const auto shareAgain = [&] {
+        const auto shareAgain = [&]() -> QString {
             return failureOf(share.share(QStringLiteral("Local 01.pdf"), pdf))
                    + (offered > 1 ? QStringLiteral(" (offered anyway)") : QString());
         };

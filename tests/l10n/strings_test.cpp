@@ -56,7 +56,8 @@ TEST(StringsTest, BothTablesHoldEveryKeyWithText)
         for (const char *wall : {"westWall", "eastWall", "southWall", "northWall"})
             EXPECT_FALSE(strings(QString::fromLatin1(wall))
                              .section(QStringLiteral(" \u00b7"), 0, 0)
-                             .isEmpty());
+                             .isEmpty())
+                << language.toStdString() << " " << wall;
     }
 }
 

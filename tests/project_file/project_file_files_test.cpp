@@ -38,7 +38,7 @@ TEST(SuggestedFileName, FollowsTheProjectName)
 
 QString makeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 {
-    const QString path = QDir(dir.path()).filePath(name);
+    QString path = QDir(dir.path()).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         throw std::runtime_error("cannot make the test file");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 
 namespace tavolune {
@@ -23,7 +24,7 @@ using testing::readFile;
 
 QByteArray fixture(const QString &name)
 {
-    const QByteArray bytes = readFile(fixturePath(QStringLiteral("project_files/") + name));
+    QByteArray bytes = readFile(fixturePath(QStringLiteral("project_files/") + name));
     if (bytes.isEmpty())
         throw std::runtime_error("missing fixture");
     return bytes;
@@ -194,7 +195,23 @@ const Edit kEdits[] = {
     {current, "/rooms/1/supports/0/xMm", "-5", "Invalid xMm"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, ReadingRules, ::testing::ValuesIn(kEdits));
+// Names each row after its edit, e.g. "12_older_rooms_0_supports_0_route_order_is_3", so that a
+// failing row says which edit it was.
+std::string editName(const ::testing::TestParamInfo<Edit> &info)
+{
+    const Edit &edit = info.param;
+    std::string name = std::to_string(info.index) + '_'
+                       + std::string(edit.file).substr(0, std::string(edit.file).find('.'))
+                       + edit.pointer
+                       + (edit.value ? std::string("_is_") + edit.value : "_removed");
+    for (char &c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name.substr(0, 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReadingRules, ::testing::ValuesIn(kEdits), editName);
 
 TEST(ProjectFileReader, ReadsTheCurrentLayout)
 {
@@ -325,6 +342,7 @@ TEST(ProjectFileReader, SurfaceAndKindInBothSpellings)
         }
     }
     for (const char *kind : {"\"pipe_saddle\"", "\"pipeSaddle\""}) {
+        SCOPED_TRACE(kind);
         EXPECT_EQ(
             ProjectFileService::decode(applyEdit({current, "/rooms/0/supports/0/kind", kind, ""}))
                 .supports.at(0)
@@ -440,10 +458,10 @@ TEST(ProjectFileReader, DeepNestingIsRefused)
 
 TEST(ProjectFileReader, InvalidUtf8IsARead_NotAFormatError)
 {
-    for (QByteArray bad :
+    for (const QByteArray &bad :
          {QByteArray("\xff"), QByteArray("\xC3\x28"), QByteArray("\xED\xA0\x80")}) {
         QByteArray text = fixture(QStringLiteral("minimal.tavolune"));
-        text.replace("Minimal", "Mini" + bad + "mal");
+        text.replace("Minimal", QByteArray("Mini" + bad + "mal"));
         EXPECT_THROW(ProjectFileService::decode(text), ProjectFileReadError);
     }
 }

@@ -113,6 +113,7 @@ TEST(PlanFigure, OriginDotAndLetterPerCorner)
         {OriginCorner::topRight, {440, 45}, {428, 59}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(storedName(c.corner).toStdString());
         const FigureModel f = report::planFigure(room(6000, 3000, 3000, c.corner), {},
                                                  SurfacePalette(), PipeRouteMode::ninety);
         const auto dot = itemsOf(f, Kind::circle).first();

@@ -62,6 +62,7 @@ TEST(ReportDocument, DemoRoomText)
              "A 05/03/2025",
              "Dimensions du local",
              "X 8000 × Y 6000 × Z 3500 mm",
+             // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one sentence on two lines
              "Origine O : coin bas gauche au sol. Coordonnées en millimètres, mesurées au centre "
              "des platines.",
              "Vue du dessus",

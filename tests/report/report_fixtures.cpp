@@ -36,7 +36,7 @@ QList<SupportPlacement> manySupports(const Room &room, int count)
 {
     QList<SupportPlacement> supports;
     supports.reserve(count);
-    const QList<MountSurface> surfaces = allMountSurfaces();
+    const QList<MountSurface> &surfaces = allMountSurfaces();
     for (int i = 0; i < count; ++i) {
         const MountSurface surface = surfaces[i % surfaces.size()];
         const double x = std::fmod(137.0 * i, room.lengthMm);

@@ -235,6 +235,7 @@ TEST(TechnicalPainter, OddSupportValuesAreDrawnWithoutFailing)
     supports[2].rotationDeg = nan;
     for (TechnicalViewMode mode : allTechnicalViewModes()) {
         for (const QString &selected : {QStringLiteral("b"), QStringLiteral("c")}) {
+            SCOPED_TRACE(QString(valueName(mode) + u' ' + selected).toStdString());
             TechnicalViewState state;
             state.mode = mode;
             state.selectedId = selected;

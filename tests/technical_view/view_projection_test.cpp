@@ -42,7 +42,7 @@ TEST(OrthographicRect, FitsTheRoomOfEachViewIntoTheMargins)
         {TechnicalViewMode::side, MountSurface::yMax, 54, 69.375, 776, 520.625},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((valueName(c.mode) + u' ' + valueName(c.wall)).toStdString());
+        SCOPED_TRACE(QString(valueName(c.mode) + u' ' + valueName(c.wall)).toStdString());
         const QRectF r = orthographicRect(room4000(), c.mode, c.wall, kCanvas, {}, 1);
         EXPECT_NEAR(r.left(), c.left, 1e-3);
         EXPECT_NEAR(r.top(), c.top, 1e-3);

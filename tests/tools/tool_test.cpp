@@ -205,14 +205,15 @@ TEST_F(ToolTest, RefusedImportsLeaveTheDatabaseAsItWas)
         {tooLarge, QStringLiteral("invalid project file: Project file is too large\n")},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         const ToolRun result = run({QStringLiteral("import"), c.file});
-        EXPECT_EQ(result.status, 1) << c.file.toStdString();
+        EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.isEmpty());
         if (!c.error.isEmpty())
             EXPECT_EQ(result.err, c.error);
         else
             EXPECT_TRUE(result.err.startsWith(QStringLiteral("invalid project file: ")));
-        EXPECT_TRUE(readFile(database()) == before) << c.file.toStdString();
+        EXPECT_TRUE(readFile(database()) == before);
     }
 }
 

@@ -265,8 +265,9 @@ void TemplateEditor::arrange(bool wide)
     m_arranged = true;
     m_wide = wide;
     auto *stack = static_cast<QVBoxLayout *>(m_stackColumn->layout());
+    // The layout's items are ours once taken out; the widgets they held stay.
     while (m_body->count() > 0)
-        m_body->takeAt(0);
+        delete m_body->takeAt(0);
     if (m_toolsScroll->widget() == m_tools)
         m_toolsScroll->takeWidget();
     stack->removeWidget(m_preview);

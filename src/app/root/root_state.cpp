@@ -147,7 +147,7 @@ void RootState::open()
 void RootState::openFailedWith(const std::exception_ptr &error)
 {
     // C++ exceptions carry no stack trace; the message says where the open stopped.
-    qCWarning(lcApp).noquote() << "ERREUR OUVERTURE : " + errorMessage(error);
+    qCWarning(lcApp).noquote() << QStringLiteral("ERREUR OUVERTURE : ") + errorMessage(error);
     m_openFailed = true;
     emit stateChanged();
 }

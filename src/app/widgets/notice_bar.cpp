@@ -7,7 +7,7 @@
 
 namespace tavolune {
 
-NoticeBar::NoticeBar(QWidget *host)
+NoticeBar::NoticeBar(QWidget *host, std::chrono::milliseconds duration)
     : QWidget(host)
     , m_label(new QLabel(this))
     , m_timer(new QTimer(this))
@@ -20,7 +20,7 @@ NoticeBar::NoticeBar(QWidget *host)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(m_label);
     m_timer->setSingleShot(true);
-    m_timer->setInterval(kDurationMs);
+    m_timer->setInterval(duration);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
     host->installEventFilter(this);
     hide();
@@ -38,6 +38,11 @@ void NoticeBar::showNotice(const QString &text)
 QString NoticeBar::text() const
 {
     return isVisible() ? m_label->text() : QString();
+}
+
+std::chrono::milliseconds NoticeBar::duration() const
+{
+    return m_timer->intervalAsDuration();
 }
 
 NoticeBar *NoticeBar::of(const QWidget *from)

@@ -2,25 +2,28 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 class QLabel;
 class QTimer;
 
 namespace tavolune {
 
 // The brief message at the bottom of the window; each new notice replaces the one shown and
-// stays for four seconds.
+// stays for four seconds. The stay is a constructor argument so that a test can shorten it.
 class NoticeBar final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NoticeBar)
 
 public:
-    static constexpr int kDurationMs = 4000;
+    static constexpr std::chrono::milliseconds kDuration{4000};
 
-    explicit NoticeBar(QWidget *host);
+    explicit NoticeBar(QWidget *host, std::chrono::milliseconds duration = kDuration);
 
     void showNotice(const QString &text);
     QString text() const;
+    std::chrono::milliseconds duration() const;
 
     // The notice bar of the window that holds from, or null.
     static NoticeBar *of(const QWidget *from);

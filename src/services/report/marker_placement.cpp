@@ -102,7 +102,7 @@ int cellOf(const QPointF &p)
 } // namespace
 
 MarkerPlacer::MarkerPlacer()
-    : m_cells(kColumns * kRows)
+    : m_cells(std::size_t(kColumns) * kRows)
 {}
 
 bool MarkerPlacer::isFree(const QPointF &candidate) const

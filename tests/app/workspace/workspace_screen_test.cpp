@@ -1,5 +1,7 @@
 #include "tests/app/workspace/workspace_screen_fixture.h"
 
+#include <memory>
+
 using namespace tavolune;
 using namespace tavolune::testing;
 
@@ -280,7 +282,9 @@ TEST_F(WorkspaceScreenTest, TrackpadAndTouchPinchesZoomThePerspective)
     // Two fingers moving apart while their centre moves: only the zoom changes.
     state()->resetDrawingView();
     const double yaw = state()->yaw();
-    QPointingDevice *touch = QTest::createTouchDevice();
+    // The test owns the simulated device it creates.
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice *touch = device.get();
     const QPoint a = view->rect().center() - QPoint(50, 0);
     const QPoint b = view->rect().center() + QPoint(50, 0);
     QTest::touchEvent(view, touch).press(0, a).press(1, b);

@@ -119,8 +119,8 @@ QVariant TemplateListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return t.name;
     case Qt::AccessibleTextRole:
-        return t.name + QStringLiteral(", ")
-               + m_descriptions.at(index.row()).join(QStringLiteral(", "));
+        return QString(t.name + QStringLiteral(", ")
+                       + m_descriptions.at(index.row()).join(QStringLiteral(", ")));
     case Qt::ToolTipRole:
     case DescriptionRole:
         return m_descriptions.at(index.row()).join(QLatin1Char('\n'));

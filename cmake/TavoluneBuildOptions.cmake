@@ -1,0 +1,24 @@
+# Build-wide guard rails: warnings, warnings as errors, string safety and the sanitizers.
+# Every target of the project, tests and tools included, is compiled with the same flags, so
+# new code has to pass them wherever it lands.
+
+option(TAVOLUNE_WERROR "Treat compiler warnings as errors (on in the test build and the presets)" OFF)
+option(TAVOLUNE_SANITIZE "Instrument everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(TAVOLUNE_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+# QString concatenations build one string at the end instead of a temporary per "+". The price:
+# `auto s = a + b` holds an expression template, so such results are declared QString.
+add_compile_definitions(QT_USE_QSTRINGBUILDER)
+
+# The same instrumentation as the fuzz targets; recovery off so that the first fault fails the
+# test that caused it instead of scrolling past in the log.
+set(TAVOLUNE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+if(TAVOLUNE_SANITIZE)
+    add_compile_options(${TAVOLUNE_SANITIZER_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+endif()
