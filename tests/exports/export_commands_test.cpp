@@ -95,7 +95,7 @@ TEST_F(ExportCommands, UnknownIdsAndUnwritableFilesExitOne)
         int status;
         const char *error;
     };
-    for (const QString command : {QStringLiteral("csv"), QStringLiteral("dxf")}) {
+    for (const QString &command : {QStringLiteral("csv"), QStringLiteral("dxf")}) {
         const Case cases[] = {
             {"unknown project", {command, "nope", "demo-room", kept}, 1, "Unknown project: nope"},
             {"unknown room",

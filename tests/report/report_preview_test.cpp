@@ -36,7 +36,7 @@ int previewPages(QPrintPreviewDialog *dialog)
     auto *widget = dialog->findChild<QPrintPreviewWidget *>();
     if (!widget)
         return -1;
-    QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 10000);
+    (void)QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 10000);
     return widget->pageCount();
 }
 
@@ -68,8 +68,7 @@ TEST(ReportPreview, ShowsAsManyPagesAsThePdfAndClosesCleanly)
     dialog->reject();
     ASSERT_TRUE(waitUntilFinished(shown));
     EXPECT_EQ(failureOf(shown), QString());
-    QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 5000);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 5000));
 }
 
 // On a virtual printer writing a PDF, as the system's printer would get the pages.
@@ -94,8 +93,7 @@ TEST(ReportPreview, OnAPdfPrinterTheSamePagesAsTheReport)
     EXPECT_EQ(previewPages(dialog), pdfPageCount(pdf));
     EXPECT_EQ(previewPages(dialog), layout->pages.size());
     dialog->close();
-    QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 5000);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 5000));
 }
 
 TEST(ReportPreview, NothingOpensOverAWindowThatIsGone)
