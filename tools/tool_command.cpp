@@ -2,6 +2,7 @@
 
 #include "core/database/app_paths.h"
 #include "core/database/local_store.h"
+#include "core/saved_color.h"
 #include "sqlite/native_sqlite_service.h"
 #include "tools/file_sqlite_service.h"
 
@@ -76,6 +77,39 @@ std::shared_ptr<LocalStore> openToolStore(const ToolContext &context)
     }
     FileSqliteService sqlite(context.databaseOption);
     return LocalStore::open(sqlite).result();
+}
+
+std::optional<RoomRecords> readRoomRecords(ToolContext &context, LocalStore &store,
+                                           const QString &projectId, const QString &roomId)
+{
+    // Each result() waits and rethrows the store's error for the caller to report.
+    const std::optional<Project> project = store.project(projectId).result();
+    if (!project) {
+        context.err << "Unknown project: " << projectId << "\n";
+        return std::nullopt;
+    }
+    std::optional<Room> room;
+    for (const Room &r : store.rooms(projectId).result()) {
+        if (r.id == roomId)
+            room = r;
+    }
+    if (!room) {
+        context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
+        return std::nullopt;
+    }
+    RoomRecords records{*project, *room, store.supports(roomId).result(), SurfacePalette(),
+                        PipeRouteMode::ninety};
+    const auto stored = [&store](const char *key, quint32 fallback) {
+        return savedColor(store.setting(QString::fromLatin1(key)).result(), fallback);
+    };
+    records.palette.floor = stored("color_floor", records.palette.floor);
+    records.palette.wall = stored("color_wall", records.palette.wall);
+    records.palette.ceiling = stored("color_ceiling", records.palette.ceiling);
+    const std::optional<QString> modeName
+        = store.setting(QStringLiteral("pipe_route_mode_") + roomId).result();
+    records.pipeRouteMode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
+                                .value_or(PipeRouteMode::ninety);
+    return records;
 }
 
 } // namespace tavolune::tool

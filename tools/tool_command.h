@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/enums.h"
+#include "core/project.h"
+#include "core/room.h"
+#include "core/support_placement.h"
+#include "core/surface_palette.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -7,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavolune {
 
@@ -26,6 +33,20 @@ struct ToolContext
 // Opens the database like the application does (migrated and seeded): the --database file, or
 // the application's own. Throws on failure.
 std::shared_ptr<LocalStore> openToolStore(const ToolContext &context);
+
+// What the report, csv and dxf commands draw from for one room: its project, its supports, and
+// the surface colours and pipe-route style the application stored.
+struct RoomRecords
+{
+    Project project;
+    Room room;
+    QList<SupportPlacement> supports;
+    SurfacePalette palette;
+    PipeRouteMode pipeRouteMode = PipeRouteMode::ninety;
+};
+// Reads them; an unknown project or room is said on the error stream and gives nothing.
+std::optional<RoomRecords> readRoomRecords(ToolContext &context, LocalStore &store,
+                                           const QString &projectId, const QString &roomId);
 
 struct ToolCommand
 {

@@ -25,22 +25,13 @@ int runCsv(ToolContext &context, const QStringList &arguments)
     const QString &outPath = arguments[2];
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
-        std::optional<Room> room;
-        if (const auto project = store->project(projectId).result(); !project) {
-            context.err << "Unknown project: " << projectId << "\n";
+        const std::optional<RoomRecords> records
+            = readRoomRecords(context, *store, projectId, roomId);
+        if (!records)
             return 1;
-        }
-        for (const Room &r : store->rooms(projectId).result()) {
-            if (r.id == roomId)
-                room = r;
-        }
-        if (!room) {
-            context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
-            return 1;
-        }
-        const QList<SupportPlacement> supports = store->supports(roomId).result();
         const Strings strings(store->language().result(), {});
-        writeFileAtomically(outPath, exports::coordinatesCsv(*room, supports, strings));
+        writeFileAtomically(outPath,
+                            exports::coordinatesCsv(records->room, records->supports, strings));
         store->close().waitForFinished();
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;

@@ -5,7 +5,6 @@
 
 #include "core/atomic_file.h"
 #include "core/database/local_store.h"
-#include "core/saved_color.h"
 #include "services/exports/plan_dxf.h"
 
 #include <QFileInfo>
@@ -16,11 +15,6 @@ namespace tavolune::tool {
 
 namespace {
 
-quint32 storedColor(LocalStore &store, const QString &key, quint32 fallback)
-{
-    return savedColor(store.setting(key).result(), fallback);
-}
-
 int runDxf(ToolContext &context, const QStringList &arguments)
 {
     if (arguments.size() != 3)
@@ -30,29 +24,11 @@ int runDxf(ToolContext &context, const QStringList &arguments)
     const QString &outPath = arguments[2];
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
-        std::optional<Room> room;
-        if (const auto project = store->project(projectId).result(); !project) {
-            context.err << "Unknown project: " << projectId << "\n";
+        const std::optional<RoomRecords> r = readRoomRecords(context, *store, projectId, roomId);
+        if (!r)
             return 1;
-        }
-        for (const Room &r : store->rooms(projectId).result()) {
-            if (r.id == roomId)
-                room = r;
-        }
-        if (!room) {
-            context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
-            return 1;
-        }
-        const QList<SupportPlacement> supports = store->supports(roomId).result();
-        SurfacePalette palette;
-        palette.floor = storedColor(*store, QStringLiteral("color_floor"), palette.floor);
-        palette.wall = storedColor(*store, QStringLiteral("color_wall"), palette.wall);
-        palette.ceiling = storedColor(*store, QStringLiteral("color_ceiling"), palette.ceiling);
-        const std::optional<QString> modeName
-            = store->setting(QStringLiteral("pipe_route_mode_") + roomId).result();
-        const PipeRouteMode mode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
-                                       .value_or(PipeRouteMode::ninety);
-        writeFileAtomically(outPath, exports::planDxf(*room, supports, palette, mode));
+        writeFileAtomically(outPath,
+                            exports::planDxf(r->room, r->supports, r->palette, r->pipeRouteMode));
         store->close().waitForFinished();
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;

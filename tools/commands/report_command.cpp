@@ -4,7 +4,6 @@
 #include "tools/tool_command.h"
 
 #include "core/database/local_store.h"
-#include "core/saved_color.h"
 #include "services/report/report_service.h"
 
 #include <QFileInfo>
@@ -25,11 +24,6 @@ T awaitResult(QFuture<T> future)
         return future.result();
 }
 
-quint32 storedColor(LocalStore &store, const QString &key, quint32 fallback)
-{
-    return savedColor(awaitResult(store.setting(key)), fallback);
-}
-
 int runReport(ToolContext &context, const QStringList &arguments)
 {
     if (arguments.size() != 3)
@@ -39,32 +33,11 @@ int runReport(ToolContext &context, const QStringList &arguments)
     const QString &outPath = arguments[2];
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
-        const std::optional<Project> project = awaitResult(store->project(projectId));
-        if (!project) {
-            context.err << "Unknown project: " << projectId << "\n";
+        const std::optional<RoomRecords> r = readRoomRecords(context, *store, projectId, roomId);
+        if (!r)
             return 1;
-        }
-        std::optional<Room> room;
-        for (const Room &r : awaitResult(store->rooms(projectId))) {
-            if (r.id == roomId)
-                room = r;
-        }
-        if (!room) {
-            context.err << "Unknown room: " << roomId << " in project " << projectId << "\n";
-            return 1;
-        }
-        const QList<SupportPlacement> supports = awaitResult(store->supports(roomId));
-
-        SurfacePalette palette;
-        palette.floor = storedColor(*store, QStringLiteral("color_floor"), palette.floor);
-        palette.wall = storedColor(*store, QStringLiteral("color_wall"), palette.wall);
-        palette.ceiling = storedColor(*store, QStringLiteral("color_ceiling"), palette.ceiling);
-        const std::optional<QString> modeName
-            = awaitResult(store->setting(QStringLiteral("pipe_route_mode_") + roomId));
-        const PipeRouteMode mode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
-                                       .value_or(PipeRouteMode::ninety);
-
-        const QByteArray pdf = ReportService().buildNow(palette, mode, *project, *room, supports);
+        const QByteArray pdf = ReportService().buildNow(r->palette, r->pipeRouteMode, r->project,
+                                                        r->room, r->supports);
         ReportService::writeFileAtomically(outPath, pdf);
         awaitResult(store->close());
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
