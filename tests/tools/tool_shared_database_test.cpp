@@ -85,8 +85,9 @@ Finished finish(QProcess &process)
 {
     // The process may have ended already while the test waited on something else; waiting for a
     // process that is no longer running would report a failure.
-    if (process.state() != QProcess::NotRunning)
+    if (process.state() != QProcess::NotRunning) {
         EXPECT_TRUE(process.waitForFinished(120000));
+    }
     Finished done;
     done.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     done.out = QString::fromUtf8(process.readAllStandardOutput());
