@@ -28,15 +28,15 @@ const QColor kMember = QColor::fromRgba(0xFFB7BEC1);
 const QColor kMemberOutline = QColor::fromRgba(0xFF454D51);
 const QColor kPipeAxis = QColor::fromRgba(0xFF27B6C7);
 
-struct FaceSpec
+struct BoxFace
 {
     std::array<int, 4> corners;
     QList<QRgb> colors;
 };
 
-const std::array<FaceSpec, 6> &faceSpecs()
+const std::array<BoxFace, 6> &boxFaces()
 {
-    static const std::array<FaceSpec, 6> specs{{
+    static const std::array<BoxFace, 6> faces{{
         {{0, 1, 5, 4}, {0xFF555A5C, 0xFF7B8081}},
         {{1, 2, 6, 5}, {0xFF414648, 0xFF696E70}},
         {{2, 3, 7, 6}, {0xFF4B5052, 0xFF74797A}},
@@ -44,7 +44,7 @@ const std::array<FaceSpec, 6> &faceSpecs()
         {{0, 3, 2, 1}, {0xFF353A3C, 0xFF565B5D}},
         {{4, 5, 6, 7}, {0xFF737879, 0xFFD5D7D6, 0xFF9A9E9E, 0xFFE0E1E0, 0xFF6B7072}},
     }};
-    return specs;
+    return faces;
 }
 
 // A gradient across a polygon's bounding box, top-left to bottom-right, stops evenly spaced.
@@ -255,13 +255,13 @@ Plate3DScene Plate3DPainter::scene(QSizeF size) const
             p.z -= (m_template.supportHeightMm + m_template.pipeDiameterMm) / 2;
         rotatedZ[i] = rotate(p).z;
     }
-    for (const FaceSpec &spec : faceSpecs()) {
+    for (const BoxFace &box : boxFaces()) {
         Plate3DScene::Face face;
-        for (const int c : spec.corners) {
+        for (const int c : box.corners) {
             face.polygon.append(projected[c]);
             face.depth += rotatedZ[c];
         }
-        for (const QRgb rgb : spec.colors)
+        for (const QRgb rgb : box.colors)
             face.colors.append(QColor::fromRgba(rgb));
         scene.faces.append(face);
     }

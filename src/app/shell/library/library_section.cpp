@@ -3,6 +3,7 @@
 #include "app/editors/template_editor.h"
 #include "app/shell/library/template_library_state.h"
 #include "app/shell/library/template_list.h"
+#include "app/shell/projects/project_icons.h"
 #include "app/shell/section_heading.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/notice_bar.h"
@@ -15,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -24,33 +24,6 @@
 
 namespace tavolune {
 namespace {
-
-QIcon plusIcon(const QColor &colour)
-{
-    QPixmap pixmap(48, 48);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(12, 5), QPointF(12, 19));
-    painter.drawLine(QPointF(5, 12), QPointF(19, 12));
-    return QIcon(pixmap);
-}
-
-QIcon boxIcon(const QColor &colour)
-{
-    QPixmap pixmap(96, 96);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolygon(QPolygonF({{8, 16}, {24, 8}, {40, 16}, {24, 24}}));
-    painter.drawPolyline(QPolygonF({{8, 16}, {8, 34}, {24, 42}, {40, 34}, {40, 16}}));
-    painter.drawLine(QPointF(24, 24), QPointF(24, 42));
-    return QIcon(pixmap);
-}
 
 QFrame *panel(QWidget *parent)
 {
@@ -83,12 +56,12 @@ LibrarySection::LibrarySection(const ShellInputs &inputs, bool wide, QWidget *pa
 
     m_heading = new SectionHeading(IconKind::library, wide, this);
     if (wide) {
-        auto *add = filledButton(plusIcon(theme.onPrimary), QString(), this);
+        auto *add = filledButton(projectIcon(ProjectIcon::plus, theme.onPrimary), QString(), this);
         connect(add, &QPushButton::clicked, this, [this] { editTemplate(std::nullopt); });
         m_add = add;
     } else {
         auto *add = new QToolButton(this);
-        add->setIcon(plusIcon(theme.onSurface));
+        add->setIcon(projectIcon(ProjectIcon::plus, theme.onSurface));
         add->setIconSize(QSize(22, 22));
         setStyleRole(add, "tonal");
         connect(add, &QToolButton::clicked, this, [this] { editTemplate(std::nullopt); });
@@ -124,14 +97,15 @@ LibrarySection::LibrarySection(const ShellInputs &inputs, bool wide, QWidget *pa
     emptyLayout->setContentsMargins(24, 28, 24, 28);
     emptyLayout->setSpacing(14);
     auto *box = new QLabel(m_emptyPanel);
-    box->setPixmap(boxIcon(theme.mutedOnSurface()).pixmap(48, 48));
+    box->setPixmap(projectIcon(ProjectIcon::box3d, theme.mutedOnSurface(), 48).pixmap(48, 48));
     box->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(box);
     m_emptyText = new QLabel(m_emptyPanel);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     emptyLayout->addWidget(m_emptyText);
-    m_create = filledButton(plusIcon(theme.onPrimary), QString(), m_emptyPanel);
+    m_create
+        = filledButton(projectIcon(ProjectIcon::plus, theme.onPrimary), QString(), m_emptyPanel);
     connect(m_create, &QPushButton::clicked, this, [this] { editTemplate(std::nullopt); });
     emptyLayout->addWidget(m_create, 0, Qt::AlignHCenter);
     m_body->addWidget(m_emptyPanel);

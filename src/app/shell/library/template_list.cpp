@@ -1,6 +1,7 @@
 #include "app/shell/library/template_list.h"
 
 #include "app/shell/library/template_library_state.h"
+#include "app/workspace/workspace_icons.h"
 #include "l10n/strings.h"
 #include "technical_view/plate_3d_painter.h"
 
@@ -50,26 +51,6 @@ QString previewKey(const SupportTemplate &t, double alpha, double beta, QSize si
         .arg(size.width())
         .arg(size.height())
         .arg(ratio);
-}
-
-void drawLineIcon(QPainter &painter, const QRectF &r, SupportKind kind, const QColor &colour)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF box = r.adjusted(5, 5, -5, -5);
-    if (kind == SupportKind::plate) {
-        painter.drawRoundedRect(box, 2, 2);
-    } else {
-        // A pipe on a post: the plumbing mark.
-        const double cx = box.center().x();
-        painter.drawEllipse(QPointF(cx, box.top() + 5), 5, 5);
-        painter.drawLine(QPointF(cx, box.top() + 10), QPointF(cx, box.bottom() - 3));
-        painter.drawLine(QPointF(box.left() + 2, box.bottom()),
-                         QPointF(box.right() - 2, box.bottom()));
-    }
-    painter.restore();
 }
 
 } // namespace
@@ -217,7 +198,13 @@ void TemplateCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawPath(panel);
 
     const SupportTemplate t = index.data(TemplateListModel::TemplateRole).value<SupportTemplate>();
-    drawLineIcon(*painter, at(layout.icon), t.kind, m_theme.onSurface);
+    painter->save();
+    painter->translate(at(layout.icon).topLeft());
+    paintWorkspaceIcon(*painter,
+                       t.kind == SupportKind::plate ? WorkspaceIcon::squareOutline
+                                                    : WorkspaceIcon::plumbing,
+                       m_theme.onSurface, layout.icon.width());
+    painter->restore();
 
     QFont nameFont = option.font;
     nameFont.setPixelSize(15);
