@@ -17,6 +17,10 @@ packages=(
     clang clang-format libclang-rt-14-dev
     xvfb xauth imagemagick poppler-utils
     dbus-x11 libxkbcommon-x11-0 libxcb-cursor0
+    # The end-to-end suite: the real program on its own X server, session bus and accessibility
+    # bus, the real pointer (XTest) and keyboard, a window manager, and Debian's own Python to
+    # read the accessibility tree.
+    at-spi2-core python3-pyatspi python3-xlib xdotool openbox x11-utils
     desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
     man-db groff-base dpkg-dev file
 )
