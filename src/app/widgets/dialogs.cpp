@@ -1,5 +1,7 @@
 #include "app/widgets/dialogs.h"
 
+#include "app/widgets/focus_return.h"
+
 #include <QDialog>
 #include <QPromise>
 
@@ -28,6 +30,7 @@ QFuture<int> openDialog(QDialog *dialog)
         promise->addResult(int(QDialog::Rejected));
         promise->finish();
     });
+    returnFocusWhenFinished(dialog);
     dialog->open();
     return promise->future();
 }

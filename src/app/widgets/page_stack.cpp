@@ -1,5 +1,7 @@
 #include "app/widgets/page_stack.h"
 
+#include "app/widgets/focus_return.h"
+
 #include <QKeyEvent>
 #include <QPromise>
 
@@ -36,6 +38,7 @@ QFuture<QVariant> PageStack::push(QWidget *page)
 {
     auto promise = std::make_shared<QPromise<QVariant>>();
     promise->start();
+    rememberFocusOrigin(page);
     m_pages.append({page, promise});
     addWidget(page);
     setCurrentWidget(page);
@@ -53,6 +56,7 @@ void PageStack::pop(const QVariant &result)
     entry.page->hide();
     entry.page->deleteLater();
     setCurrentWidget(m_pages.isEmpty() ? m_base : m_pages.last().page);
+    returnFocusFrom(entry.page);
     entry.promise->addResult(result);
     entry.promise->finish();
     emit depthChanged(depth());
