@@ -180,6 +180,7 @@ TEST(SupportEditorMessages, ARefusalIsShownSpokenAndPointsAtTheFieldsAtFault)
     Opened d = open(newSupportInputs(), "en");
     QApplication::setActiveWindow(d.dialog.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+    tavolune::testing::expectFieldsNamedByTheirLabels(d.dialog.get());
     click(d->libraryChoice());
     d->submit();
     EXPECT_EQ(QApplication::focusWidget(), d->templateChooser());
