@@ -44,6 +44,9 @@ void openFiles(MainWindow &window, const QStringList &files)
     window.openProjectFiles(importableFiles(files, &refusals));
     if (refusals.isEmpty())
         return;
+    for (const FileRefusal &refusal : refusals)
+        qWarning("Tavolune+: project file not imported (%s): %s", qPrintable(refusal.key),
+                 qPrintable(refusal.path));
     tavolune::TavoluneApp *app = window.app();
     const auto show = [app, refusals] {
         app->noticeBar()->showNotice(refusalNotice(refusals, app->strings()));
