@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -54,8 +55,21 @@ TEST(RefusalMessages, TheErrorScreenNamesTheStorageCauseAndThePathInTheInterface
     StartScreen screen;
     screen.showState(true, en,
                      std::make_exception_ptr(StorageError(StorageCause::diskFull, path, {})));
-    EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("startMessage"))->text(),
-              QStringLiteral("The local data could not be opened.\nThe disk is full: ") + path);
+    // The path may wrap after any separator.
+    EXPECT_EQ(
+        screen.findChild<QLabel *>(QStringLiteral("startMessage"))->text().remove(QChar(0x200B)),
+        QStringLiteral("The local data could not be opened.\nThe disk is full: ") + path);
+    // A long path wraps at its separators and the label grows to show every line.
+    const QString longPath = QStringLiteral(
+        "/home/lea-marie-dupont/.local/share/Tavolune/TavolunePlus/tavolune_plus.db");
+    screen.showState(
+        true, fr, std::make_exception_ptr(StorageError(StorageCause::accessDenied, longPath, {})));
+    screen.resize(700, 500);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto *message = screen.findChild<QLabel *>(QStringLiteral("startMessage"));
+    EXPECT_GE(message->heightForWidth(message->width()), 3 * message->fontMetrics().height());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     screen.showState(false, en);
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("startMessage"))->text(),
               en(QStringLiteral("loading")));

@@ -67,7 +67,12 @@ QString StartScreen::failureText(const Strings &strings, const std::exception_pt
 void StartScreen::showState(bool failed, const Strings &strings, const std::exception_ptr &error)
 {
     m_progress->setVisible(!failed);
-    m_message->setText(failed ? failureText(strings, error) : strings(QStringLiteral("loading")));
+    // A long path has no space to wrap at: a zero-width space after each separator gives it
+    // places to break, and reads as nothing.
+    QString text = failed ? failureText(strings, error) : strings(QStringLiteral("loading"));
+    m_message->setText(text.replace(QLatin1Char('/'), QStringLiteral("/\u200B")));
+    // A wrapped label's size hint guesses its width; at the fixed one it needs this height.
+    m_message->setMinimumHeight(m_message->heightForWidth(m_message->width()));
     m_retry->setText(strings(QStringLiteral("retry")));
     m_retry->setVisible(failed);
 }
