@@ -1,3 +1,5 @@
+#include "app/root/tavolune_app.h"
+#include "app/widgets/notice_bar.h"
 #include "core/database/app_paths.h"
 #include "platform/platform_registry.h"
 #include "window/app_delegate.h"
@@ -32,6 +34,32 @@ int finishWithoutWindow(const CommandLine &command)
         break;
     }
     return -1;
+}
+
+// Imports the files the desktop gave; one that cannot be read is not tried, and a notice says
+// why, in the interface's language once the shell shows it.
+void openFiles(MainWindow &window, const QStringList &files)
+{
+    QList<FileRefusal> refusals;
+    window.openProjectFiles(importableFiles(files, &refusals));
+    if (refusals.isEmpty())
+        return;
+    for (const FileRefusal &refusal : refusals)
+        qWarning("Tavolune+: project file not imported (%s): %s", qPrintable(refusal.key),
+                 qPrintable(refusal.path));
+    tavolune::TavoluneApp *app = window.app();
+    const auto show = [app, refusals] {
+        app->noticeBar()->showNotice(refusalNotice(refusals, app->strings()));
+    };
+    if (app->shell()) {
+        show();
+        return;
+    }
+    auto *once = new QObject(app);
+    QObject::connect(app, &tavolune::TavoluneApp::shellShown, once, [once, show] {
+        show();
+        once->deleteLater();
+    });
 }
 
 } // namespace
@@ -71,10 +99,10 @@ int main(int argc, char *argv[])
         QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                          [&window](const QStringList &files) {
                              window.raiseFromElsewhere();
-                             window.openProjectFiles(files);
+                             openFiles(window, files);
                          });
         window.show();
-        window.openProjectFiles(command.files);
+        openFiles(window, command.files);
         status = QApplication::exec();
     }
     // The window, and with it the application's root, is gone: the store was closed first.

@@ -6,7 +6,8 @@ namespace tavolune::tool {
 
 FileSqliteService::FileSqliteService(const QString &filePath)
     : m_filePath(QFileInfo(filePath).absoluteFilePath())
-    , m_native(QFileInfo(m_filePath).absolutePath())
+    , m_native(QFileInfo(m_filePath).absolutePath(), host::NativeSqliteService::kBusyTimeout,
+               host::FolderUse::chosenByUser)
 {}
 
 QString FileSqliteService::databasesPath() const

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     try {
         status = command->run(context, arguments.mid(next + 1));
     } catch (const std::exception &error) {
-        err << "tavolune-tool: " << error.what() << '\n';
+        err << "tavolune-tool: " << tool::failureText(error) << '\n';
         status = 1;
     }
     out.flush();

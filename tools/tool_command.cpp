@@ -2,9 +2,14 @@
 
 #include "core/database/app_paths.h"
 #include "core/database/local_store.h"
+#include "core/errors.h"
 #include "core/saved_color.h"
+#include "l10n/strings.h"
 #include "sqlite/native_sqlite_service.h"
 #include "tools/file_sqlite_service.h"
+
+#include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -56,6 +61,23 @@ QString usageText()
                            "dxf writes the room's plan (AutoCAD 2000) in survey coordinates, in "
                            "millimetres.\n");
     return text;
+}
+
+QString failureText(const std::exception &error)
+{
+    const auto *storage = dynamic_cast<const StorageError *>(&error);
+    if (!storage)
+        return QString::fromUtf8(error.what());
+    // The database may be the very thing that cannot be read: the language comes from the system.
+    const QLocale system = QLocale::system();
+    const QString language
+        = system.language() == QLocale::French ? QStringLiteral("fr") : QStringLiteral("en");
+    try {
+        return Strings::load(language)(storageCauseKey(storage->cause()))
+            .arg(QDir::toNativeSeparators(storage->path()));
+    } catch (const std::exception &) {
+        return QString::fromUtf8(error.what());
+    }
 }
 
 int usageError(ToolContext &context, const QString &problem)

@@ -65,6 +65,11 @@ struct ToolCommand
 bool registerCommand(ToolCommand command);
 const QList<ToolCommand> &commands();
 
+// The text that reports a failure: a full disk, a read-only medium or a refused access in the
+// language of the system's locale (French or English) with the file or folder concerned; any
+// other failure in its own words.
+QString failureText(const std::exception &error);
+
 // "Usage: tavolune-tool [--database DB] COMMAND ..." with one line per command.
 QString usageText();
 // Prints the usage on standard error after an optional problem line; returns the exit status 2.

@@ -117,7 +117,7 @@ void useWriteAheadLog(SqliteConnection &connection, const QString &path)
             return;
         }
         connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    } catch (const SqlError &error) {
+    } catch (const std::runtime_error &error) {
         // The rollback journal serves as well, one reader or writer at a time.
         qCWarning(lcSqlite) << "keeping the rollback journal:" << error.what();
     }
@@ -162,9 +162,10 @@ void openOnWorker(NativeSqlDatabase &database, int version, int busyTimeoutMs,
 } // namespace
 
 NativeSqliteService::NativeSqliteService(QString databasesPath,
-                                         std::chrono::milliseconds busyTimeout)
+                                         std::chrono::milliseconds busyTimeout, FolderUse folderUse)
     : m_databasesPath(std::move(databasesPath))
     , m_busyTimeout(busyTimeout)
+    , m_folderUse(folderUse)
 {}
 
 QFuture<std::shared_ptr<SqlDatabase>>
@@ -176,16 +177,20 @@ NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallb
     auto database = std::make_shared<NativeSqlDatabase>(path);
     NativeSqlDatabase *raw = database.get();
     const int busyTimeoutMs = int(m_busyTimeout.count());
-    raw->post([promise, database = std::move(database), version, busyTimeoutMs,
+    const FolderUse folderUse = m_folderUse;
+    raw->post([promise, database = std::move(database), version, busyTimeoutMs, folderUse,
                callbacks = std::move(callbacks)](SqlExecutor *) mutable {
+        bool created = false;
         try {
-            const QString folder = QFileInfo(database->path()).absolutePath();
-            if (!QDir().mkpath(folder))
-                throw SqlError(QStringLiteral("cannot create the folder %1").arg(folder));
+            prepareDatabaseFolder(QFileInfo(database->path()).absolutePath(), folderUse);
+            created = prepareDatabaseFile(database->path(), folderUse);
             openOnWorker(*database, version, busyTimeoutMs, callbacks);
             promise.resolve(std::shared_ptr<SqlDatabase>(database));
         } catch (...) {
             qCWarning(lcSqlite) << "open failed:" << database->path();
+            // Nothing was stored in a file this open created: the next start begins afresh.
+            if (created)
+                removeEmptyDatabase(database->path());
             promise.reject(std::current_exception());
         }
         database.reset(); // may end the worker; nothing below touches it

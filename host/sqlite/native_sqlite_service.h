@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sqlite_service.h"
+#include "sqlite/database_files.h"
 
 #include <QString>
 
@@ -17,9 +18,11 @@ public:
     // one file) before it fails with "database is locked".
     static constexpr std::chrono::milliseconds kBusyTimeout{10000};
 
-    // databasesPath: the folder for the application's databases (created when needed).
+    // databasesPath: the folder for the application's databases (created when needed, private
+    // to the user unless the user chose it).
     explicit NativeSqliteService(QString databasesPath,
-                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                                 std::chrono::milliseconds busyTimeout = kBusyTimeout,
+                                 FolderUse folderUse = FolderUse::applicationData);
 
     QString databasesPath() const override { return m_databasesPath; }
     QFuture<std::shared_ptr<SqlDatabase>> openDatabase(const QString &path, int version,
@@ -28,6 +31,7 @@ public:
 private:
     QString m_databasesPath;
     std::chrono::milliseconds m_busyTimeout;
+    FolderUse m_folderUse;
 };
 
 } // namespace tavolune::host

@@ -1,5 +1,7 @@
 #include "sqlite/sqlite_connection.h"
 
+#include "sqlite/database_files.h"
+
 #include <sqlite3.h>
 
 namespace tavolune::host {
@@ -45,12 +47,20 @@ void SqliteConnection::fail(const QString &what, int code)
 {
     const QString message
         = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw SqlError(QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code), code);
+    const QString detail = QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code);
+    // "disk I/O error" says nothing the user can act on; a full disk, a read-only medium or a
+    // refused access does.
+    QString concerned;
+    if (const std::optional<StorageCause> cause
+        = sqliteFailureCause(code, m_db ? sqlite3_system_errno(m_db) : 0, m_path, &concerned))
+        throw StorageError(*cause, concerned, detail);
+    throw SqlError(detail, code);
 }
 
 void SqliteConnection::open(const QString &path, int busyTimeoutMs)
 {
     close();
+    m_path = path;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -58,8 +68,14 @@ void SqliteConnection::open(const QString &path, int busyTimeoutMs)
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                      : QString::fromUtf8(sqlite3_errstr(rc));
+        const int systemError = m_db ? sqlite3_system_errno(m_db) : 0;
         close();
-        throw SqlError(QStringLiteral("cannot open %1: %2").arg(path, message), rc);
+        const QString detail = QStringLiteral("cannot open %1: %2").arg(path, message);
+        QString concerned;
+        if (const std::optional<StorageCause> cause
+            = sqliteFailureCause(rc, systemError, path, &concerned))
+            throw StorageError(*cause, concerned, detail);
+        throw SqlError(detail, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);

@@ -22,7 +22,8 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     // Opens or creates the file; a statement that finds another connection's lock waits up to
-    // busyTimeoutMs for it. Throws SqlError.
+    // busyTimeoutMs for it. Throws StorageError for a full disk, a read-only medium or a refused
+    // access (here and in every statement), SqlError otherwise.
     void open(const QString &path, int busyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -38,6 +39,7 @@ private:
     [[noreturn]] void fail(const QString &what, int code);
 
     sqlite3 *m_db = nullptr;
+    QString m_path; // for the messages
     QHash<QString, sqlite3_stmt *> m_statements;
 };
 

@@ -1,7 +1,16 @@
 #include "window/command_line.h"
 
+#include "l10n/strings.h"
+#include "services/project_file/project_file_service.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavolune::host {
 
@@ -34,6 +43,51 @@ CommandLine parseCommandLine(const QStringList &arguments, bool singleDashIsQt)
         result.files.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
     }
     return result;
+}
+
+namespace {
+
+std::optional<QString> refusalKey(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry
+    {};
+    if (::stat(name.constData(), &entry) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QStringLiteral("fileNotFound");
+        if (errno == EACCES)
+            return QStringLiteral("storageAccessDenied");
+        return std::nullopt; // the import will say what it can
+    }
+    if (S_ISDIR(entry.st_mode))
+        return QStringLiteral("fileIsFolder");
+    if (S_ISREG(entry.st_mode) && entry.st_size > ProjectFileService::kMaxFileBytes)
+        return QStringLiteral("fileTooLarge");
+    if (::access(name.constData(), R_OK) != 0 && errno == EACCES)
+        return QStringLiteral("storageAccessDenied");
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList importableFiles(const QStringList &files, QList<FileRefusal> *refusals)
+{
+    QStringList importable;
+    for (const QString &file : files) {
+        if (const std::optional<QString> key = refusalKey(file))
+            refusals->append({file, *key});
+        else
+            importable.append(file);
+    }
+    return importable;
+}
+
+QString refusalNotice(const QList<FileRefusal> &refusals, const Strings &strings)
+{
+    QStringList lines;
+    for (const FileRefusal &refusal : refusals)
+        lines.append(strings(refusal.key).arg(QDir::toNativeSeparators(refusal.path)));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString usageText()

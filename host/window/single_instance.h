@@ -6,13 +6,15 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
+class QLocalSocket;
 
 namespace tavolune::host {
 
 // One running program per user and database folder. The first start listens on a local socket
-// named after both; a later start hands its files to it and leaves, so two processes never edit
-// one database at once from the interface.
+// named after the folder, in a folder only the user can reach; a later start hands its files to
+// it and leaves, so two processes never edit one database at once from the interface. Neither
+// side trusts a socket of another user: the paths of the user's files go to the user's own
+// program alone.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -22,11 +24,17 @@ public:
     explicit SingleInstance(const QString &databasesPath, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another instance took the files (the caller then exits with 0). Otherwise this
-    // object now serves later starts.
+    // True when another instance of the same user took the files (the caller then exits with 0).
+    // Otherwise this object now serves later starts, where a private folder could be had.
     bool handOver(const QStringList &files);
 
+    // The socket's file name, from the database folder.
     static QString serverName(const QString &databasesPath);
+    // The folder of the socket: $XDG_RUNTIME_DIR, or a folder of our own in the temporary folder,
+    // each used only when it is the user's own and closed to others; empty when neither is.
+    static QString socketFolder();
+    // Where this instance listens, once handOver has made it serve; empty otherwise.
+    QString socketPath() const;
 
 signals:
     // A later start asked to open these files (possibly none: then only the window is raised).
@@ -34,6 +42,7 @@ signals:
 
 private:
     void serveConnection();
+    void readFiles(QLocalSocket *socket);
 
     QString m_name;
     QLocalServer *m_server = nullptr;

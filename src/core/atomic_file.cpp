@@ -121,15 +121,62 @@ void syncFolderOf(const QString &path)
     ::close(fd);
 }
 
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The kernel's protected_symlinks rule: in a folder that anyone may write to and whose sticky bit
+// keeps each user's entries their own (/tmp), a link is followed only when it is the follower's
+// or the folder owner's. Elsewhere only those who may write to the folder could have placed it.
+bool mayFollow(const struct stat &link, const QByteArray &linkPath)
+{
+    struct stat folder
+    {};
+    if (::stat(folderOf(linkPath).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file the write replaces: path itself, or, along a chain of links, the last name the chain
+// reaches (a dangling link names a file still to be created). Following a link in user space
+// takes the kernel's own protection out of play, so its rule is applied here at every link;
+// a link it would not follow refuses the write before anything is created.
+QByteArray followableTarget(const QString &path)
+{
+    QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // The kernel's own limit on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        struct stat entry
+        {};
+        // A name that cannot be examined is left to the steps that use it: they give the reason.
+        if (::lstat(current.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return current;
+        if (!mayFollow(entry, current))
+            throw FileWriteError(path, QStringLiteral("the link belongs to another user of this "
+                                                      "shared folder; it was not followed"));
+        QByteArray destination(qsizetype(entry.st_size > 0 ? entry.st_size : 4096) + 1, '\0');
+        const ssize_t length
+            = ::readlink(current.constData(), destination.data(), size_t(destination.size()));
+        if (length < 0)
+            fail(path, errno);
+        if (length >= destination.size())
+            fail(path, ENAMETOOLONG); // the link changed while it was read
+        destination.truncate(length);
+        current = destination.startsWith('/') ? destination : folderOf(current) + '/' + destination;
+    }
+    fail(path, ELOOP);
+}
+
 } // namespace
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QString target = QFileInfo(path).absoluteFilePath();
-    const QFileInfo link(target);
-    if (link.isSymLink())
-        target = link.symLinkTarget();
-    const QByteArray encoded = QFile::encodeName(target);
+    const QByteArray encoded = followableTarget(path);
+    const QString target = QFile::decodeName(encoded);
 
     struct stat existing
     {};

@@ -25,8 +25,11 @@ private:
 // Replaces the file at path in one step: the bytes go to a temporary file beside it, which is
 // synced, closed and renamed over the target only when every one of those steps succeeded.
 // On failure the temporary file is removed, the earlier file is untouched, and FileWriteError
-// carries the reason. A symbolic link is followed: its target is the file replaced. An existing
-// file keeps its permissions; a new one gets the usual ones (0666 less the umask).
+// carries the reason. A symbolic link is followed, its target being the file replaced, only where
+// the kernel's protected_symlinks rule would follow it: in a sticky folder that anyone may write
+// to (/tmp), a link placed there by another user than the writer or the folder's owner refuses
+// the write, and nothing is written. An existing file keeps its permissions; a new one gets the
+// usual ones (0666 less the umask).
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 } // namespace tavolune

@@ -36,17 +36,20 @@ const QStringList kKeys
                      "supports surface surfaceCoordinateAuto swapAxes swapAxesHelp "
                      "templateActions templateName templateSaveError "
                      "templateValidation theme themeName thickness topView version "
-                     "vertical verticalSpacing wall westWall width")
+                     "vertical verticalSpacing wall westWall width "
+                     // Storage and file failures, each naming its path.
+                     "storageDiskFull storageReadOnly storageAccessDenied fileNotFound "
+                     "fileIsFolder fileTooLarge")
           .split(QLatin1Char(' '));
 
 } // namespace
 
 TEST(StringsTest, BothTablesHoldEveryKeyWithText)
 {
-    ASSERT_EQ(kKeys.size(), 120);
+    ASSERT_EQ(kKeys.size(), 126);
     for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
         const Strings strings = Strings::load(language);
-        EXPECT_EQ(strings.size(), 120) << language.toStdString();
+        EXPECT_EQ(strings.size(), 126) << language.toStdString();
         for (const QString &key : kKeys) {
             EXPECT_TRUE(strings.contains(key))
                 << language.toStdString() << " " << key.toStdString();

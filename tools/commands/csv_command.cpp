@@ -36,7 +36,7 @@ int runCsv(ToolContext &context, const QStringList &arguments)
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;
     } catch (const std::exception &error) {
-        context.err << "csv: " << QString::fromUtf8(error.what()) << "\n";
+        context.err << "csv: " << failureText(error) << "\n";
         return 1;
     }
 }

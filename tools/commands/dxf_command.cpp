@@ -33,7 +33,7 @@ int runDxf(ToolContext &context, const QStringList &arguments)
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;
     } catch (const std::exception &error) {
-        context.err << "dxf: " << QString::fromUtf8(error.what()) << "\n";
+        context.err << "dxf: " << failureText(error) << "\n";
         return 1;
     }
 }

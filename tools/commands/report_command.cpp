@@ -43,7 +43,7 @@ int runReport(ToolContext &context, const QStringList &arguments)
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;
     } catch (const std::exception &error) {
-        context.err << "report: " << QString::fromUtf8(error.what()) << "\n";
+        context.err << "report: " << failureText(error) << "\n";
         return 1;
     }
 }

@@ -117,6 +117,7 @@ void RootState::open()
     if (m_openRunning || m_store)
         return;
     m_openFailed = false;
+    m_openError = nullptr;
     emit stateChanged();
     m_openRunning = true;
     try {
@@ -146,6 +147,7 @@ void RootState::openFailedWith(const std::exception_ptr &error)
     // C++ exceptions carry no stack trace; the message says where the open stopped.
     qCWarning(lcApp).noquote() << QStringLiteral("ERREUR OUVERTURE : ") + errorMessage(error);
     m_openFailed = true;
+    m_openError = error;
     emit stateChanged();
 }
 

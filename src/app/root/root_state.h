@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,8 @@ public:
     std::shared_ptr<LocalStore> store() const { return m_store; }
     const Preferences &preferences() const { return m_preferences; }
     bool openFailed() const { return m_openFailed; }
+    // Why the last open failed, for the error screen; null while none has.
+    std::exception_ptr openError() const { return m_openError; }
     bool savingLanguage() const { return m_savingLanguage; }
     bool savingUnit() const { return m_savingUnit; }
 
@@ -83,6 +86,7 @@ private:
     bool m_openRunning = false;
     Preferences m_preferences;
     bool m_openFailed = false;
+    std::exception_ptr m_openError;
     bool m_savingLanguage = false;
     bool m_savingUnit = false;
 };

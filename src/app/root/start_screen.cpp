@@ -3,8 +3,10 @@
 #include "app/widgets/brand_mark.h"
 #include "app/widgets/progress_indicator.h"
 #include "app/widgets/ui_fonts.h"
+#include "core/errors.h"
 #include "l10n/strings.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,10 +54,25 @@ StartScreen::StartScreen(QWidget *parent)
     column->addStretch();
 }
 
-void StartScreen::showState(bool failed, const Strings &strings)
+QString StartScreen::failureText(const Strings &strings, const std::exception_ptr &error)
+{
+    QString text = strings(QStringLiteral("error"));
+    if (const std::optional<StorageError> storage = storageErrorOf(error))
+        text += QLatin1Char('\n')
+                + strings(storageCauseKey(storage->cause()))
+                      .arg(QDir::toNativeSeparators(storage->path()));
+    return text;
+}
+
+void StartScreen::showState(bool failed, const Strings &strings, const std::exception_ptr &error)
 {
     m_progress->setVisible(!failed);
-    m_message->setText(strings(failed ? QStringLiteral("error") : QStringLiteral("loading")));
+    // A long path has no space to wrap at: a zero-width space after each separator gives it
+    // places to break, and reads as nothing.
+    QString text = failed ? failureText(strings, error) : strings(QStringLiteral("loading"));
+    m_message->setText(text.replace(QLatin1Char('/'), QStringLiteral("/\u200B")));
+    // A wrapped label's size hint guesses its width; at the fixed one it needs this height.
+    m_message->setMinimumHeight(m_message->heightForWidth(m_message->width()));
     m_retry->setText(strings(QStringLiteral("retry")));
     m_retry->setVisible(failed);
 }

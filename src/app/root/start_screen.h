@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 class QLabel;
 class QPushButton;
 
@@ -20,7 +22,12 @@ class StartScreen final : public QWidget
 public:
     explicit StartScreen(QWidget *parent = nullptr);
 
-    void showState(bool failed, const Strings &strings);
+    // error: why the open failed; a full disk, a read-only medium or a refused access is named
+    // with the file or folder concerned, below the general message.
+    void showState(bool failed, const Strings &strings, const std::exception_ptr &error = {});
+
+    // The message shown for a failed open.
+    static QString failureText(const Strings &strings, const std::exception_ptr &error);
 
 signals:
     void retryRequested();

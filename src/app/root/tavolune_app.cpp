@@ -172,7 +172,7 @@ void TavoluneApp::connectShell()
 void TavoluneApp::refresh()
 {
     if (!m_state->store()) {
-        m_start->showState(m_state->openFailed(), m_strings);
+        m_start->showState(m_state->openFailed(), m_strings, m_state->openError());
         m_screens->setCurrentWidget(m_start);
         return;
     }
