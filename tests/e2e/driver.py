@@ -28,7 +28,8 @@ pyatspi = None  # imported once the accessibility bus of our own desktop is in t
 # What a sanitizer prints when it finds a fault; the exit status alone misses a report that
 # came from a child thread while the process was ending.
 SANITIZER_MARKS = ('ERROR: AddressSanitizer', 'ERROR: LeakSanitizer', 'runtime error:',
-                   'SUMMARY: UndefinedBehaviorSanitizer', 'WARNING: ThreadSanitizer')
+                   'SUMMARY: UndefinedBehaviorSanitizer', 'WARNING: ThreadSanitizer',
+                   'LeakSanitizer has encountered a fatal error')
 
 # Recorded instead of opening anything: sharing ends at the desktop's door, and this is the door.
 XDG_OPEN = """#!/bin/sh
@@ -49,6 +50,20 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 
 class AppError(Exception):
     pass
+
+
+def _sanitizer_suppressions(env):
+    """The suppression files for what system libraries do on a real display (scripts/*.supp),
+    added to the sanitizer options unless they name their own; a program built without the
+    sanitizers ignores them."""
+    scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
+    out = {}
+    for var, name in (('ASAN_OPTIONS', 'asan.supp'), ('LSAN_OPTIONS', 'lsan.supp')):
+        path = os.path.normpath(os.path.join(scripts, name))
+        options = env.get(var, '')
+        if os.path.isfile(path) and 'suppressions=' not in options:
+            out[var] = (options + ':' if options else '') + 'suppressions=' + path
+    return out
 
 
 def _become_subreaper():
@@ -178,6 +193,7 @@ class App:
             import pyatspi as module
             pyatspi = module
 
+        env.update(_sanitizer_suppressions(env))
         env.update(self.extra_env)
         self.log = open(self.log_path, 'w')
         self.started_at = time.time()

@@ -195,3 +195,43 @@ def print_to(app, path):
     app.set_text(output_file_field(app, dialog), path)
     app.press('Imprimer', role='push button', within=dialog)
     app.wait_for(lambda: not app.showing(dialog), 20, 'the print dialog to close on Print')
+
+
+def chooser_journey(app, entry, label, targets, check):
+    """One entry that saves a file: cancelled in the chooser first, then saved to each target in
+    turn (a target met again is written over, the chooser's question answered yes), each file
+    checked by check(path)."""
+    folder = os.path.dirname(targets[0])
+    os.makedirs(folder, exist_ok=True)
+    with app.step('%s, cancelled in the chooser with Escape' % label):
+        before = files_in(folder)
+        menu_entry(app, entry)
+        cancel_chooser(app, entry)
+    with app.step('%s: the cancel wrote nothing and the workspace still answers' % label):
+        app.settle(1)
+        nothing_written_by_cancel(app, folder, before, entry)
+        still_responsive(app)
+    written = {}
+    for turn, target in enumerate(targets, 1):
+        again = target in written
+        with app.step('%s #%d: path typed into the chooser%s' % (label, turn,
+                                                               ', over the last file' if again
+                                                               else '')):
+            menu_entry(app, entry)
+            save_through_chooser(app, entry, target)
+            if again:
+                confirm_replace(app)
+        with app.step('%s #%d: the file is written whole and the workspace says where'
+                      % (label, turn)):
+            if again:
+                app.wait_for(lambda: os.stat(target).st_mtime_ns != written[target], 30,
+                             'the file to be written a second time')
+            wait_saved_notice(app, target)
+            app.wait_file(target)
+            check(target)
+            written[target] = os.stat(target).st_mtime_ns
+    with app.step('%s: only the chosen files are in the folder' % label):
+        expected = sorted({os.path.basename(t) for t in targets})
+        if files_in(folder) != expected:
+            raise AppError('the folder holds %r, expected %r (a temporary file left behind?)'
+                           % (files_in(folder), expected))
