@@ -1,4 +1,5 @@
 #include "app/editors/support_editor.h"
+#include "async/async.h"
 
 #include "app/editors/choice_segments.h"
 
@@ -447,17 +448,12 @@ QFuture<std::optional<SupportPlacement>> openSupportEditor(QWidget *parent,
     auto saved = std::make_shared<std::optional<SupportPlacement>>();
     QObject::connect(dialog, &SupportEditorDialog::supportSaved,
                      [saved](const SupportPlacement &support) { *saved = support; });
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The first answer settles the future; a dialog destroyed unanswered cancels it, which reads
-    // as no support.
-    QFuture<std::optional<SupportPlacement>> answer
-        = QtFuture::connect(dialog, &QDialog::finished)
-              .then([saved](int result) {
-                  return result == QDialog::Accepted ? *saved : std::optional<SupportPlacement>();
-              })
-              .onCanceled([] { return std::optional<SupportPlacement>(); });
-    dialog->open();
-    return answer;
+    return openAsFuture(
+        dialog,
+        [saved](int result) {
+            return result == QDialog::Accepted ? *saved : std::optional<SupportPlacement>();
+        },
+        std::optional<SupportPlacement>());
 }
 
 } // namespace tavolune

@@ -2,13 +2,13 @@
 
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/ui_fonts.h"
+#include "async/async.h"
 #include "core/measure_unit.h"
 #include "technical_view/room_axes_selector.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -165,21 +165,13 @@ QFuture<std::optional<ProjectDraft>> ProjectEditor::ask(QWidget *parent, Measure
                                                         const Strings &strings)
 {
     auto *editor = new ProjectEditor(unit, strings, parent ? parent->window() : nullptr);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setWindowModality(Qt::WindowModal);
-    auto promise = std::make_shared<QPromise<std::optional<ProjectDraft>>>();
-    promise->start();
-    connect(editor, &QDialog::finished, editor, [editor, promise](int code) {
-        promise->addResult(code == QDialog::Accepted ? editor->draft() : std::nullopt);
-        promise->finish();
-    });
-    // A dialog that goes with its window unanswered still ends the question.
-    connect(editor, &QObject::destroyed, [promise] {
-        promise->addResult(std::optional<ProjectDraft>()); // ignored once answered
-        promise->finish();
-    });
-    editor->open();
-    return promise->future();
+    return openAsFuture(
+        editor,
+        [editor](int code) {
+            return code == QDialog::Accepted ? editor->draft() : std::optional<ProjectDraft>();
+        },
+        std::optional<ProjectDraft>());
 }
 
 } // namespace tavolune
