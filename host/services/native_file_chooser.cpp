@@ -1,6 +1,6 @@
 #include "services/native_file_chooser.h"
 
-#include "async/async.h"
+#include "app/widgets/dialogs.h"
 
 #include <QFileDialog>
 
@@ -11,7 +11,7 @@ namespace {
 // The path the user accepted; nothing when cancelled or when the dialog went unanswered.
 QFuture<std::optional<QString>> runDialog(QFileDialog *dialog)
 {
-    return openAsFuture(
+    return askDialog(
         dialog,
         [dialog](int result) {
             const QStringList files = dialog->selectedFiles();

@@ -1,6 +1,6 @@
 #include "services/native_print_share.h"
 
-#include "async/async.h"
+#include "app/widgets/dialogs.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/logging.h"
@@ -79,7 +79,7 @@ QFuture<bool> NativePrintShare::print(const QString &documentName, PagePainter p
     auto *dialog = new QPrintDialog(printer.get(), m_parent);
     dialog->setWindowTitle(documentName);
     // The printer lives as long as the answer needs it; the pages are painted once, on acceptance.
-    return openAsFuture(
+    return askDialog(
         dialog,
         [printer, painter = std::move(painter)](int result) {
             if (result != QDialog::Accepted)

@@ -1,6 +1,8 @@
 #include "app/project/project_editor.h"
 
+#include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/form_refusal.h"
 #include "app/widgets/ui_fonts.h"
 #include "async/async.h"
 #include "core/measure_unit.h"
@@ -49,6 +51,8 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab and clicks go to the fields; the area follows the focus but never takes it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
@@ -108,9 +112,7 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
 
     m_error = new QLabel(body);
     m_error->setObjectName(QStringLiteral("projectEditorError"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #FFB4AB;"));
-    m_error->hide();
+    prepareRefusalMessage(m_error);
     column->addSpacing(12 - column->spacing());
     column->addWidget(m_error);
     column->addStretch();
@@ -157,8 +159,27 @@ void ProjectEditor::save()
         return;
     }
     // The text stays while the user corrects the fields; only a valid confirmation ends it.
-    m_error->setText(m_errorText);
-    m_error->show();
+    QList<QWidget *> faults;
+    for (const DraftField fault : draftFaults(fields, m_unit)) {
+        switch (fault) {
+        case DraftField::name:
+            faults.append(m_name);
+            break;
+        case DraftField::roomName:
+            faults.append(m_roomName);
+            break;
+        case DraftField::length:
+            faults.append(m_length);
+            break;
+        case DraftField::width:
+            faults.append(m_width);
+            break;
+        case DraftField::height:
+            faults.append(m_height);
+            break;
+        }
+    }
+    showRefusal(m_error, m_errorText, faults);
 }
 
 QFuture<std::optional<ProjectDraft>> ProjectEditor::ask(QWidget *parent, MeasureUnit unit,
@@ -166,7 +187,7 @@ QFuture<std::optional<ProjectDraft>> ProjectEditor::ask(QWidget *parent, Measure
 {
     auto *editor = new ProjectEditor(unit, strings, parent ? parent->window() : nullptr);
     editor->setWindowModality(Qt::WindowModal);
-    return openAsFuture(
+    return askDialog(
         editor,
         [editor](int code) {
             return code == QDialog::Accepted ? editor->draft() : std::optional<ProjectDraft>();

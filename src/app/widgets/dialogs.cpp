@@ -1,14 +1,12 @@
 #include "app/widgets/dialogs.h"
 
-#include "async/async.h"
-
 #include <QDialog>
 
 namespace tavolune {
 
 QFuture<int> openDialog(QDialog *dialog)
 {
-    return openAsFuture(
+    return askDialog(
         dialog, [](int result) { return result; }, int(QDialog::Rejected));
 }
 

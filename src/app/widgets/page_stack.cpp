@@ -1,5 +1,7 @@
 #include "app/widgets/page_stack.h"
 
+#include "app/widgets/focus_return.h"
+
 #include <QKeyEvent>
 
 namespace tavolune {
@@ -32,6 +34,7 @@ void PageStack::setBasePage(QWidget *page)
 QFuture<QVariant> PageStack::push(QWidget *page)
 {
     Promise<QVariant> promise;
+    rememberFocusOrigin(page);
     m_pages.append({page, promise});
     addWidget(page);
     setCurrentWidget(page);
@@ -49,6 +52,7 @@ void PageStack::pop(const QVariant &result)
     entry.page->hide();
     entry.page->deleteLater();
     setCurrentWidget(m_pages.isEmpty() ? m_base : m_pages.last().page);
+    returnFocusFrom(entry.page);
     entry.promise.resolve(result);
     emit depthChanged(depth());
 }

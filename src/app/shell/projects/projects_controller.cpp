@@ -5,10 +5,10 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/projects/project_list_state.h"
 #include "app/shell/projects/workspace_opener.h"
+#include "app/widgets/dialogs.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "app/widgets/ui_fonts.h"
-#include "async/async.h"
 #include "core/errors.h"
 
 #include <QDialog>
@@ -31,7 +31,7 @@ template<typename T, typename Answer>
 QFuture<T> ask(QDialog *dialog, Answer answer, T dismissed)
 {
     dialog->setWindowModality(Qt::WindowModal);
-    return openAsFuture(
+    return askDialog(
         dialog,
         [answer = std::move(answer), dismissed](int code) {
             return code == QDialog::Accepted ? answer() : dismissed;
