@@ -1,0 +1,107 @@
+"""The support editor in its three ways of making a support — a library plate, a library pipe
+saddle, a custom plate — each stored with its surface, coordinates and model; a position outside
+the room refused with its reason shown; one support edited; one deleted after confirming, and the
+deletion undone."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+from common import choose, expect, fill, message_shown, wait_db  # noqa: E402
+
+LABEL = 'Numéro / référence du support'
+PLATE = 'Platine standard 200 × 120'
+SADDLE = 'Support tuyauterie DN100 · berceau'
+OUTSIDE = 'Les coordonnées doivent rester à l’intérieur du local.'
+COLUMNS = ('surface, x_mm, y_mm, z_mm, model, support_kind, plate_length_mm, plate_width_mm, '
+           'support_height_mm, pipe_diameter_mm')
+
+
+def support(app, room_id, label):
+    rows = app.db('select id, %s from supports where room_id = ? and label = ?' % COLUMNS,
+                  (room_id, label))
+    return rows[0] if rows else None
+
+
+def open_editor(app):
+    app.press('Ajouter un support', role='push button')
+    app.find('Ajouter un support', role='dialog')
+
+
+def save_and_wait(app, room_id, label):
+    app.press('Enregistrer', role='push button')
+    app.wait_for(lambda: not app.has('Ajouter un support', role='dialog')
+                 and not app.has('Modifier le support', role='dialog'), 5, 'editor closed')
+    return wait_db(app, 'select id, %s from supports where room_id = ? and label = ?' % COLUMNS,
+                   (room_id, label), what='support %r stored' % label)[0]
+
+
+def run(app):
+    with app.step('open the demo room in the workspace'):
+        project_id, name = app.db('select id, name from projects where is_demo = 1')[0]
+        room_id = app.db('select id from rooms where project_id = ?', (project_id,))[0][0]
+        before = app.db('select count(*) from supports where room_id = ?', (room_id,))[0][0]
+        app.press(name, role='list item')
+        app.find('Ajouter un support', role='push button', timeout=15)
+
+    with app.step('library plate: a standard plate on the floor'):
+        open_editor(app)
+        app.press('Choisir dans la bibliothèque')
+        choose(app, 'Bibliothèque de supports', PLATE)
+        fill(app, LABEL, 'S-PLATINE')
+        choose(app, 'Surface', 'Sol')
+        fill(app, 'X', '2500')
+        fill(app, 'Y', '1500')
+        row = save_and_wait(app, room_id, 'S-PLATINE')
+        expect(row[1:] == ('floor', 2500.0, 1500.0, 0.0, PLATE, 'plate', 200.0, 120.0, 0.0, 0.0),
+               'library plate stored as %r' % (row,))
+
+    with app.step('pipe saddle: the library saddle, on the floor'):
+        open_editor(app)
+        app.press('Choisir dans la bibliothèque')
+        choose(app, 'Bibliothèque de supports', SADDLE)
+        fill(app, LABEL, 'S-BERCEAU')
+        fill(app, 'X', '4000')
+        fill(app, 'Y', '3000')
+        row = save_and_wait(app, room_id, 'S-BERCEAU')
+        expect(row[1:6] == ('floor', 4000.0, 3000.0, 0.0, SADDLE) and row[6] == 'pipe_saddle'
+               and row[9:] == (900.0, 114.3), 'pipe saddle stored as %r' % (row,))
+
+    with app.step('custom plate: outside the room refused, then on the ceiling'):
+        open_editor(app)
+        app.press('Support personnalisé')
+        fill(app, LABEL, 'S-MESURE')
+        choose(app, 'Surface', 'Plafond')
+        fill(app, 'X', '9000')
+        fill(app, 'Y', '2000')
+        fill(app, 'Longueur', '180')
+        fill(app, 'Largeur', '100')
+        app.press('Enregistrer', role='push button')
+        message_shown(app, OUTSIDE)
+        expect(support(app, room_id, 'S-MESURE') is None, 'a refused support was stored')
+        fill(app, 'X', '6000')
+        row = save_and_wait(app, room_id, 'S-MESURE')
+        expect(row[1:] == ('ceiling', 6000.0, 2000.0, 3500.0, 'Support sur mesure', 'plate',
+                           180.0, 100.0, 0.0, 0.0), 'custom plate stored as %r' % (row,))
+        expect(app.db('select count(*) from supports where room_id = ?', (room_id,))[0][0]
+               == before + 3, 'support count')
+
+    with app.step('edit the library plate: moved'):
+        app.press('S-PLATINE', role='list item')
+        app.press('Modifier', role='push button')
+        app.find('Modifier le support', role='dialog')
+        fill(app, 'X', '2600')
+        row = save_and_wait(app, room_id, 'S-PLATINE')
+        expect(row[1:4] == ('floor', 2600.0, 1500.0), 'edited plate stored as %r' % (row,))
+
+    with app.step('delete the custom plate after confirming, then undo'):
+        deleted = support(app, room_id, 'S-MESURE')
+        app.press('S-MESURE', role='list item')
+        app.press('Supprimer', role='push button')
+        app.find('Supprimer ce support ?', contains=None)
+        app.press('Supprimer', role='push button')
+        wait_db(app, 'select id from supports where id = ?', (deleted[0],),
+                check=lambda r: r == [], what='support deleted')
+        app.press('Annuler  ⌘Z / Ctrl+Z', role='push button')
+        wait_db(app, 'select id, %s from supports where id = ?' % COLUMNS, (deleted[0],),
+                check=lambda r: r == [deleted], what='deletion undone')

@@ -1,0 +1,63 @@
+"""The support library: a new template typed field by field, refused without a name (the reason
+shown), saved, stored, and then offered by the support editor of a room."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+from common import expect, fill, message_shown, wait_db  # noqa: E402
+
+REFUSAL = 'Vérifiez le nom, les dimensions et le plan de perçage du modèle.'
+NAME = 'Platine essai 250'
+
+
+def run(app):
+    with app.step('open the library section'):
+        app.press('Bibliothèque')
+        app.wait_text('Bibliothèque de supports')
+        before = app.db('select count(*) from support_templates')[0][0]
+
+    with app.step('new template: its dimensions clicked into and typed'):
+        app.press('Ajouter', role='push button')
+        app.wait_text('Nouveau support personnalisé')
+        fill(app, 'Longueur', '250')
+        fill(app, 'Largeur', '150')
+        fill(app, 'Épaisseur', '15')
+        fill(app, 'Nombre de trous', '4')
+        fill(app, 'Diamètre des trous', '14')
+        fill(app, 'Entraxe horizontal', '190')
+        fill(app, 'Entraxe vertical', '100')
+
+    with app.step('without a name the template is refused, with its reason shown'):
+        app.press('Enregistrer', role='push button')
+        message_shown(app, REFUSAL)
+        expect(app.db('select count(*) from support_templates')[0][0] == before,
+               'a refused template was stored')
+
+    with app.step('named, the template is saved and stored'):
+        fill(app, 'Nom du modèle', NAME)
+        app.press('Enregistrer', role='push button')
+        rows = wait_db(app, 'select length_mm, width_mm, thickness_mm, hole_count, '
+                            'hole_diameter_mm, spacing_x_mm, spacing_y_mm, support_kind '
+                            'from support_templates where name = ?', (NAME,),
+                       what='template stored')
+        expect(rows == [(250.0, 150.0, 15.0, 4, 14.0, 190.0, 100.0, 'plate')],
+               'template stored as %r' % rows)
+        app.wait_text(NAME)
+
+    with app.step('open the demo room in the workspace'):
+        app.press('Projets')
+        demo = app.db('select p.name from projects p join rooms r on r.project_id = p.id '
+                      'where p.is_demo = 1')[0][0]
+        app.press(demo, role='list item')
+        app.find('Ajouter un support', timeout=15)
+
+    with app.step('the support editor offers the new template in library mode'):
+        app.press('Ajouter un support')
+        app.find('Ajouter un support', role='dialog')
+        app.press('Choisir dans la bibliothèque')
+        combo = app.find('Bibliothèque de supports', role='combo box')
+        app.click_into(combo)
+        names = common.combo_items(app, combo)
+        expect(NAME in names, 'the library drop-down lists %r' % names)
+        app.key('Escape')
