@@ -20,7 +20,7 @@ packages=(
     # The end-to-end suite: the real program on its own X server, session bus and accessibility
     # bus, the real pointer (XTest) and keyboard, a window manager, and Debian's own Python to
     # read the accessibility tree.
-    at-spi2-core python3-pyatspi python3-xlib xdotool openbox x11-utils
+    at-spi2-core python3-pyatspi python3-xlib xdotool openbox x11-utils dbus-daemon dbus-bin
     desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
     man-db groff-base dpkg-dev file
 )
