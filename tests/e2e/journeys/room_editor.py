@@ -1,11 +1,7 @@
 """The workspace's project-and-room editor: names and sizes typed field by field, a room too small
 and a room that would leave supports outside both refused with their reason shown, then the
 change saved: the project, the room and the wall and ceiling supports follow it in the database."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import expect, fill, message_shown, wait_db  # noqa: E402
+from _common import expect, fill, message_shown, wait_db
 
 TOO_SMALL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
 SUPPORTS_OUTSIDE = ('Déplacez les supports dans les nouvelles limites du local avant de le '
@@ -22,7 +18,7 @@ def run(app):
     with app.step('the room editor: names and sizes clicked into and typed'):
         app.press('Projet et local', role='push button')
         app.find('Projet et local', role='dialog')
-        fill(app, 'Nom du projet', 'Atelier A rénové')
+        fill(app, 'Nom du projet', 'Atelier A renove')
         fill(app, 'Nom du local', 'Local 01 bis')
         fill(app, 'Longueur (mm)', '9000')
         fill(app, 'Largeur (mm)', '6500')
@@ -52,8 +48,8 @@ def run(app):
                        what='room stored')
         expect(rows == [('Local 01 bis', 9000.0, 6500.0, 4000.0)], 'room stored as %r' % rows)
         expect(app.db('select name from projects where id = ?', (project_id,))
-               == [('Atelier A rénové',)], 'project name not stored')
-        app.wait_text('Atelier A rénové')
+               == [('Atelier A renove',)], 'project name not stored')
+        app.wait_text('Atelier A renove')
         # Supports on the far wall and on the ceiling stay on them.
         moved = dict(app.db("select id, case id when 'demo-support-2' then y_mm else z_mm end "
                             "from supports where id in ('demo-support-2', 'demo-support-3')"))

@@ -1,11 +1,7 @@
 """The settings: language, measure unit and theme, each changing what is shown at once, stored in
 the settings table, and still in force when the program starts again on the same data."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import common  # noqa: E402
-from common import expect, wait_db  # noqa: E402
+import _common as common
+from _common import expect, wait_db
 
 TEMPLATE = 'Platine standard 200 × 120'
 

@@ -3,11 +3,8 @@ accepted, the project opened and left, saved to a project file through the file 
 file imported as a second project, and one project deleted."""
 import json
 import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import common  # noqa: E402
-from common import expect, fill, message_shown, wait_db  # noqa: E402
+import _common as common
+from _common import expect, fill, message_shown, wait_db
 
 REFUSAL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
 NAME = 'Usine Nord'
@@ -19,15 +16,13 @@ def projects_named(app, name):
 
 def choose_file(app, title, path):
     """The desktop's file chooser: click into its file-name field, type the path, Return."""
-    app.find(title, role='dialog', timeout=10)
-    edit = app.wait_for(lambda: next(
-        (a for a in app.all(role='text') if common.focused(a) or 'ichier' in (a.name or '')),
-        None), 10, 'file name field of %r' % title)
-    app.click_into(edit)
+    chooser = common.dialog(app, title)
+    name = app.find('Nom de fichier :', role='text', within=chooser)
+    app.click_into(name)
     app.key('ctrl+a')
     app.type(path)
     app.key('Return')
-    app.wait_for(lambda: not app.has(title, role='dialog'), 10, 'file chooser closed')
+    app.wait_for(lambda: not app.has(title, role='dialog'), 10, 'the file chooser to close')
 
 
 def open_card_part(app, project_name, part_name):
@@ -91,7 +86,7 @@ def run(app):
     path = os.path.join(app.tmp, 'export', 'usine-nord.tavolune')
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with app.step('save the project to a file through the file chooser'):
-        app.click_into(open_card_part(app, NAME, 'Enregistrer sur cet ordinateur'))
+        app.click_at(open_card_part(app, NAME, 'Enregistrer sur cet ordinateur'))
         choose_file(app, 'Enregistrer sur cet ordinateur', path)
         app.wait_file(path)
         with open(path, encoding='utf-8') as f:
@@ -117,7 +112,7 @@ def run(app):
         app.find(NAME, role='list item', timeout=10)
 
     with app.step('delete one project after confirming'):
-        app.click_into(open_card_part(app, NAME, 'Actions du projet'))
+        app.click_at(open_card_part(app, NAME, 'Actions du projet'))
         app.key('Down')
         app.key('Return')
         app.find('Supprimer le projet ?', role='dialog')

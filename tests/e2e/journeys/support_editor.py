@@ -2,22 +2,18 @@
 saddle, a custom plate — each stored with its surface, coordinates and model; a position outside
 the room refused with its reason shown; one support edited; one deleted after confirming, and the
 deletion undone."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import common  # noqa: E402
-from common import choose, expect, fill, message_shown, wait_db  # noqa: E402
+from _common import choose, dialog, expect, fill, message_shown, press_in, wait_db
 
 LABEL = 'Numéro / référence du support'
 PLATE = 'Platine standard 200 × 120'
 SADDLE = 'Support tuyauterie DN100 · berceau'
 OUTSIDE = 'Les coordonnées doivent rester à l’intérieur du local.'
+UNDO = 'Annuler  ⌘Z / Ctrl+Z'
 COLUMNS = ('surface, x_mm, y_mm, z_mm, model, support_kind, plate_length_mm, plate_width_mm, '
            'support_height_mm, pipe_diameter_mm')
 
 
-def support(app, room_id, label):
+def stored(app, room_id, label):
     rows = app.db('select id, %s from supports where room_id = ? and label = ?' % COLUMNS,
                   (room_id, label))
     return rows[0] if rows else None
@@ -25,15 +21,19 @@ def support(app, room_id, label):
 
 def open_editor(app):
     app.press('Ajouter un support', role='push button')
-    app.find('Ajouter un support', role='dialog')
+    return dialog(app, 'Ajouter un support')
 
 
-def save_and_wait(app, room_id, label):
-    app.press('Enregistrer', role='push button')
-    app.wait_for(lambda: not app.has('Ajouter un support', role='dialog')
-                 and not app.has('Modifier le support', role='dialog'), 5, 'editor closed')
+def save(app, editor, room_id, label, title='Ajouter un support'):
+    press_in(app, editor, 'Enregistrer')
+    app.wait_for(lambda: not app.has(title, role='dialog'), 5, 'editor closed')
     return wait_db(app, 'select id, %s from supports where room_id = ? and label = ?' % COLUMNS,
                    (room_id, label), what='support %r stored' % label)[0]
+
+
+def select(app, label):
+    app.press(contains=label + ',', role='list item')
+    app.find('Modifier', role='push button')
 
 
 def run(app):
@@ -45,63 +45,64 @@ def run(app):
         app.find('Ajouter un support', role='push button', timeout=15)
 
     with app.step('library plate: a standard plate on the floor'):
-        open_editor(app)
-        app.press('Choisir dans la bibliothèque')
-        choose(app, 'Bibliothèque de supports', PLATE)
-        fill(app, LABEL, 'S-PLATINE')
-        choose(app, 'Surface', 'Sol')
-        fill(app, 'X', '2500')
-        fill(app, 'Y', '1500')
-        row = save_and_wait(app, room_id, 'S-PLATINE')
+        editor = open_editor(app)
+        press_in(app, editor, 'Choisir dans la bibliothèque', role='check box')
+        choose(app, 'Bibliothèque de supports', PLATE, within=editor)
+        fill(app, LABEL, 'S-PLATINE', within=editor)
+        choose(app, 'Surface', 'Sol', within=editor)
+        fill(app, 'X', '2500', within=editor)
+        fill(app, 'Y', '1500', within=editor)
+        row = save(app, editor, room_id, 'S-PLATINE')
         expect(row[1:] == ('floor', 2500.0, 1500.0, 0.0, PLATE, 'plate', 200.0, 120.0, 0.0, 0.0),
                'library plate stored as %r' % (row,))
 
     with app.step('pipe saddle: the library saddle, on the floor'):
-        open_editor(app)
-        app.press('Choisir dans la bibliothèque')
-        choose(app, 'Bibliothèque de supports', SADDLE)
-        fill(app, LABEL, 'S-BERCEAU')
-        fill(app, 'X', '4000')
-        fill(app, 'Y', '3000')
-        row = save_and_wait(app, room_id, 'S-BERCEAU')
+        editor = open_editor(app)
+        press_in(app, editor, 'Choisir dans la bibliothèque', role='check box')
+        choose(app, 'Bibliothèque de supports', SADDLE, within=editor)
+        fill(app, LABEL, 'S-BERCEAU', within=editor)
+        fill(app, 'X', '4000', within=editor)
+        fill(app, 'Y', '3000', within=editor)
+        fill(app, 'Hauteur du berceau', '1200', within=editor)
+        row = save(app, editor, room_id, 'S-BERCEAU')
         expect(row[1:6] == ('floor', 4000.0, 3000.0, 0.0, SADDLE) and row[6] == 'pipe_saddle'
-               and row[9:] == (900.0, 114.3), 'pipe saddle stored as %r' % (row,))
+               and row[9:] == (1200.0, 114.3), 'pipe saddle stored as %r' % (row,))
 
     with app.step('custom plate: outside the room refused, then on the ceiling'):
-        open_editor(app)
-        app.press('Support personnalisé')
-        fill(app, LABEL, 'S-MESURE')
-        choose(app, 'Surface', 'Plafond')
-        fill(app, 'X', '9000')
-        fill(app, 'Y', '2000')
-        fill(app, 'Longueur', '180')
-        fill(app, 'Largeur', '100')
-        app.press('Enregistrer', role='push button')
+        editor = open_editor(app)
+        press_in(app, editor, 'Support personnalisé', role='check box')
+        fill(app, LABEL, 'S-MESURE', within=editor)
+        choose(app, 'Surface', 'Plafond', within=editor)
+        fill(app, 'X', '9000', within=editor)
+        fill(app, 'Y', '2000', within=editor)
+        fill(app, 'Longueur', '180', within=editor)
+        fill(app, 'Largeur', '100', within=editor)
+        press_in(app, editor, 'Enregistrer')
         message_shown(app, OUTSIDE)
-        expect(support(app, room_id, 'S-MESURE') is None, 'a refused support was stored')
-        fill(app, 'X', '6000')
-        row = save_and_wait(app, room_id, 'S-MESURE')
+        expect(stored(app, room_id, 'S-MESURE') is None, 'a refused support was stored')
+        fill(app, 'X', '6000', within=editor)
+        row = save(app, editor, room_id, 'S-MESURE')
         expect(row[1:] == ('ceiling', 6000.0, 2000.0, 3500.0, 'Support sur mesure', 'plate',
                            180.0, 100.0, 0.0, 0.0), 'custom plate stored as %r' % (row,))
         expect(app.db('select count(*) from supports where room_id = ?', (room_id,))[0][0]
                == before + 3, 'support count')
 
     with app.step('edit the library plate: moved'):
-        app.press('S-PLATINE', role='list item')
+        select(app, 'S-PLATINE')
         app.press('Modifier', role='push button')
-        app.find('Modifier le support', role='dialog')
-        fill(app, 'X', '2600')
-        row = save_and_wait(app, room_id, 'S-PLATINE')
+        editor = dialog(app, 'Modifier le support')
+        fill(app, 'X', '2600', within=editor)
+        row = save(app, editor, room_id, 'S-PLATINE', title='Modifier le support')
         expect(row[1:4] == ('floor', 2600.0, 1500.0), 'edited plate stored as %r' % (row,))
 
     with app.step('delete the custom plate after confirming, then undo'):
-        deleted = support(app, room_id, 'S-MESURE')
-        app.press('S-MESURE', role='list item')
+        deleted = stored(app, room_id, 'S-MESURE')
+        select(app, 'S-MESURE')
         app.press('Supprimer', role='push button')
-        app.find('Supprimer ce support ?', contains=None)
-        app.press('Supprimer', role='push button')
+        confirm = dialog(app, 'Supprimer ce support ?')
+        press_in(app, confirm, 'Supprimer')
         wait_db(app, 'select id from supports where id = ?', (deleted[0],),
                 check=lambda r: r == [], what='support deleted')
-        app.press('Annuler  ⌘Z / Ctrl+Z', role='push button')
+        app.press(UNDO, role='push button')
         wait_db(app, 'select id, %s from supports where id = ?' % COLUMNS, (deleted[0],),
                 check=lambda r: r == [deleted], what='deletion undone')

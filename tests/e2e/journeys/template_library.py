@@ -1,11 +1,7 @@
 """The support library: a new template typed field by field, refused without a name (the reason
 shown), saved, stored, and then offered by the support editor of a room."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import common  # noqa: E402
-from common import expect, fill, message_shown, wait_db  # noqa: E402
+import _common as common
+from _common import choose, dialog, expect, fill, message_shown, press_in, wait_db
 
 REFUSAL = 'Vérifiez le nom, les dimensions et le plan de perçage du modèle.'
 NAME = 'Platine essai 250'
@@ -53,11 +49,17 @@ def run(app):
         app.find('Ajouter un support', timeout=15)
 
     with app.step('the support editor offers the new template in library mode'):
-        app.press('Ajouter un support')
-        app.find('Ajouter un support', role='dialog')
-        app.press('Choisir dans la bibliothèque')
-        combo = app.find('Bibliothèque de supports', role='combo box')
-        app.click_into(combo)
-        names = common.combo_items(app, combo)
-        expect(NAME in names, 'the library drop-down lists %r' % names)
-        app.key('Escape')
+        app.press('Ajouter un support', role='push button')
+        editor = dialog(app, 'Ajouter un support')
+        press_in(app, editor, 'Choisir dans la bibliothèque', role='check box')
+        offered = common.combo_items(app, common.combo(app, 'Bibliothèque de supports',
+                                                       within=editor))
+        expect(NAME in offered, 'the library drop-down offers %r' % offered)
+        choose(app, 'Bibliothèque de supports', NAME, within=editor)
+        fill(app, 'Numéro / référence du support', 'S-ESSAI', within=editor)
+        press_in(app, editor, 'Enregistrer')
+        rows = wait_db(app, 'select model, plate_length_mm, plate_width_mm, '
+                            'plate_thickness_mm, hole_diameter_mm from supports where label = ?',
+                       ('S-ESSAI',), what='support from the template stored')
+        expect(rows == [(NAME, 250.0, 150.0, 15.0, 14.0)],
+               'support from the template stored as %r' % rows)

@@ -1,9 +1,14 @@
 """Helpers the shell, library, editor and settings journeys share: filling a field the way a user
 does (a pointer click into it, then the keyboard), checking that a refusal is shown and readable,
 and waiting for the database to hold what the screen promised."""
+import subprocess
 import time
 
-import pyatspi
+
+def _atspi():
+    # Imported only once the driver has put its own accessibility bus in the environment.
+    import pyatspi
+    return pyatspi
 
 
 class JourneyError(AssertionError):
@@ -19,7 +24,7 @@ def _state(acc):
 
 def focused(acc):
     st = _state(acc)
-    return bool(st and st.contains(pyatspi.STATE_FOCUSED))
+    return bool(st and st.contains(_atspi().STATE_FOCUSED))
 
 
 def text_of(acc):
@@ -30,44 +35,22 @@ def text_of(acc):
 
 
 def extents(acc):
-    return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return acc.queryComponent().getExtents(_atspi().DESKTOP_COORDS)
 
 
 def everything(app, name=None, role=None, contains=None, within=None):
-    """Like app.all(), hidden widgets included (a field shrunk to nothing still shows here), and
-    only under `within` when given (a dialog, say)."""
-    if within is None:
-        return app.all(name=name, role=role, contains=contains, visible=False)
-    found = []
-
-    def walk(acc, depth):
-        if acc is None or depth > 60:
-            return
-        try:
-            n = acc.name or ''
-            if (name is None or n == name) and (contains is None or contains in n) and \
-                    (role is None or acc.getRoleName() == role):
-                found.append(acc)
-            for i in range(acc.childCount):
-                walk(acc.getChildAtIndex(i), depth + 1)
-        except Exception:
-            return
-    walk(within, 0)
-    return found
+    """Like app.all(), hidden controls included: a field shrunk to nothing still shows here."""
+    return app.all(name=name, role=role, contains=contains, visible=False, within=within)
 
 
 def dialog(app, title, timeout=10):
     """The dialog window titled `title`, once it is shown."""
-    return app.find(title, role='dialog', timeout=timeout)
+    return app.window(title, role='dialog', timeout=timeout)
 
 
 def press_in(app, within, name, role='push button', timeout=10):
-    """Operate the control `name` inside `within` (a dialog) by a pointer click on it."""
-    acc = app.wait_for(lambda: next((a for a in everything(app, name=name, role=role,
-                                                            within=within) if app.showing(a)),
-                                    None), timeout, '%r in %r' % (name, within.name))
-    app.click_at(acc)
-    return acc
+    """Click the control `name` inside `within` (a dialog) with the real pointer."""
+    return app.press(name, role=role, within=within, timeout=timeout)
 
 
 def field(app, name, timeout=10, index=0, within=None):
@@ -90,14 +73,14 @@ def _editable(acc):
 def _live(acc):
     """Shown in a window that is on screen (not a page left behind in a stack)."""
     st = _state(acc)
-    if not st or st.contains(pyatspi.STATE_DEFUNCT):
+    if not st or st.contains(_atspi().STATE_DEFUNCT):
         return False
     p = acc.parent
     depth = 0
     while p is not None and depth < 60:
         ps = _state(p)
         if ps is not None and p.getRoleName() not in ('application',) and \
-                ps.contains(pyatspi.STATE_VISIBLE) is False:
+                ps.contains(_atspi().STATE_VISIBLE) is False:
             return False
         p = p.parent
         depth += 1
@@ -128,26 +111,32 @@ def fill(app, name, text, index=0, within=None):
     x, y, w, h = extents(box)
     if w <= 0 or h <= 0:
         raise JourneyError('field %r is not drawn anywhere (extents %r)' % (name, (x, y, w, h)))
-    app.click_into(box)
+    app.click_at(box)
     try:
         app.wait_for(lambda: focused(acc), 3, 'focus')
     except Exception:
         raise JourneyError('clicking into field %r (at %d,%d %dx%d) did not put the caret in it'
                            % (name, x, y, w, h))
-    app.key('ctrl+a')
-    app.type(text)
-    try:
-        app.wait_for(lambda: text_of(acc) == text, 3, 'typed text')
-    except Exception:
-        raise JourneyError('field %r reads %r after typing %r' % (name, text_of(acc), text))
-    return acc
+    # Journeys type plain ASCII: xdotool maps a spare key code to an accented letter for the time
+    # it types it, and the program sometimes reads that key with the old map (measured: about
+    # one accented letter in four lost). Should one be typed, a lost letter is typed again.
+    for attempt in range(3):
+        app.key('ctrl+a')
+        app.type(text)
+        try:
+            app.wait_for(lambda: text_of(acc) == text, 3, 'typed text')
+            return acc
+        except Exception:
+            if all(ord(c) < 128 for c in text):
+                break
+    raise JourneyError('field %r reads %r after typing %r' % (name, text_of(acc), text))
 
 
 def shown_on_screen(app, acc):
     """True when the control is showing and its whole box lies inside the box of every control
     around it (a scrolled area's viewport, its dialog, its window): where the user can read it."""
     st = _state(acc)
-    if not st or not (st.contains(pyatspi.STATE_SHOWING) and st.contains(pyatspi.STATE_VISIBLE)):
+    if not st or not (st.contains(_atspi().STATE_SHOWING) and st.contains(_atspi().STATE_VISIBLE)):
         return False
     x, y, w, h = extents(acc)
     if w <= 0 or h <= 0:
@@ -192,9 +181,9 @@ def wait_db(app, sql, args=(), check=bool, timeout=10, what=None):
         except Exception as e:  # not written yet, or busy
             last[0] = e
             return None
-        return last[0] if check(last[0]) else None
+        return (last[0],) if check(last[0]) else None  # a tuple: an empty answer is an answer
     try:
-        return app.wait_for(look, timeout, what or sql)
+        return app.wait_for(look, timeout, what or sql)[0]
     except Exception:
         raise JourneyError('%s: the database holds %r' % (what or sql, last[0]))
 
@@ -210,7 +199,6 @@ def settle(seconds=0.4):
 
 def window_luminance(app):
     """Mean luminance (0 dark … 1 light) of the program's window as drawn on the screen."""
-    import subprocess
     path = app.shot('luminance')
     out = subprocess.run(['convert', path, '-resize', '1x1!', '-format', '%[fx:luminance]',
                           'info:'], capture_output=True, text=True).stdout.strip()
@@ -234,35 +222,69 @@ def combo_items(app, combo):
     return names
 
 
-def choose(app, combo_name, entry):
-    """Pick `entry` in the drop-down named `combo_name` as a user does: click it open, move to the
+def combo(app, label, within=None, timeout=10):
+    """The drop-down captioned `label`. On this desktop a drop-down's accessible name is the entry
+    it shows, so it is found by its caption: the label it is tied to, or the label just before
+    it."""
+    def captioned(acc):
+        if acc.name == label:
+            return True
+        try:
+            for rel in acc.getRelationSet():
+                if rel.getRelationType() == _atspi().RELATION_LABELLED_BY and any(
+                        rel.getTarget(i).name == label for i in range(rel.getNTargets())):
+                    return True
+        except Exception:
+            pass
+        parent = acc.parent
+        index = acc.getIndexInParent()
+        for i in range(index - 1, -1, -1):
+            before = parent.getChildAtIndex(i)
+            if before is not None and before.getRoleName() == 'label':
+                return before.name == label
+        return False
+
+    def look():
+        for acc in everything(app, role='combo box', within=within):
+            if app.showing(acc) and captioned(acc):
+                return acc
+        return None
+    return app.wait_for(look, timeout, 'no drop-down captioned %r' % label)
+
+
+def choose(app, label, entry, within=None):
+    """Pick `entry` in the drop-down captioned `label` as a user does: click it open, move to the
     entry with the arrow keys, Return. Checks that the drop-down then shows the entry."""
-    combo = app.find(combo_name, role='combo box')
-    items = combo_items(app, combo)
+    box = combo(app, label, within)
+    items = combo_items(app, box)
     if entry not in items:
-        raise JourneyError('drop-down %r offers %r, not %r' % (combo_name, items, entry))
-    app.click_into(combo)
+        raise JourneyError('drop-down %r offers %r, not %r' % (label, items, entry))
+    app.click_at(box)
     settle(0.5)
     app.key('Home')
     for _ in range(items.index(entry)):
         app.key('Down')
     app.key('Return')
-    app.wait_for(lambda: entry in (text_of(combo), combo.name) or
-                 any(entry == (c.name or '') and c.getState().contains(pyatspi.STATE_SELECTED)
-                     for c in _items(combo)), 3, 'chosen %r' % entry)
-    return combo
+    try:
+        app.wait_for(lambda: box.name == entry or text_of(box) == entry, 3, 'chosen')
+    except Exception:
+        raise JourneyError('drop-down %r shows %r after choosing %r' % (label, box.name, entry))
+    return box
 
 
-def _items(combo):
-    out = []
-    for i in range(combo.childCount):
-        child = combo.getChildAtIndex(i)
-        if child is None:
-            continue
-        if child.getRoleName() in ('list item', 'menu item'):
-            out.append(child)
-        for j in range(child.childCount):
-            c = child.getChildAtIndex(j)
-            if c is not None and c.getRoleName() in ('list item', 'menu item'):
-                out.append(c)
-    return out
+def restart(app):
+    """Close the program as a user does (its window's close button) and start it again on the
+    same desktop, data folder and settings; the journey goes on with the new process."""
+    status = app.close_window()
+    expect(status == 0, 'the program ended with status %r when its window was closed (%s)'
+           % (status, app.describe_end()))
+    app.log.write('\n--- started again on the same data ---\n')
+    app.log.flush()
+    app.closed_by_us = False
+    app.proc = subprocess.Popen([app.binary] + app.args, env=app.env, stdout=app.log,
+                                stderr=subprocess.STDOUT, start_new_session=True)
+    app.root = app.wait_for(app._find_app, 60, 'the program, started again, in the '
+                                               'accessibility tree')
+    app.wait_for(lambda: any(app.showing(w) for w in app._windows()), 30,
+                 'the program, started again, to show its window')
+    return app
