@@ -272,12 +272,35 @@ def choose(app, label, entry, within=None):
     return box
 
 
-def restart(app):
-    """Close the program as a user does (its window's close button) and start it again on the
-    same desktop, data folder and settings; the journey goes on with the new process."""
-    status = app.close_window()
+def close_from_window_manager(app, timeout=20):
+    """Close the main window the way a user does from the keyboard: the window manager's Alt+F4
+    on the main window, made active first. Returns the exit status, None if the program still
+    runs after `timeout`."""
+    app.closed_by_us = True
+    ids = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(app.proc.pid)],
+                         env=app.env, capture_output=True, text=True).stdout.split()
+    if ids:
+        subprocess.run(['xdotool', 'windowactivate', '--sync', ids[0]], env=app.env,
+                       capture_output=True, timeout=10)
+        app.key('alt+F4')
+    try:
+        return app.proc.wait(timeout * app.scale)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def quit_cleanly(app):
+    """The session's end: the window closed from the window manager, the program gone with
+    status 0."""
+    status = close_from_window_manager(app)
     expect(status == 0, 'the program ended with status %r when its window was closed (%s)'
            % (status, app.describe_end()))
+
+
+def restart(app):
+    """Close the program as a user does and start it again on the same desktop, data folder and
+    settings; the journey goes on with the new process."""
+    quit_cleanly(app)
     app.log.write('\n--- started again on the same data ---\n')
     app.log.flush()
     app.closed_by_us = False

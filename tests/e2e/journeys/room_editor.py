@@ -1,7 +1,7 @@
 """The workspace's project-and-room editor: names and sizes typed field by field, a room too small
 and a room that would leave supports outside both refused with their reason shown, then the
 change saved: the project, the room and the wall and ceiling supports follow it in the database."""
-from _common import expect, fill, message_shown, wait_db
+from _common import expect, fill, message_shown, quit_cleanly, wait_db
 
 TOO_SMALL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
 SUPPORTS_OUTSIDE = ('Déplacez les supports dans les nouvelles limites du local avant de le '
@@ -55,3 +55,10 @@ def run(app):
                             "from supports where id in ('demo-support-2', 'demo-support-3')"))
         expect(moved == {'demo-support-2': 6500.0, 'demo-support-3': 4000.0},
                'wall and ceiling supports after the resize: %r' % moved)
+
+    with app.step('close the window: the program ends cleanly, the change kept'):
+        quit_cleanly(app)
+        expect(app.db('select r.name, r.length_mm, r.width_mm, r.height_mm, p.name from rooms r '
+                      'join projects p on p.id = r.project_id where r.id = ?', (room_id,))
+               == [('Local 01 bis', 9000.0, 6500.0, 4000.0, 'Atelier A renove')],
+               'the change did not outlive the program')

@@ -1,9 +1,12 @@
 """The settings: language, measure unit and theme, each changing what is shown at once, stored in
 the settings table, and still in force when the program starts again on the same data."""
 import _common as common
-from _common import expect, wait_db
+from _common import expect, quit_cleanly, wait_db
 
 TEMPLATE = 'Platine standard 200 × 120'
+SETTINGS = ("select key, value from settings where key in ('language', 'measure_unit', "
+            "'desktop_theme') order by key")
+FRENCH_MM_DARK = [('desktop_theme', 'anthracite'), ('language', 'fr'), ('measure_unit', 'mm')]
 
 
 def template_description(app):
@@ -60,10 +63,9 @@ def run(app):
         app.wait_text('Langue')
         app.press('Millimètres')
         app.press('Anthracite')
-        rows = wait_db(app, "select key, value from settings where key in "
-                            "('language', 'measure_unit', 'desktop_theme') order by key",
-                       check=lambda r: r == [('desktop_theme', 'anthracite'), ('language', 'fr'),
-                                             ('measure_unit', 'mm')],
-                       what='settings stored')
+        wait_db(app, SETTINGS, check=lambda r: r == FRENCH_MM_DARK, what='settings stored')
         app.wait_for(lambda: common.window_luminance(app) < dark + 0.1, 5, 'dark window')
-        del rows
+
+    with app.step('close the window: the program ends cleanly, the settings kept'):
+        quit_cleanly(app)
+        expect(app.db(SETTINGS) == FRENCH_MM_DARK, 'settings after the end: %r' % app.db(SETTINGS))

@@ -4,7 +4,7 @@ file imported as a second project, and one project deleted."""
 import json
 import os
 import _common as common
-from _common import expect, fill, message_shown, wait_db
+from _common import expect, fill, message_shown, quit_cleanly, wait_db
 
 REFUSAL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
 NAME = 'Usine Nord'
@@ -124,3 +124,8 @@ def run(app):
                       '(select id from projects)')[0][0] == 0, 'rooms left without a project')
         expect(app.db('select count(*) from projects')[0][0] == before + 1, 'project count')
         expect(left in (project_id, imported), 'the project left is %r' % left)
+
+    with app.step('close the window: the program ends cleanly, one project kept'):
+        quit_cleanly(app)
+        expect(app.db('select id from projects where name = ?', (NAME,)) == [(left,)],
+               'projects after the end: %r' % app.db('select id, name from projects'))

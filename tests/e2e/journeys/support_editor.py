@@ -2,7 +2,8 @@
 saddle, a custom plate — each stored with its surface, coordinates and model; a position outside
 the room refused with its reason shown; one support edited; one deleted after confirming, and the
 deletion undone."""
-from _common import choose, dialog, expect, fill, message_shown, press_in, wait_db
+from _common import (choose, dialog, expect, fill, message_shown, press_in, quit_cleanly,
+                     wait_db)
 
 LABEL = 'Numéro / référence du support'
 PLATE = 'Platine standard 200 × 120'
@@ -106,3 +107,10 @@ def run(app):
         app.press(UNDO, role='push button')
         wait_db(app, 'select id, %s from supports where id = ?' % COLUMNS, (deleted[0],),
                 check=lambda r: r == [deleted], what='deletion undone')
+
+    with app.step('close the window: the program ends cleanly, the supports kept'):
+        quit_cleanly(app)
+        labels = {r[0] for r in app.db('select label from supports where room_id = ?',
+                                        (room_id,))}
+        expect({'S-PLATINE', 'S-BERCEAU', 'S-MESURE'} <= labels,
+               'supports after the end: %r' % labels)

@@ -1,7 +1,8 @@
 """The support library: a new template typed field by field, refused without a name (the reason
 shown), saved, stored, and then offered by the support editor of a room."""
 import _common as common
-from _common import choose, dialog, expect, fill, message_shown, press_in, wait_db
+from _common import (choose, dialog, expect, fill, message_shown, press_in, quit_cleanly,
+                     wait_db)
 
 REFUSAL = 'Vérifiez le nom, les dimensions et le plan de perçage du modèle.'
 NAME = 'Platine essai 250'
@@ -63,3 +64,8 @@ def run(app):
                        ('S-ESSAI',), what='support from the template stored')
         expect(rows == [(NAME, 250.0, 150.0, 15.0, 14.0)],
                'support from the template stored as %r' % rows)
+
+    with app.step('close the window: the program ends cleanly, the template kept'):
+        quit_cleanly(app)
+        expect(app.db('select count(*) from support_templates where name = ?', (NAME,))
+               == [(1,)], 'the template did not outlive the program')
