@@ -1,33 +1,25 @@
 #include "services/native_file_chooser.h"
 
-#include <QFileDialog>
-#include <QPromise>
+#include "app/widgets/dialogs.h"
 
-#include <memory>
+#include <QFileDialog>
 
 namespace tavolune::host {
 
 namespace {
 
+// The path the user accepted; nothing when cancelled or when the dialog went unanswered.
 QFuture<std::optional<QString>> runDialog(QFileDialog *dialog)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {
-        const QStringList files = dialog->selectedFiles();
-        promise->addResult(result == QDialog::Accepted && !files.isEmpty()
-                               ? std::optional<QString>(files.first())
-                               : std::nullopt);
-        promise->finish();
-    });
-    // Gone unanswered with its window: counts as cancelled.
-    QObject::connect(dialog, &QObject::destroyed, [promise] {
-        promise->addResult(std::nullopt);
-        promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    return askDialog(
+        dialog,
+        [dialog](int result) {
+            const QStringList files = dialog->selectedFiles();
+            return result == QDialog::Accepted && !files.isEmpty()
+                       ? std::optional<QString>(files.first())
+                       : std::nullopt;
+        },
+        std::optional<QString>());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "services/native_print_share.h"
 
+#include "app/widgets/dialogs.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/logging.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPromise>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -74,34 +74,20 @@ NativePrintShare::NativePrintShare(QWidget *dialogParent, QString shareFolder, F
 
 QFuture<bool> NativePrintShare::print(const QString &documentName, PagePainter painter)
 {
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(documentName);
     auto *dialog = new QPrintDialog(printer.get(), m_parent);
     dialog->setWindowTitle(documentName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [promise, printer, painter = std::move(painter)](int result) {
-                         if (result != QDialog::Accepted) {
-                             promise->addResult(false);
-                             promise->finish();
-                             return;
-                         }
-                         try {
-                             painter(*printer);
-                             promise->addResult(true);
-                         } catch (...) {
-                             promise->setException(std::current_exception());
-                         }
-                         promise->finish();
-                     });
-    QObject::connect(dialog, &QObject::destroyed, [promise] {
-        promise->addResult(false);
-        promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    // The printer lives as long as the answer needs it; the pages are painted once, on acceptance.
+    return askDialog(
+        dialog,
+        [printer, painter = std::move(painter)](int result) {
+            if (result != QDialog::Accepted)
+                return false;
+            painter(*printer);
+            return true;
+        },
+        false);
 }
 
 QFuture<void> NativePrintShare::share(const QString &fileName, const QByteArray &pdf)

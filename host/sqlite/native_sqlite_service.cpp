@@ -170,9 +170,8 @@ NativeSqliteService::NativeSqliteService(QString databasesPath,
 QFuture<std::shared_ptr<SqlDatabase>>
 NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallbacks callbacks)
 {
-    auto promise = std::make_shared<QPromise<std::shared_ptr<SqlDatabase>>>();
-    QFuture<std::shared_ptr<SqlDatabase>> future = promise->future();
-    promise->start();
+    Promise<std::shared_ptr<SqlDatabase>> promise;
+    QFuture<std::shared_ptr<SqlDatabase>> future = promise.future();
 
     auto database = std::make_shared<NativeSqlDatabase>(path);
     NativeSqlDatabase *raw = database.get();
@@ -184,12 +183,11 @@ NativeSqliteService::openDatabase(const QString &path, int version, SqlOpenCallb
             if (!QDir().mkpath(folder))
                 throw SqlError(QStringLiteral("cannot create the folder %1").arg(folder));
             openOnWorker(*database, version, busyTimeoutMs, callbacks);
-            promise->addResult(std::shared_ptr<SqlDatabase>(database));
+            promise.resolve(std::shared_ptr<SqlDatabase>(database));
         } catch (...) {
             qCWarning(lcSqlite) << "open failed:" << database->path();
-            promise->setException(std::current_exception());
+            promise.reject(std::current_exception());
         }
-        promise->finish();
         database.reset(); // may end the worker; nothing below touches it
     });
     return future;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "async/async.h"
 #include "platform/row_map.h"
 
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 #include <QVariantList>
 
@@ -112,21 +112,14 @@ template<typename Fn>
 auto SqlDatabase::run(Fn fn) -> QFuture<std::invoke_result_t<Fn &, SqlExecutor &>>
 {
     using T = std::invoke_result_t<Fn &, SqlExecutor &>;
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
+    Promise<T> promise;
+    QFuture<T> future = promise.future();
     submit([promise, fn = std::move(fn)](SqlExecutor *executor) mutable {
-        try {
+        promise.settleWith([&]() -> T {
             if (!executor)
                 throw SqlError(QStringLiteral("database is closed"));
-            if constexpr (std::is_void_v<T>)
-                fn(*executor);
-            else
-                promise->addResult(fn(*executor));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
+            return fn(*executor);
+        });
     });
     return future;
 }

@@ -1,8 +1,10 @@
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/focus_return.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_header.h"
 #include "app/widgets/page_stack.h"
+#include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,4 +150,169 @@ TEST(FloatingLabelFieldTest, LabelRestsInTheEmptyFieldAndFloatsOnFocusOrText)
     EXPECT_EQ(field->text(), QStringLiteral("Atelier B"));
     field->setText(QString());
     EXPECT_FALSE(field->isFloating());
+}
+
+TEST(FloatingLabelFieldTest, AClickAnywhereInTheFieldPutsTheCaretInItsEditor)
+{
+    // Inside a scroll area, as in every form: a click the field did not take went on to the
+    // area, which took the focus away from the field the user was in.
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *other = new QLineEdit(content);
+    auto *field = new FloatingLabelField(QStringLiteral("Référence"), content);
+    column->addWidget(other);
+    column->addWidget(field);
+    column->addStretch();
+    window.setWidget(content);
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QPoint (*where)(const QRect &field);
+    };
+    const Case cases[] = {
+        {"centre of the empty field", QString(),
+         [](const QRect &r) {
+             return r.center();
+         }},
+        {"resting label", QString(),
+         [](const QRect &r) {
+             return r.topLeft() + QPoint(16, 26);
+         }},
+        {"left margin", QString(),
+         [](const QRect &r) {
+             return QPoint(r.left() + 4, r.center().y());
+         }},
+        {"bottom margin", QString(),
+         [](const QRect &r) {
+             return r.bottomRight() - QPoint(20, 2);
+         }},
+        {"floating label of a filled field", QStringLiteral("REF-"),
+         [](const QRect &r) {
+             return r.topRight() + QPoint(-20, 9);
+         }},
+        {"text of a filled field", QStringLiteral("REF-"),
+         [](const QRect &r) {
+             return r.center();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(c.text);
+        other->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 1000));
+        const QRect inWindow(field->mapTo(&window, QPoint(0, 0)), field->size());
+        tavolune::testing::clickAt(&window, c.where(inWindow));
+        ASSERT_EQ(QApplication::focusWidget(), field->lineEdit());
+        EXPECT_TRUE(field->isFloating());
+        EXPECT_GT(field->lineEdit()->height(), 0);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(field->text(), c.text + QStringLiteral("abc"));
+    }
+
+    // Delivered to the frame itself, at its centre, the click lands in the editor all the same.
+    field->setText(QString());
+    other->setFocus();
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), field->lineEdit());
+    EXPECT_EQ(field->lineEdit()->accessibleName(), QStringLiteral("Référence"));
+}
+
+TEST(FloatingLabelFieldTest, AFaultIsMarkedUntilTheUserEditsTheText)
+{
+    FloatingLabelField field(QStringLiteral("Largeur"));
+    field.setText(QStringLiteral("499"));
+    field.setFault(QStringLiteral("Trop petit"));
+    EXPECT_TRUE(field.hasFault());
+    EXPECT_TRUE(field.property("invalid").toBool());
+    EXPECT_EQ(field.lineEdit()->accessibleDescription(), QStringLiteral("Trop petit"));
+    field.setText(QStringLiteral("498")); // the program's own change is no correction
+    EXPECT_TRUE(field.hasFault());
+    QTest::keyClick(field.lineEdit(), Qt::Key_0);
+    EXPECT_FALSE(field.hasFault());
+    EXPECT_FALSE(field.property("invalid").toBool());
+    EXPECT_TRUE(field.lineEdit()->accessibleDescription().isEmpty());
+}
+
+TEST(FocusReturnTest, AClosedDialogGivesTheFocusBackAndTheWindowsShortcutsWorkAtOnce)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *first = new QPushButton(QStringLiteral("Premier"), &window);
+    auto *opener = new QPushButton(QStringLiteral("Ouvrir"), &window);
+    column->addWidget(first);
+    column->addWidget(opener);
+    int fired = 0;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
+    QObject::connect(shortcut, &QShortcut::activated, [&fired] { ++fired; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "rejected");
+        opener->setFocus();
+        auto *dialog = new QDialog(&window);
+        auto *inside = new QLineEdit(dialog);
+        QFuture<int> answer = openDialog(dialog);
+        QApplication::setActiveWindow(dialog);
+        inside->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inside->hasFocus(); }, 1000));
+        if (accepted)
+            dialog->accept();
+        else
+            dialog->reject();
+        ASSERT_TRUE(answer.isFinished());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return opener->hasFocus() && QApplication::activeWindow() == &window; }, 2000));
+        const int before = fired;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(fired, before + 1);
+    }
+
+    // The opener gone meanwhile: the window is active again all the same.
+    auto *gone = new QPushButton(QStringLiteral("Éphémère"), &window);
+    gone->show();
+    gone->setFocus();
+    auto *dialog = new QDialog(&window);
+    QFuture<int> answer = openDialog(dialog);
+    QApplication::setActiveWindow(dialog);
+    delete gone;
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000));
+}
+
+TEST(FocusReturnTest, APoppedPageGivesTheFocusBackToTheControlThatOpenedIt)
+{
+    PageStack stack;
+    auto *base = new QWidget;
+    auto *column = new QVBoxLayout(base);
+    auto *first = new QPushButton(QStringLiteral("Premier"), base);
+    auto *opener = new QPushButton(QStringLiteral("Nouveau modèle"), base);
+    column->addWidget(first);
+    column->addWidget(opener);
+    stack.setBasePage(base);
+    stack.show();
+    QApplication::setActiveWindow(&stack);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    opener->setFocus();
+
+    auto *page = new QWidget;
+    auto *edit = new QLineEdit(page);
+    stack.push(page);
+    edit->setFocus();
+    auto *above = new QLineEdit;
+    stack.push(above);
+    above->setFocus();
+    stack.pop(); // back on the first page: its own opener was the edit
+    EXPECT_TRUE(edit->hasFocus());
+    stack.pop();
+    EXPECT_TRUE(opener->hasFocus());
 }

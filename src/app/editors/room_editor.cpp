@@ -2,6 +2,7 @@
 
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/form_refusal.h"
 #include "app/widgets/ui_fonts.h"
 #include "core/database/local_store.h"
 #include "core/database/store_rows.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace tavolune {
 
@@ -46,7 +49,13 @@ std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
     const auto big = [](const std::optional<double> &mm) {
         return mm && std::isfinite(*mm) && *mm >= kSmallestSideMm;
     };
-    if (project.isEmpty() || name.isEmpty() || !big(l) || !big(w) || !big(h)) {
+    faults.clear();
+    const std::array<bool, 5> refused{project.isEmpty(), name.isEmpty(), !big(l), !big(w), !big(h)};
+    for (int field = projectNameField; field <= heightField; ++field) {
+        if (refused[field])
+            faults.append(Field(field));
+    }
+    if (!faults.isEmpty()) {
         errorText = strings(QStringLiteral("projectValidation"));
         return std::nullopt;
     }
@@ -57,6 +66,13 @@ std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
     try {
         moved = supportsForResizedRoom(newRoom, m_supports);
     } catch (const FormatError &) {
+        // The sides made shorter are the ones that left supports outside.
+        if (*l < m_room.lengthMm)
+            faults.append(lengthField);
+        if (*w < m_room.widthMm)
+            faults.append(widthField);
+        if (*h < m_room.heightMm)
+            faults.append(heightField);
         errorText
             = strings.pick("Move the supports inside the new room dimensions before resizing.",
                            "Déplacez les supports dans les nouvelles limites du local avant "
@@ -89,6 +105,7 @@ RoomEditorDialog::RoomEditorDialog(const Project &project, const Room &room,
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 8);
@@ -114,10 +131,9 @@ RoomEditorDialog::RoomEditorDialog(const Project &project, const Room &room,
                      m_state.height);
     column->addSpacing(18);
     m_error = new QLabel(content);
-    m_error->setWordWrap(true);
-    setStyleRole(m_error, "error");
+    m_error->setObjectName(QStringLiteral("roomEditorError"));
+    prepareRefusalMessage(m_error);
     m_error->setContentsMargins(0, 10, 0, 10);
-    m_error->hide();
     column->addWidget(m_error);
     m_axes = new RoomAxesSelector(s, content);
     m_axes->setOriginCorner(m_state.originCorner);
@@ -156,8 +172,12 @@ void RoomEditorDialog::save()
     m_state.height = m_height->text();
     m_answer = m_state.trySave(m_strings);
     if (!m_answer) {
-        m_error->setText(m_state.errorText);
-        m_error->show();
+        const std::array<FloatingLabelField *, 5> fields{m_projectName, m_roomName, m_length,
+                                                         m_width, m_height};
+        QList<QWidget *> faults;
+        for (const RoomEditorState::Field f : m_state.faults)
+            faults.append(fields[f]);
+        showRefusal(m_error, m_state.errorText, faults);
         return;
     }
     accept();

@@ -38,10 +38,14 @@ public:
 
     RoomEditorState(Project project, Room room, QList<SupportPlacement> supports, MeasureUnit unit);
 
+    enum Field { projectNameField, roomNameField, lengthField, widthField, heightField };
+
     QString projectName, roomName, length, width, height;
     OriginCorner originCorner;
     bool swapXY;
     QString errorText;
+    // The fields the last save was refused for, in the dialog's order.
+    QList<Field> faults;
 
     // The checks of the save button. On success the edit to store; otherwise errorText says why
     // (projectValidation for names and sizes, the move-inside text when a support no longer fits).

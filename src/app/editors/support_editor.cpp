@@ -1,8 +1,11 @@
 #include "app/editors/support_editor.h"
+#include "async/async.h"
 
 #include "app/editors/choice_segments.h"
 
+#include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/form_refusal.h"
 #include "app/widgets/ui_fonts.h"
 #include "core/measure_unit.h"
 #include "technical_view/template_painter.h"
@@ -202,6 +205,7 @@ void SupportEditorDialog::build()
             m_templateChooser->setCurrentIndex(-1);
             label->setBuddy(m_templateChooser);
             connect(m_templateChooser, &QComboBox::activated, this, [this](int index) {
+                clearFault(m_templateChooser);
                 m_form->applyTemplate(index);
                 for (int field : {SupportEditorForm::PlateLength, SupportEditorForm::PlateWidth,
                                   SupportEditorForm::PlateThickness, SupportEditorForm::HoleCount,
@@ -340,8 +344,8 @@ void SupportEditorDialog::build()
     column->addWidget(m_notes);
 
     m_error = new QLabel(content);
-    m_error->setWordWrap(true);
-    setStyleRole(m_error, "error");
+    m_error->setObjectName(QStringLiteral("supportEditorError"));
+    prepareRefusalMessage(m_error);
     column->addWidget(m_error);
 
     auto *hint = caption(s(QStringLiteral("surfaceCoordinateAuto")), content);
@@ -420,9 +424,9 @@ void SupportEditorDialog::refresh()
 
     m_saddleBlock->setVisible(form.kind() == SupportKind::pipeSaddle);
 
-    const std::optional<QString> &error = form.errorText();
-    m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
+    // A refusal's message stays while the user corrects; submit() shows and announces it.
+    if (!form.errorText())
+        clearRefusal(m_error);
     m_save->setEnabled(form.canSave());
 }
 
@@ -431,8 +435,16 @@ void SupportEditorDialog::submit()
     std::optional<SupportPlacement> support = m_form->submit();
     refresh();
     if (!support) {
-        if (auto *scroll = findChild<QScrollArea *>())
-            scroll->ensureWidgetVisible(m_error);
+        QList<QWidget *> faults;
+        for (const int field : m_form->faults()) {
+            QLineEdit *edit = m_fields.value(field);
+            auto *box = edit ? qobject_cast<FloatingLabelField *>(edit->parentWidget()) : nullptr;
+            faults.append(box ? static_cast<QWidget *>(box) : edit);
+        }
+        // Saving without a model chosen: the chooser is what needs the user.
+        if (!m_form->canSave() && m_templateChooser)
+            faults.append(m_templateChooser);
+        showRefusal(m_error, m_form->errorText().value_or(QString()), faults);
         return;
     }
     m_built = std::move(support);
@@ -447,17 +459,12 @@ QFuture<std::optional<SupportPlacement>> openSupportEditor(QWidget *parent,
     auto saved = std::make_shared<std::optional<SupportPlacement>>();
     QObject::connect(dialog, &SupportEditorDialog::supportSaved,
                      [saved](const SupportPlacement &support) { *saved = support; });
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The first answer settles the future; a dialog destroyed unanswered cancels it, which reads
-    // as no support.
-    QFuture<std::optional<SupportPlacement>> answer
-        = QtFuture::connect(dialog, &QDialog::finished)
-              .then([saved](int result) {
-                  return result == QDialog::Accepted ? *saved : std::optional<SupportPlacement>();
-              })
-              .onCanceled([] { return std::optional<SupportPlacement>(); });
-    dialog->open();
-    return answer;
+    return askDialog(
+        dialog,
+        [saved](int result) {
+            return result == QDialog::Accepted ? *saved : std::optional<SupportPlacement>();
+        },
+        std::optional<SupportPlacement>());
 }
 
 } // namespace tavolune

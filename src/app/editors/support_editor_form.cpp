@@ -5,6 +5,7 @@
 #include "core/support_validation.h"
 #include "l10n/surface_name.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,27 @@ double snapped(double value, double step)
 bool usable(const std::optional<double> &value)
 {
     return value && std::isfinite(*value);
+}
+
+// Which drilling fields make a pattern refused. Two holes lie along one axis, so exactly one
+// spacing is given: the one shown when the user chose the axis, else both are in question.
+QList<int> drillingFaults(double holeDiameterMm, double holeCount, double spacingXmm,
+                          double spacingYmm, std::optional<int> shownSpacing)
+{
+    QList<int> faults;
+    if (holeCount < 0 || holeCount > 24 || holeCount != std::trunc(holeCount))
+        faults.append(SupportEditorForm::HoleCount);
+    if (!(holeDiameterMm > 0))
+        faults.append(SupportEditorForm::HoleDiameter);
+    if (!(spacingXmm >= 0))
+        faults.append(SupportEditorForm::SpacingX);
+    if (!(spacingYmm >= 0))
+        faults.append(SupportEditorForm::SpacingY);
+    if (!faults.isEmpty())
+        return faults;
+    if (shownSpacing)
+        return {*shownSpacing};
+    return {SupportEditorForm::SpacingX, SupportEditorForm::SpacingY};
 }
 
 bool verticalPair(int holeCount, double spacingXmm, double spacingYmm)
@@ -226,9 +248,11 @@ QString SupportEditorForm::messageText(Message message) const
     return {};
 }
 
-std::optional<SupportPlacement> SupportEditorForm::fail(Message message)
+std::optional<SupportPlacement> SupportEditorForm::fail(Message message, QList<int> fields)
 {
     m_errorText = messageText(message);
+    std::sort(fields.begin(), fields.end());
+    m_faults = std::move(fields);
     return std::nullopt;
 }
 
@@ -241,7 +265,7 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     const QString labelKey = label.toLower();
     for (const QString &other : m_inputs.otherLabels)
         if (other.trimmed().toLower() == labelKey)
-            return fail(Message::labelTaken);
+            return fail(Message::labelTaken, {Label});
 
     const MeasureUnit unit = m_inputs.unit;
     auto length = [this, unit](int field) {
@@ -270,19 +294,43 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
             spacingY = 0.0;
     }
 
+    // Every unreadable field is named at once, so that the user sees all there is to correct.
+    QList<int> unreadable;
     if (label.isEmpty())
-        return fail(Message::invalidValues);
-    for (const auto &value : {surveyX, surveyY, typedZ, plateLength, plateWidth, plateThickness,
-                              holeCount, holeDiameter, spacingX, spacingY})
+        unreadable.append(Label);
+    const std::array<std::pair<int, std::optional<double>>, 10> values{{
+        {SurveyX, surveyX},
+        {SurveyY, surveyY},
+        {Z, typedZ},
+        {PlateLength, plateLength},
+        {PlateWidth, plateWidth},
+        {PlateThickness, plateThickness},
+        {HoleCount, holeCount},
+        {HoleDiameter, holeDiameter},
+        {SpacingX, spacingX},
+        {SpacingY, spacingY},
+    }};
+    for (const auto &[field, value] : values) {
         if (!usable(value))
-            return fail(Message::invalidValues);
+            unreadable.append(field);
+    }
     const bool saddle = m_kind == SupportKind::pipeSaddle;
-    if (saddle
-        && !(usable(saddleHeight) && *saddleHeight > 0 && usable(pipeDiameter) && *pipeDiameter > 0
-             && routeOrder && *routeOrder >= 1))
-        return fail(Message::invalidValues);
+    if (saddle) {
+        if (!(usable(saddleHeight) && *saddleHeight > 0))
+            unreadable.append(SaddleHeight);
+        if (!(usable(pipeDiameter) && *pipeDiameter > 0))
+            unreadable.append(PipeDiameter);
+        if (!(routeOrder && *routeOrder >= 1))
+            unreadable.append(RouteOrder);
+    }
+    if (!unreadable.isEmpty())
+        return fail(Message::invalidValues, unreadable);
     if (!validDrillingPattern(*holeDiameter, *holeCount, *spacingX, *spacingY))
-        return fail(Message::invalidValues);
+        return fail(
+            Message::invalidValues,
+            drillingFaults(*holeDiameter, *holeCount, *spacingX, *spacingY,
+                           pairTyped ? std::optional<int>(m_twoHolesVertical ? SpacingY : SpacingX)
+                                     : std::nullopt));
 
     const Room &room = m_inputs.room;
     const double snap = m_inputs.snapMm;
@@ -290,8 +338,14 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     const double v = snapped(*surveyY, snap);
     const double surveyXExtent = room.swapXY ? room.widthMm : room.lengthMm;
     const double surveyYExtent = room.swapXY ? room.lengthMm : room.widthMm;
-    if (!(u >= 0 && u <= surveyXExtent && v >= 0 && v <= surveyYExtent))
-        return fail(Message::outsideRoom);
+    if (!(u >= 0 && u <= surveyXExtent && v >= 0 && v <= surveyYExtent)) {
+        QList<int> outside;
+        if (!(u >= 0 && u <= surveyXExtent))
+            outside.append(SurveyX);
+        if (!(v >= 0 && v <= surveyYExtent))
+            outside.append(SurveyY);
+        return fail(Message::outsideRoom, outside);
+    }
 
     const QPointF plan = room.fromSurvey(u, v);
     double x = plan.x();
@@ -318,13 +372,21 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
         break;
     }
     if (!(z >= 0 && z <= room.heightMm))
-        return fail(Message::invalidValues);
+        return fail(Message::invalidValues, {Z});
     if (saddle && z + *saddleHeight + *pipeDiameter / 2 > room.heightMm)
-        return fail(Message::invalidValues);
-    if (!(*plateLength > 0 && *plateWidth > 0 && *plateThickness > 0))
-        return fail(Message::invalidValues);
+        return fail(Message::invalidValues, {Z, SaddleHeight, PipeDiameter});
+    if (!(*plateLength > 0 && *plateWidth > 0 && *plateThickness > 0)) {
+        QList<int> plate;
+        for (const auto &[field, value] :
+             {std::pair{PlateLength, *plateLength}, std::pair{PlateWidth, *plateWidth},
+              std::pair{PlateThickness, *plateThickness}}) {
+            if (!(value > 0))
+                plate.append(field);
+        }
+        return fail(Message::invalidValues, plate);
+    }
     if (pairTyped && !((m_twoHolesVertical ? *spacingY : *spacingX) > 0))
-        return fail(Message::invalidValues);
+        return fail(Message::invalidValues, {m_twoHolesVertical ? SpacingY : SpacingX});
 
     SupportPlacement support;
     support.id = editing() ? m_inputs.support->id : newSupportId();
@@ -349,6 +411,7 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     support.pipeDiameterMm = saddle ? *pipeDiameter : 0;
     support.routeOrder = saddle ? *routeOrder : 0;
     m_errorText.reset();
+    m_faults.clear();
     return support;
 }
 

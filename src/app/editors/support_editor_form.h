@@ -89,6 +89,8 @@ public:
     bool canSave() const { return !(m_fromLibrary && m_selectedTemplate < 0); }
 
     const std::optional<QString> &errorText() const { return m_errorText; }
+    // The fields the last save was refused for, in the form's order (none for a missing model).
+    const QList<int> &faults() const { return m_faults; }
     QString messageText(Message message) const;
 
     // Checks the form; gives the finished support, or sets errorText and gives nothing.
@@ -98,7 +100,7 @@ public:
     static QString customModel();
 
 private:
-    std::optional<SupportPlacement> fail(Message message);
+    std::optional<SupportPlacement> fail(Message message, QList<int> fields = {});
 
     SupportEditorInputs m_inputs;
     Strings m_strings;
@@ -111,6 +113,7 @@ private:
     bool m_fromLibrary = false;
     int m_selectedTemplate = -1;
     std::optional<QString> m_errorText;
+    QList<int> m_faults;
 };
 
 } // namespace tavolune

@@ -1,6 +1,7 @@
 #include "app/editors/template_editor.h"
 
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/form_refusal.h"
 #include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -30,7 +30,6 @@ namespace {
 using Field = TemplateEditorState::Field;
 
 constexpr int kNarrowPreviewHeight = 390;
-const QColor kErrorColour = QColor::fromRgba(0xFFE0AAA3);
 
 // The unit symbol drawn as a trailing mark inside a length field.
 QIcon suffixIcon(const QString &text, const QColor &colour)
@@ -115,10 +114,12 @@ TemplateEditor::TemplateEditor(MeasureUnit unit, std::optional<SupportTemplate> 
     m_toolsScroll = new QScrollArea(this);
     m_toolsScroll->setWidgetResizable(true);
     m_toolsScroll->setFrameShape(QFrame::NoFrame);
+    m_toolsScroll->setFocusPolicy(Qt::NoFocus);
     m_toolsScroll->setFixedWidth(kToolsWidth);
     m_stackScroll = new QScrollArea(this);
     m_stackScroll->setWidgetResizable(true);
     m_stackScroll->setFrameShape(QFrame::NoFrame);
+    m_stackScroll->setFocusPolicy(Qt::NoFocus);
     m_stackColumn = new QWidget();
     m_stackColumn->setLayout(new QVBoxLayout());
     m_stackScroll->setWidget(m_stackColumn);
@@ -210,11 +211,8 @@ QWidget *TemplateEditor::buildTools()
         makeField(TemplateEditorState::spacingY, strings(QStringLiteral("verticalSpacing"))));
 
     m_error = new QLabel(tools);
-    m_error->setWordWrap(true);
-    QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, kErrorColour);
-    m_error->setPalette(errorPalette);
-    m_error->setAccessibleName(QStringLiteral("error"));
+    m_error->setObjectName(QStringLiteral("templateEditorError"));
+    prepareRefusalMessage(m_error);
     layout->addWidget(m_error);
     layout->addStretch(1);
 
@@ -253,8 +251,9 @@ void TemplateEditor::showState()
         !two || m_state.shownTwoHoleSpacing() == TemplateEditorState::spacingX);
     m_fields[TemplateEditorState::spacingY]->setVisible(
         !two || m_state.shownTwoHoleSpacing() == TemplateEditorState::spacingY);
-    m_error->setText(m_state.errorText());
-    m_error->setVisible(!m_state.errorText().isEmpty());
+    // A refusal's message stays while the user corrects; submit() shows and announces it.
+    if (m_state.errorText().isEmpty())
+        clearRefusal(m_error);
     m_preview->setTemplate(m_state.previewTemplate());
 }
 
@@ -327,6 +326,10 @@ void TemplateEditor::submit()
         = m_state.submit(Strings::of(this)(QStringLiteral("templateValidation")));
     if (!result) {
         showState();
+        QList<QWidget *> faults;
+        for (const Field f : m_state.faults())
+            faults.append(m_fields[f]);
+        showRefusal(m_error, m_state.errorText(), faults);
         return;
     }
     closeWith(result);

@@ -112,10 +112,6 @@ SupportTemplate TemplateEditorState::previewTemplate() const
 
 std::optional<SupportTemplate> TemplateEditorState::submit(const QString &validationText)
 {
-    const auto refuse = [&]() -> std::optional<SupportTemplate> {
-        m_errorText = validationText;
-        return std::nullopt;
-    };
     const QString trimmedName = m_fields[name].trimmed();
     std::optional<double> l = millimetres(length), w = millimetres(width),
                           th = millimetres(thickness);
@@ -129,22 +125,44 @@ std::optional<SupportTemplate> TemplateEditorState::submit(const QString &valida
         else
             sy = 0.0;
     }
-    if (trimmedName.isEmpty())
-        return refuse();
-    for (const std::optional<double> &value : {l, w, th, holes, diameter, sx, sy, height, pipe}) {
-        if (!finite(value))
-            return refuse();
+    // Every field is checked, not only up to the first fault, so that all of them are marked.
+    const auto faulty = [](std::optional<double> value, auto refused) {
+        return !finite(value) || refused(*value);
+    };
+    const auto notPositive = [](double v) {
+        return v <= 0;
+    };
+    const auto negative = [](double v) {
+        return v < 0;
+    };
+    const bool saddle = m_kind == SupportKind::pipeSaddle;
+    const Field shownSpacing = shownTwoHoleSpacing();
+    const auto spacingFault = [&](Field field, std::optional<double> value) {
+        return faulty(value, negative) || (two && field == shownSpacing && *value <= 0);
+    };
+    const std::array<bool, fieldCount> refused{
+        trimmedName.isEmpty(),
+        faulty(l, notPositive),
+        faulty(w, notPositive),
+        faulty(th, notPositive),
+        faulty(holes, [](double v) { return v < 0 || v > kMostHoles || v != std::floor(v); }),
+        faulty(diameter, notPositive),
+        spacingFault(spacingX, sx),
+        spacingFault(spacingY, sy),
+        faulty(height, [saddle](double v) { return saddle && v <= 0; }),
+        faulty(pipe, [saddle](double v) { return saddle && v <= 0; }),
+    };
+    m_faults.clear();
+    // The panel's order: the saddle's two fields come before the drilling pattern.
+    for (const Field field : {name, length, width, thickness, supportHeight, pipeDiameter,
+                              holeCount, holeDiameter, spacingX, spacingY}) {
+        if (refused[field])
+            m_faults.append(field);
     }
-    if (*l <= 0 || *w <= 0 || *th <= 0)
-        return refuse();
-    if (*holes < 0 || *holes > kMostHoles || *holes != std::floor(*holes))
-        return refuse();
-    if (*diameter <= 0 || *sx < 0 || *sy < 0)
-        return refuse();
-    if (m_kind == SupportKind::pipeSaddle && (*height <= 0 || *pipe <= 0))
-        return refuse();
-    if (two && (m_twoHolesVertical ? *sy : *sx) <= 0)
-        return refuse();
+    if (!m_faults.isEmpty()) {
+        m_errorText = validationText;
+        return std::nullopt;
+    }
 
     m_errorText.clear();
     SupportTemplate t;

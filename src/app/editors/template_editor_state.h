@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "core/support_template.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -40,6 +41,8 @@ public:
     bool twoHolesVertical() const { return m_twoHolesVertical; }
     void setTwoHolesVertical(bool vertical) { m_twoHolesVertical = vertical; }
     const QString &errorText() const { return m_errorText; }
+    // The fields the last submission was refused for, in the panel's order.
+    const QList<Field> &faults() const { return m_faults; }
 
     // Whether field 4 reads as the integer 2: the pattern then has one spacing and a direction.
     bool twoHoles() const;
@@ -61,6 +64,7 @@ private:
     SupportKind m_kind = SupportKind::plate;
     bool m_twoHolesVertical = false;
     QString m_errorText;
+    QList<Field> m_faults;
 };
 
 } // namespace tavolune

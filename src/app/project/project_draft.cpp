@@ -18,6 +18,22 @@ std::optional<double> roomSide(const QString &text, MeasureUnit unit)
 
 } // namespace
 
+QList<DraftField> draftFaults(const ProjectDraftFields &fields, MeasureUnit unit)
+{
+    QList<DraftField> faults;
+    if (fields.name.trimmed().isEmpty())
+        faults.append(DraftField::name);
+    if (fields.roomName.trimmed().isEmpty())
+        faults.append(DraftField::roomName);
+    if (!roomSide(fields.length, unit))
+        faults.append(DraftField::length);
+    if (!roomSide(fields.width, unit))
+        faults.append(DraftField::width);
+    if (!roomSide(fields.height, unit))
+        faults.append(DraftField::height);
+    return faults;
+}
+
 std::optional<ProjectDraft> draftFromFields(const ProjectDraftFields &fields, MeasureUnit unit)
 {
     const QString name = fields.name.trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -49,5 +50,9 @@ inline constexpr double kMinimumRoomSideMm = 500;
 // The draft the fields describe in the display unit, or nothing when the project name or the
 // room name is blank or a dimension does not read as a finite length of at least 500 mm.
 std::optional<ProjectDraft> draftFromFields(const ProjectDraftFields &fields, MeasureUnit unit);
+
+// The fields a refused draft is refused for, in the dialog's order; empty when it is accepted.
+enum class DraftField { name, roomName, length, width, height };
+QList<DraftField> draftFaults(const ProjectDraftFields &fields, MeasureUnit unit);
 
 } // namespace tavolune

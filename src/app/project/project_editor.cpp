@@ -1,14 +1,16 @@
 #include "app/project/project_editor.h"
 
+#include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
+#include "app/widgets/form_refusal.h"
 #include "app/widgets/ui_fonts.h"
+#include "async/async.h"
 #include "core/measure_unit.h"
 #include "technical_view/room_axes_selector.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -49,6 +51,8 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab and clicks go to the fields; the area follows the focus but never takes it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
@@ -108,9 +112,7 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
 
     m_error = new QLabel(body);
     m_error->setObjectName(QStringLiteral("projectEditorError"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #FFB4AB;"));
-    m_error->hide();
+    prepareRefusalMessage(m_error);
     column->addSpacing(12 - column->spacing());
     column->addWidget(m_error);
     column->addStretch();
@@ -157,29 +159,40 @@ void ProjectEditor::save()
         return;
     }
     // The text stays while the user corrects the fields; only a valid confirmation ends it.
-    m_error->setText(m_errorText);
-    m_error->show();
+    QList<QWidget *> faults;
+    for (const DraftField fault : draftFaults(fields, m_unit)) {
+        switch (fault) {
+        case DraftField::name:
+            faults.append(m_name);
+            break;
+        case DraftField::roomName:
+            faults.append(m_roomName);
+            break;
+        case DraftField::length:
+            faults.append(m_length);
+            break;
+        case DraftField::width:
+            faults.append(m_width);
+            break;
+        case DraftField::height:
+            faults.append(m_height);
+            break;
+        }
+    }
+    showRefusal(m_error, m_errorText, faults);
 }
 
 QFuture<std::optional<ProjectDraft>> ProjectEditor::ask(QWidget *parent, MeasureUnit unit,
                                                         const Strings &strings)
 {
     auto *editor = new ProjectEditor(unit, strings, parent ? parent->window() : nullptr);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setWindowModality(Qt::WindowModal);
-    auto promise = std::make_shared<QPromise<std::optional<ProjectDraft>>>();
-    promise->start();
-    connect(editor, &QDialog::finished, editor, [editor, promise](int code) {
-        promise->addResult(code == QDialog::Accepted ? editor->draft() : std::nullopt);
-        promise->finish();
-    });
-    // A dialog that goes with its window unanswered still ends the question.
-    connect(editor, &QObject::destroyed, [promise] {
-        promise->addResult(std::optional<ProjectDraft>()); // ignored once answered
-        promise->finish();
-    });
-    editor->open();
-    return promise->future();
+    return askDialog(
+        editor,
+        [editor](int code) {
+            return code == QDialog::Accepted ? editor->draft() : std::optional<ProjectDraft>();
+        },
+        std::optional<ProjectDraft>());
 }
 
 } // namespace tavolune

@@ -1,13 +1,11 @@
 #include "app/root/root_state.h"
 
+#include "async/async.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
-#include "core/future_watch.h"
 #include "core/logging.h"
 #include "core/saved_color.h"
 #include "l10n/strings.h"
-
-#include <QPromise>
 
 namespace tavolune {
 
@@ -29,8 +27,7 @@ std::exception_ptr firstFailure(const QList<QFuture<void>> &writes)
 // Ends a promise from the interface thread once a store write (or every write of a list) is
 // done, with the write's error if it failed.
 template<typename T, typename OnDone>
-void finishAfter(QFuture<T> write, QObject *receiver, std::shared_ptr<QPromise<void>> promise,
-                 OnDone onDone)
+void finishAfter(QFuture<T> write, QObject *receiver, Promise<void> promise, OnDone onDone)
 {
     onResultReady(
         write, receiver,
@@ -40,13 +37,13 @@ void finishAfter(QFuture<T> write, QObject *receiver, std::shared_ptr<QPromise<v
                 error = firstFailure(results...);
             onDone(error);
             if (error)
-                promise->setException(error);
-            promise->finish();
+                promise.reject(error);
+            else
+                promise.resolve();
         },
         [promise, onDone](std::exception_ptr error) mutable {
             onDone(error);
-            promise->setException(error);
-            promise->finish();
+            promise.reject(error);
         });
 }
 
@@ -158,8 +155,7 @@ QFuture<void> RootState::changeLanguage(const QString &language)
         return QtFuture::makeReadyFuture();
     m_savingLanguage = true;
     emit stateChanged();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    Promise<void> promise;
     finishAfter(m_store->setLanguage(language), this, promise,
                 [this, language](std::exception_ptr error) {
                     m_savingLanguage = false;
@@ -169,7 +165,7 @@ QFuture<void> RootState::changeLanguage(const QString &language)
                     }
                     emit stateChanged();
                 });
-    return promise->future();
+    return promise.future();
 }
 
 QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
@@ -178,8 +174,7 @@ QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
         return QtFuture::makeReadyFuture();
     m_savingUnit = true;
     emit stateChanged();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    Promise<void> promise;
     finishAfter(m_store->setMeasureUnit(unit), this, promise,
                 [this, unit](std::exception_ptr error) {
                     m_savingUnit = false;
@@ -189,15 +184,14 @@ QFuture<void> RootState::changeMeasureUnit(MeasureUnit unit)
                     }
                     emit stateChanged();
                 });
-    return promise->future();
+    return promise.future();
 }
 
 QFuture<void> RootState::changeTheme(TavolThemeStyle style)
 {
     if (!m_store)
         return QtFuture::makeReadyFuture();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    Promise<void> promise;
     finishAfter(m_store->setSetting(QStringLiteral("desktop_theme"), storedName(style)), this,
                 promise, [this, style](std::exception_ptr error) {
                     if (error)
@@ -205,7 +199,7 @@ QFuture<void> RootState::changeTheme(TavolThemeStyle style)
                     m_preferences.themeStyle = style;
                     emit themeChanged();
                 });
-    return promise->future();
+    return promise.future();
 }
 
 QFuture<void> RootState::changePalette(const SurfacePalette &palette)
@@ -218,8 +212,7 @@ QFuture<void> RootState::changePalette(const SurfacePalette &palette)
         m_store->setSetting(QStringLiteral("color_wall"), colorSettingText(palette.wall)),
         m_store->setSetting(QStringLiteral("color_ceiling"), colorSettingText(palette.ceiling)),
     };
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    Promise<void> promise;
     // whenAll waits for every write, the failed ones too; the first failure is the answer.
     finishAfter(QtFuture::whenAll(writes.begin(), writes.end()), this, promise,
                 [this, palette](std::exception_ptr error) {
@@ -228,7 +221,7 @@ QFuture<void> RootState::changePalette(const SurfacePalette &palette)
                     m_preferences.palette = palette;
                     emit paletteChanged();
                 });
-    return promise->future();
+    return promise.future();
 }
 
 } // namespace tavolune

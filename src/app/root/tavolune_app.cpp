@@ -8,9 +8,9 @@
 #include "app/widgets/fading_snapshot.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
+#include "async/async.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
-#include "core/future_watch.h"
 #include "core/logging.h"
 
 #include <QApplication>

@@ -56,6 +56,8 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleS
 QComboBox:focus { border: 2px solid @inputFocus; padding: 5px 8px; }
 QFrame[tavRole="field"] { background: @inputFill; border: 1px solid @inputBorder; border-radius: 7px; }
 QFrame[tavRole="field"][focused="true"] { border: 2px solid @inputFocus; }
+QFrame[tavRole="field"][invalid="true"] { border: 2px solid @error; }
+QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid @error; padding: 5px 8px; }
 QFrame[tavRole="field"] QLineEdit, QFrame[tavRole="field"] QLineEdit:focus {
     background: transparent; border: none; padding: 0px;
 }

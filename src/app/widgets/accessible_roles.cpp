@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr char kChoiceProperty[] = "tavChoice";
 constexpr char kGroupProperty[] = "tavChoiceGroup";
 constexpr char kDocumentProperty[] = "tavDocument";
+constexpr char kAlertProperty[] = "tavAlert";
 
 // Qt's own button interface toggles a checkable button without a click, so the owner never
 // hears of the choice; this one clicks.
@@ -74,6 +76,23 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(object()); }
 };
 
+// Qt gives a label the static-text role, which screen readers only read when the user walks to it.
+class AlertAccessible final : public QAccessibleWidget
+{
+public:
+    explicit AlertAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::AlertMessage)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if ((kind == QAccessible::Name || kind == QAccessible::Description) && own.isEmpty())
+            return static_cast<QLabel *>(object())->text();
+        return own;
+    }
+};
+
 QAccessibleInterface *choiceInterface(const QString &, QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);
@@ -86,6 +105,9 @@ QAccessibleInterface *choiceInterface(const QString &, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (widget && widget->property(kDocumentProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Document);
+    auto *label = qobject_cast<QLabel *>(object);
+    if (label && label->property(kAlertProperty).toBool())
+        return new AlertAccessible(label);
     return nullptr;
 }
 
@@ -108,6 +130,12 @@ void markAsChoiceGroup(QWidget *group)
 {
     installFactory();
     group->setProperty(kGroupProperty, true);
+}
+
+void markAsAlert(QLabel *label)
+{
+    installFactory();
+    label->setProperty(kAlertProperty, true);
 }
 
 void markAsDocument(QAbstractScrollArea *area, const QString &name)

@@ -2,6 +2,7 @@
 
 class QAbstractButton;
 class QAbstractScrollArea;
+class QLabel;
 class QString;
 class QWidget;
 
@@ -21,5 +22,9 @@ void markAsChoiceGroup(QWidget *group);
 // A scrolling text that takes the focus so that the keyboard can scroll it: a document with a
 // name.
 void markAsDocument(QAbstractScrollArea *area, const QString &name);
+
+// A label that tells why something was refused presents itself as an alert, named by its text, so
+// that a screen reader speaks it when it appears and an automation driver finds it by its text.
+void markAsAlert(QLabel *label);
 
 } // namespace tavolune

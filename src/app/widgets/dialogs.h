@@ -1,13 +1,28 @@
 #pragma once
 
+#include "app/widgets/focus_return.h"
+#include "async/async.h"
+
 #include <QFuture>
+
+#include <type_traits>
+#include <utility>
 
 class QDialog;
 
 namespace tavolune {
 
-// Opens a window-modal dialog without a nested event loop and answers its result code
-// (QDialog::Accepted or Rejected) once it closes. The dialog deletes itself when closed.
+// Opens a window-modal dialog without a nested event loop and answers, exactly once, map(result
+// code) read before the dialog goes, or whenGone when it is destroyed unanswered. The dialog
+// deletes itself when closed and gives the focus back to the control that had it.
+template<typename Dialog, typename Map, typename T = std::invoke_result_t<Map &, int>>
+QFuture<T> askDialog(Dialog *dialog, Map map, T whenGone)
+{
+    returnFocusWhenFinished(dialog);
+    return openAsFuture(dialog, std::move(map), std::move(whenGone));
+}
+
+// The same, answering the result code (QDialog::Accepted or Rejected).
 QFuture<int> openDialog(QDialog *dialog);
 
 } // namespace tavolune

@@ -7,9 +7,24 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace tavolune {
+
+namespace {
+
+constexpr int kSideMargin = 12;
+constexpr int kTopMargin = 6;
+constexpr int kBottomMargin = 6;
+constexpr int kMinimumHeight = 54;
+constexpr qreal kRestingLabelPx = 15;
+constexpr qreal kFloatingLabelPx = 11;
+
+int floatingLabelHeight()
+{
+    return QFontMetrics(uiFont(kFloatingLabelPx)).height();
+}
+
+} // namespace
 
 FloatingLabelField::FloatingLabelField(const QString &label, QWidget *parent)
     : QFrame(parent)
@@ -18,16 +33,20 @@ FloatingLabelField::FloatingLabelField(const QString &label, QWidget *parent)
 {
     setStyleRole(this, "field");
     setCursor(Qt::IBeamCursor);
+    // The frame takes the click focus and hands it to the editor. Without a focus policy of its
+    // own, a click on the resting label went on up to the scroll area, which took the focus
+    // away from the field the user was in.
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_edit);
     m_edit->setAccessibleName(label);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 6, 12, 6);
-    column->setSpacing(0);
-    column->addWidget(m_label);
-    column->addWidget(m_edit);
-    setMinimumHeight(54);
+    // The label lies over the editor and lets every click through to it: the editor keeps its
+    // full height whether the field is empty or not, so a click on it always lands.
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_label->raise();
+    setMinimumHeight(kMinimumHeight);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &FloatingLabelField::updateState);
+    connect(m_edit, &QLineEdit::textEdited, this, &FloatingLabelField::clearFault);
     updateState();
 }
 
@@ -45,6 +64,38 @@ void FloatingLabelField::setLabel(const QString &label)
 {
     m_label->setText(label);
     m_edit->setAccessibleName(label);
+    updateGeometry();
+}
+
+void FloatingLabelField::setFault(const QString &reason)
+{
+    m_fault = true;
+    m_edit->setAccessibleDescription(reason);
+    repolish();
+}
+
+void FloatingLabelField::clearFault()
+{
+    if (!m_fault)
+        return;
+    m_fault = false;
+    m_edit->setAccessibleDescription(QString());
+    repolish();
+}
+
+QSize FloatingLabelField::sizeHint() const
+{
+    const QSize edit = m_edit->sizeHint();
+    const int labelWidth = QFontMetrics(uiFont(kRestingLabelPx)).horizontalAdvance(m_label->text());
+    const int height = kTopMargin + floatingLabelHeight() + edit.height() + kBottomMargin;
+    return {qMax(edit.width(), labelWidth) + 2 * kSideMargin + 2, qMax(kMinimumHeight, height)};
+}
+
+QSize FloatingLabelField::minimumSizeHint() const
+{
+    const int labelWidth = QFontMetrics(uiFont(kRestingLabelPx)).horizontalAdvance(m_label->text());
+    const int editWidth = m_edit->minimumSizeHint().width();
+    return {qMax(labelWidth, editWidth) + 2 * kSideMargin + 2, sizeHint().height()};
 }
 
 bool FloatingLabelField::eventFilter(QObject *watched, QEvent *event)
@@ -55,17 +106,73 @@ bool FloatingLabelField::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+void FloatingLabelField::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the frame's margins or on the label: the focus has already gone to the editor
+    // through the proxy; the caret goes where the user pointed along the text.
+    if (event->button() == Qt::LeftButton && m_edit->isEnabled()) {
+        const QPoint inEdit = m_edit->mapFrom(this, event->position().toPoint());
+        m_edit->setFocus(Qt::MouseFocusReason);
+        m_edit->setCursorPosition(m_edit->cursorPositionAt(inEdit));
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void FloatingLabelField::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The press was the field's: so is its release.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void FloatingLabelField::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeLabel();
+}
+
+void FloatingLabelField::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placeLabel();
+}
+
 void FloatingLabelField::updateState()
 {
     const bool focused = m_edit->hasFocus();
-    const bool floating = focused || !m_edit->text().isEmpty();
-    // Resting, the label takes the text's place: the line edit shrinks to nothing under it.
-    m_floating = floating;
-    setUiFont(m_label, floating ? 11 : 15);
-    m_edit->setMaximumHeight(floating ? QWIDGETSIZE_MAX : 0);
+    m_floating = focused || !m_edit->text().isEmpty();
+    setUiFont(m_label, m_floating ? kFloatingLabelPx : kRestingLabelPx);
     setProperty("focused", focused);
+    placeLabel();
+    repolish();
+}
+
+void FloatingLabelField::placeLabel()
+{
+    const int width = qMax(0, this->width() - 2 * kSideMargin);
+    const int small = floatingLabelHeight();
+    const int editTop = kTopMargin + small;
+    m_edit->setGeometry(kSideMargin, editTop, width, qMax(0, height() - editTop - kBottomMargin));
+    // Resting, the label takes the text's place in the middle of the field.
+    if (m_floating)
+        m_label->setGeometry(kSideMargin, kTopMargin, width, small);
+    else
+        m_label->setGeometry(kSideMargin, 0, width, height());
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void FloatingLabelField::repolish()
+{
+    setProperty("invalid", m_fault);
     style()->unpolish(this);
     style()->polish(this);
+    update();
 }
 
 } // namespace tavolune

@@ -1,7 +1,8 @@
 #include "app/widgets/page_stack.h"
 
+#include "app/widgets/focus_return.h"
+
 #include <QKeyEvent>
-#include <QPromise>
 
 namespace tavolune {
 
@@ -14,10 +15,8 @@ PageStack::PageStack(QWidget *parent)
 PageStack::~PageStack()
 {
     // Whoever waits on a page learns that it went away with the window.
-    for (Entry &entry : m_pages) {
-        entry.promise->addResult(QVariant());
-        entry.promise->finish();
-    }
+    for (Entry &entry : m_pages)
+        entry.promise.resolve(QVariant());
 }
 
 void PageStack::setBasePage(QWidget *page)
@@ -34,14 +33,14 @@ void PageStack::setBasePage(QWidget *page)
 
 QFuture<QVariant> PageStack::push(QWidget *page)
 {
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    promise->start();
+    Promise<QVariant> promise;
+    rememberFocusOrigin(page);
     m_pages.append({page, promise});
     addWidget(page);
     setCurrentWidget(page);
     page->setFocus();
     emit depthChanged(depth());
-    return promise->future();
+    return promise.future();
 }
 
 void PageStack::pop(const QVariant &result)
@@ -53,8 +52,8 @@ void PageStack::pop(const QVariant &result)
     entry.page->hide();
     entry.page->deleteLater();
     setCurrentWidget(m_pages.isEmpty() ? m_base : m_pages.last().page);
-    entry.promise->addResult(result);
-    entry.promise->finish();
+    returnFocusFrom(entry.page);
+    entry.promise.resolve(result);
     emit depthChanged(depth());
 }
 

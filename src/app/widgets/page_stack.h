@@ -1,14 +1,11 @@
 #pragma once
 
+#include "async/async.h"
+
 #include <QFuture>
 #include <QList>
 #include <QStackedWidget>
 #include <QVariant>
-
-#include <memory>
-
-template<typename T>
-class QPromise;
 
 namespace tavolune {
 
@@ -49,7 +46,7 @@ private:
     struct Entry
     {
         QWidget *page;
-        std::shared_ptr<QPromise<QVariant>> promise;
+        Promise<QVariant> promise;
     };
 
     QWidget *m_base = nullptr;

@@ -4,8 +4,8 @@
 #include "app/widgets/dialogs.h"
 #include "app/widgets/ui_fonts.h"
 #include "app/workspace/workspace_state.h"
+#include "async/async.h"
 #include "core/errors.h"
-#include "core/future_watch.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/workspace/workspace_screen.h"
 
 #include "app/editors/room_editor.h"
-#include "core/future_watch.h"
+#include "async/async.h"
 
 #include "app/editors/support_editor.h"
 #include "app/widgets/notice_bar.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/workspace/change_history.h"
+#include "async/async.h"
 #include "core/enums.h"
-#include "core/future_watch.h"
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"

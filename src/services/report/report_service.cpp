@@ -1,5 +1,6 @@
 #include "services/report/report_service.h"
 
+#include "async/async.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/logging.h"
@@ -21,75 +22,10 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavolune {
 
 namespace {
-
-template<typename T>
-void failPromise(QPromise<T> &promise, const std::exception_ptr &error)
-{
-    promise.setException(error);
-    promise.finish();
-}
-
-// Waits for first off the interface thread, then runs next(value) on the application's thread
-// (the print dialog and the desktop hand-off must start there) and completes when the future
-// next returns has completed. Every failure on the way ends the returned future.
-template<typename In, typename Next>
-QFuture<void> thenOnAppThread(QFuture<In> first, Next next)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> result = promise->future();
-    first.then(QtFuture::Launch::Sync, [promise, next](QFuture<In> done) mutable {
-        std::shared_ptr<In> value;
-        try {
-            value = std::make_shared<In>(done.result());
-        } catch (...) {
-            failPromise(*promise, std::current_exception());
-            return;
-        }
-        auto start = [promise, next, value]() mutable {
-            try {
-                auto following = next(*value);
-                using Following = decltype(following);
-                following.then(QtFuture::Launch::Sync, [promise](Following finished) {
-                    try {
-                        finished.waitForFinished();
-                        promise->finish();
-                    } catch (...) {
-                        failPromise(*promise, std::current_exception());
-                    }
-                });
-            } catch (...) {
-                failPromise(*promise, std::current_exception());
-            }
-        };
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, start, Qt::QueuedConnection);
-        else
-            start();
-    });
-    return result;
-}
-
-// QtConcurrent::run wraps whatever a plain function throws into QUnhandledException; through a
-// promise the caller gets the error itself, with its message.
-template<typename Fn>
-auto runOnWorker(Fn fn) -> QFuture<decltype(fn())>
-{
-    using T = decltype(fn());
-    return QtConcurrent::run([fn = std::move(fn)](QPromise<T> &promise) mutable {
-        try {
-            promise.addResult(fn());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
-}
 
 struct Inputs
 {
@@ -171,14 +107,16 @@ QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRout
     auto laidOut = runOnWorker([self, in] {
         return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
     });
-    return thenOnAppThread(laidOut, [name](std::shared_ptr<const report::ReportLayout> layout) {
-        const auto service = PlatformRegistry::instance().printShare();
-        if (!service)
-            throw StateError(QStringLiteral("No print service"));
-        // The printer gets the very pages of the PDF, painted by the same routine.
-        return service->print(
-            name, [layout](QPagedPaintDevice &device) { report::paintReport(*layout, device); });
-    });
+    return QFuture<void>(
+        thenOnAppThread(laidOut, [name](std::shared_ptr<const report::ReportLayout> layout) {
+            const auto service = PlatformRegistry::instance().printShare();
+            if (!service)
+                throw StateError(QStringLiteral("No print service"));
+            // The printer gets the very pages of the PDF, painted by the same routine.
+            return service->print(name, [layout](QPagedPaintDevice &device) {
+                report::paintReport(*layout, device);
+            });
+        }));
 }
 
 QFuture<void> ReportService::printPreview(const SurfacePalette &palette, PipeRouteMode mode,
@@ -195,19 +133,21 @@ QFuture<void> ReportService::printPreview(const SurfacePalette &palette, PipeRou
     auto laidOut = runOnWorker([self, in] {
         return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
     });
-    return thenOnAppThread(laidOut, [name, title, parented,
-                                     guard](std::shared_ptr<const report::ReportLayout> layout) {
-        if (parented && !guard)
-            return QtFuture::makeReadyFuture();
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(name);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setPageOrientation(QPageLayout::Portrait);
-        QPrintPreviewDialog *dialog
-            = report::openPrintPreview(std::move(layout), std::move(printer), guard);
-        dialog->setWindowTitle(title);
-        return QtFuture::connect(dialog, &QDialog::finished).then([](int) {});
-    });
+    return QFuture<void>(
+        thenOnAppThread(laidOut, [name, title, parented,
+                                  guard](std::shared_ptr<const report::ReportLayout> layout) {
+            if (parented && !guard)
+                return QtFuture::makeReadyFuture(true);
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setDocName(name);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            printer->setPageOrientation(QPageLayout::Portrait);
+            QPrintPreviewDialog *dialog
+                = report::openPrintPreview(std::move(layout), std::move(printer), guard);
+            dialog->setWindowTitle(title);
+            return answerOf(
+                dialog, [](int) { return true; }, false);
+        }));
 }
 
 QFuture<void> ReportService::share(const SurfacePalette &palette, PipeRouteMode mode,
@@ -231,10 +171,8 @@ QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palett
 {
     const auto chooser = PlatformRegistry::instance().fileChooser();
     if (!chooser) {
-        QPromise<std::optional<QString>> failed;
-        failed.start();
-        failPromise(failed, std::make_exception_ptr(StateError(QStringLiteral("No file chooser"))));
-        return failed.future();
+        return QtFuture::makeExceptionalFuture<std::optional<QString>>(
+            std::make_exception_ptr(StateError(QStringLiteral("No file chooser"))));
     }
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};

@@ -2,10 +2,13 @@
 #include "app/widgets/floating_label_field.h"
 #include "core/database/local_store.h"
 #include "core/demo_records.h"
+#include "tests/app/form_test_support.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -180,4 +183,38 @@ TEST(RoomEditorDialog, ARefusalKeepsTheDialogOpenAndCancelAnswersNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }));
     ASSERT_TRUE(saved.result().has_value());
     EXPECT_FALSE(saved.result()->dimensionsChanged);
+}
+
+TEST(RoomEditorDialog, ARefusalPointsAtTheShortenedSideAndFieldsTakeAClick)
+{
+    QWidget host;
+    Strings::attach(&host, french());
+    host.show();
+    auto answer = RoomEditorDialog::ask(&host, demo::project(), demo::room(), roomSupports(),
+                                        MeasureUnit::mm);
+    auto *dialog = host.findChild<RoomEditorDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    expectFieldsNamedByTheirLabels(dialog);
+
+    dialog->roomNameField()->setText(QString());
+    clickCentreOf(dialog->roomNameField());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->roomNameField()->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(dialog->roomNameField()->text(), QStringLiteral("abc"));
+
+    // The ceiling plate at 3500 no longer fits under 2500: the height is the side at fault.
+    dialog->heightField()->setText(QStringLiteral("2500"));
+    dialog->saveButton()->click();
+    QLabel *message = dialog->errorLabel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownInViewport(message); }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->heightField()->lineEdit());
+    EXPECT_TRUE(dialog->heightField()->hasFault());
+    EXPECT_FALSE(dialog->lengthField()->hasFault());
+    EXPECT_EQ(dialog->heightField()->lineEdit()->accessibleDescription(), message->text());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name),
+              message->text());
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }));
 }

@@ -1,5 +1,10 @@
 #include "tests/app/editors/support_editor_fixture.h"
 
+#include "app/widgets/floating_label_field.h"
+#include "tests/app/form_test_support.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +115,78 @@ TEST(SupportEditorMessages, EachFailureShowsItsMessageInTheInterfaceLanguage)
         EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
         EXPECT_EQ(d->result(), 0);
     }
+}
+
+TEST(SupportEditorMessages, ARefusalIsShownSpokenAndPointsAtTheFieldsAtFault)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SupportEditorDialog &)> setup;
+        QList<int> faults;
+    };
+    auto typed = [](QList<std::pair<int, const char *>> texts) {
+        return [texts](SupportEditorDialog &d) {
+            for (const auto &[field, text] : texts)
+                type(d.field(field), utf8(text));
+        };
+    };
+    const Case cases[] = {
+        {"label of another support", typed({{F::Label, "S-01"}}), {F::Label}},
+        {"unreadable X and Y",
+         typed({{F::SurveyY, "y"}, {F::SurveyX, "x"}}),
+         {F::SurveyX, F::SurveyY}},
+        {"25 holes", typed({{F::HoleCount, "25"}}), {F::HoleCount}},
+        {"Y outside the room", typed({{F::SurveyY, "-1"}}), {F::SurveyY}},
+        {"a pair of holes whose shown spacing is 0",
+         typed({{F::HoleCount, "2"}, {F::SpacingX, "0"}}),
+         {F::SpacingX}},
+        {"zero plate width", typed({{F::PlateWidth, "0"}}), {F::PlateWidth}},
+        {"pipe saddle with route order 0",
+         [](SupportEditorDialog &d) {
+             click(d.libraryChoice());
+             chooseTemplate(d, 1);
+             type(d.field(F::RouteOrder), QStringLiteral("0"));
+         },
+         {F::RouteOrder}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened d = open(newSupportInputs(), "fr");
+        QApplication::setActiveWindow(d.dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+        c.setup(*d);
+        d->submit();
+        EXPECT_EQ(d->form().faults(), c.faults);
+        QLabel *message = d->errorLabel();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return tavolune::testing::shownInViewport(message); }, 2000));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name),
+                  message->text());
+        ASSERT_FALSE(c.faults.isEmpty());
+        QLineEdit *first = d->field(c.faults.first());
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(first->accessibleDescription(), message->text());
+        for (int field : c.faults) {
+            auto *box = qobject_cast<FloatingLabelField *>(d->field(field)->parentWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->hasFault());
+        }
+        const int other = c.faults.first() == F::Label ? F::Z : F::Label;
+        EXPECT_TRUE(d->field(other)->accessibleDescription().isEmpty());
+    }
+
+    // Saving from the library without a model: the chooser is the control at fault.
+    Opened d = open(newSupportInputs(), "en");
+    QApplication::setActiveWindow(d.dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+    tavolune::testing::expectFieldsNamedByTheirLabels(d.dialog.get());
+    click(d->libraryChoice());
+    d->submit();
+    EXPECT_EQ(QApplication::focusWidget(), d->templateChooser());
+    EXPECT_EQ(d->templateChooser()->accessibleDescription(), utf8(kM1en));
+    chooseTemplate(*d, 0);
+    EXPECT_TRUE(d->templateChooser()->accessibleDescription().isEmpty());
 }
 
 TEST(SupportEditorMessages, MessageStaysUntilTheNextSave)

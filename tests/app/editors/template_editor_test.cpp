@@ -5,9 +5,12 @@
 #include "app/widgets/segmented_selector.h"
 #include "core/measure_unit.h"
 #include "technical_view/template_3d_preview.h"
+#include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +126,35 @@ TEST(TemplateEditorState, SubmissionChecks)
         const std::optional<SupportTemplate> result = c.state.submit(kRefused);
         EXPECT_EQ(result.has_value(), c.accepted);
         EXPECT_EQ(c.state.errorText(), c.accepted ? QString() : kRefused);
+    }
+}
+
+TEST(TemplateEditorState, ARefusalNamesEveryFieldAtFaultInThePanelsOrder)
+{
+    struct Case
+    {
+        const char *name;
+        TemplateEditorState state;
+        QList<Field> faults;
+    };
+    QList<Case> cases{
+        {"accepted", filled({}), {}},
+        {"empty name and zero thickness",
+         filled({{TemplateEditorState::name, " "}, {TemplateEditorState::thickness, "0"}}),
+         {TemplateEditorState::name, TemplateEditorState::thickness}},
+        {"hole count before the saddle height it is shown after",
+         filled({{TemplateEditorState::holeCount, "30"}, {TemplateEditorState::supportHeight, "0"}},
+                SupportKind::pipeSaddle),
+         {TemplateEditorState::supportHeight, TemplateEditorState::holeCount}},
+        {"two holes, vertical, shown spacing zero",
+         filled({{TemplateEditorState::holeCount, "2"}, {TemplateEditorState::spacingY, "0"}},
+                SupportKind::plate, true),
+         {TemplateEditorState::spacingY}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.state.submit(kRefused);
+        EXPECT_EQ(c.state.faults(), c.faults);
     }
 }
 
@@ -254,4 +286,55 @@ TEST_F(TemplateEditorPage, ClosingAnswersNothingAndNarrowWindowsStackThePreview)
     editor->closeButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
     EXPECT_FALSE(result.result().has_value());
+}
+
+TEST_F(TemplateEditorPage, TheEmptyNameFieldTakesAClickAndEveryFieldIsNamedByItsLabel)
+{
+    TemplateEditor *editor = open();
+    QApplication::setActiveWindow(&pages);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+    tavolune::testing::expectFieldsNamedByTheirLabels(editor);
+    FloatingLabelField *name = editor->field(TemplateEditorState::name);
+    editor->field(TemplateEditorState::length)->lineEdit()->setFocus();
+    tavolune::testing::clickCentreOf(name);
+    ASSERT_EQ(QApplication::focusWidget(), name->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(name->text(), QStringLiteral("abc"));
+    EXPECT_EQ(editor->state().text(TemplateEditorState::name), QStringLiteral("abc"));
+}
+
+TEST_F(TemplateEditorPage, ARefusalIsShownSpokenAndPointsAtTheFirstFieldAtFault)
+{
+    // Short enough that the message under the drilling pattern starts out of sight.
+    pages.resize(1200, 480);
+    TemplateEditor *editor = open();
+    QApplication::setActiveWindow(&pages);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+    type(editor->field(TemplateEditorState::thickness), QStringLiteral("0"));
+    editor->saveButton()->click(); // no name either
+
+    QLabel *message = editor->errorLabel();
+    const QString text = message->text();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tavolune::testing::shownInViewport(message); }, 2000));
+    FloatingLabelField *name = editor->field(TemplateEditorState::name);
+    EXPECT_EQ(QApplication::focusWidget(), name->lineEdit());
+    EXPECT_TRUE(name->hasFault());
+    EXPECT_TRUE(editor->field(TemplateEditorState::thickness)->hasFault());
+    EXPECT_FALSE(editor->field(TemplateEditorState::length)->hasFault());
+    EXPECT_EQ(name->lineEdit()->accessibleDescription(), text);
+
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(message);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(said->text(QAccessible::Name), text);
+
+    // Typing corrects the name's mark only; a valid save closes the page.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Platine"));
+    EXPECT_FALSE(name->hasFault());
+    EXPECT_TRUE(message->isVisible());
+    type(editor->field(TemplateEditorState::thickness), QStringLiteral("8"));
+    editor->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+    EXPECT_TRUE(result.result().has_value());
 }

@@ -4,13 +4,18 @@
 #include "app/widgets/floating_label_field.h"
 #include "technical_view/axes_painter.h"
 #include "technical_view/room_axes_selector.h"
+#include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tavolune;
@@ -122,6 +127,22 @@ TEST_P(DraftValidation, ChecksTheFields)
 INSTANTIATE_TEST_SUITE_P(ProjectEditor, DraftValidation, ::testing::ValuesIn(kDraftCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ProjectDraftFaults, NameEveryRefusedFieldInTheDialogsOrder)
+{
+    ProjectDraftFields fields = validFields();
+    EXPECT_TRUE(draftFaults(fields, MeasureUnit::mm).isEmpty());
+    fields.height = QStringLiteral("1e400");
+    fields.name = QStringLiteral(" ");
+    fields.width = QStringLiteral("499");
+    EXPECT_EQ(draftFaults(fields, MeasureUnit::mm),
+              (QList<DraftField>{DraftField::name, DraftField::width, DraftField::height}));
+    fields = validFields();
+    fields.roomName.clear();
+    fields.length = QStringLiteral("19");
+    EXPECT_EQ(draftFaults(fields, MeasureUnit::inch),
+              (QList<DraftField>{DraftField::roomName, DraftField::length}));
+}
+
 Strings englishTable()
 {
     return Strings(QStringLiteral("en"),
@@ -182,6 +203,81 @@ TEST(ProjectEditorDialog, InvalidConfirmationStaysOpenWithTheTextUntilAValidOne)
     EXPECT_EQ(draft->originCorner, OriginCorner::topRight);
     EXPECT_TRUE(draft->swapXY);
     EXPECT_DOUBLE_EQ(draft->lengthMm, 8000);
+}
+
+TEST(ProjectEditorDialog, EveryFieldTakesAClickAndIsNamedByItsLabel)
+{
+    QWidget host;
+    host.resize(900, 800);
+    host.show();
+    const Strings french = Strings::load(QStringLiteral("fr"));
+    auto answer = ProjectEditor::ask(&host, MeasureUnit::mm, french);
+    auto *editor = host.findChild<ProjectEditor *>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    tavolune::testing::expectFieldsNamedByTheirLabels(editor);
+    EXPECT_EQ(editor->referenceField()->lineEdit()->accessibleName(), QStringLiteral("Référence"));
+
+    // From the name field, where the dialog opens, to each empty field in turn.
+    for (FloatingLabelField *field : {editor->referenceField(), editor->siteField(),
+                                      editor->authorField(), editor->nameField()}) {
+        SCOPED_TRACE(field->label()->text().toStdString());
+        tavolune::testing::clickCentreOf(field);
+        ASSERT_EQ(QApplication::focusWidget(), field->lineEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    }
+    editor->reject();
+}
+
+TEST(ProjectEditorDialog, ARefusalIsScrolledIntoViewAnnouncedAndPointsAtTheField)
+{
+    // A short window: the message at the foot of the fields starts out of sight.
+    QWidget host;
+    host.resize(900, 520);
+    host.show();
+    auto answer = ProjectEditor::ask(&host, MeasureUnit::mm, englishTable());
+    auto *editor = host.findChild<ProjectEditor *>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    auto *scroll = editor->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    editor->nameField()->setText(QStringLiteral("Atelier"));
+    editor->roomNameField()->setText(QStringLiteral("Local"));
+    editor->widthField()->setText(QStringLiteral("499"));
+    editor->heightField()->setText(QStringLiteral("abc"));
+    QTest::mouseClick(editor->createButton(), Qt::LeftButton);
+
+    QLabel *message = editor->errorLabel();
+    EXPECT_FALSE(answer.isFinished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tavolune::testing::shownInViewport(message); }, 2000));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), editor->widthField()->lineEdit());
+    EXPECT_TRUE(editor->widthField()->hasFault());
+    EXPECT_TRUE(editor->heightField()->hasFault());
+    EXPECT_FALSE(editor->nameField()->hasFault());
+    EXPECT_FALSE(editor->lengthField()->hasFault());
+    EXPECT_EQ(editor->widthField()->lineEdit()->accessibleDescription(),
+              QStringLiteral("Fix the fields"));
+
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(message);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("Fix the fields"));
+    EXPECT_EQ(said->text(QAccessible::Description), QStringLiteral("Fix the fields"));
+    EXPECT_FALSE(said->state().invisible);
+
+    // The corrected field loses its mark; the message stays until a valid confirmation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    EXPECT_FALSE(editor->widthField()->hasFault());
+    EXPECT_TRUE(editor->widthField()->lineEdit()->accessibleDescription().isEmpty());
+    EXPECT_TRUE(editor->heightField()->hasFault());
+    EXPECT_TRUE(message->isVisible());
+    editor->reject();
 }
 
 TEST(ProjectEditorDialog, CancelAnswersNothing)

@@ -10,7 +10,7 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/progress_indicator.h"
 #include "app/widgets/ui_fonts.h"
-#include "core/future_watch.h"
+#include "async/async.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

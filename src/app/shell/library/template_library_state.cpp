@@ -1,7 +1,7 @@
 #include "app/shell/library/template_library_state.h"
 
+#include "async/async.h"
 #include "core/database/local_store.h"
-#include "core/future_watch.h"
 #include "core/measure_unit.h"
 
 namespace tavolune {

@@ -7,12 +7,11 @@
 #include "app/widgets/ui_fonts.h"
 #include "technical_view/technical_painter.h"
 
-#include "core/future_watch.h"
+#include "async/async.h"
 
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <numbers>
@@ -71,10 +70,7 @@ void ProjectGrid::startPreviewRender(const Project &project,
     auto drawing = std::make_shared<const TechnicalPainter>(*preview.room, preview.supports,
                                                             previewState(m_look.unit),
                                                             m_look.palette, colors, m_look.strings);
-    auto promise = std::make_shared<QPromise<QImage>>();
-    QFuture<QImage> picture = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, drawing, size, ratio, colors] {
+    QFuture<QImage> picture = runOnWorker([drawing, size, ratio, colors] {
         QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(colors.background);
@@ -83,8 +79,7 @@ void ProjectGrid::startPreviewRender(const Project &project,
             painter.setRenderHint(QPainter::Antialiasing);
             drawing->paint(painter, QSizeF(size));
         }
-        promise->addResult(std::move(image));
-        promise->finish();
+        return image;
     });
     const quint64 generation = m_pictureGeneration;
     const QString id = project.id;

@@ -2,9 +2,9 @@
 
 #include "app/shell/projects/project_list_state.h"
 
+#include "async/async.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
-#include "core/future_watch.h"
 #include "core/logging.h"
 #include "platform/file_chooser_service.h"
 #include "platform/platform_registry.h"
@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
-#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 
@@ -26,28 +25,6 @@ namespace {
 QList<FileTypeGroup> projectFileTypes()
 {
     return {{QStringLiteral("Projet Tavolune / Tavolune+"), {QStringLiteral("tavolune")}}};
-}
-
-// Runs work on a pool thread; the future carries its result or its exception as thrown, so that
-// the caller can still tell a refused file from an unreadable one.
-template<typename T, typename Work>
-QFuture<T> runInBackground(Work work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            if constexpr (std::is_void_v<T>)
-                work();
-            else
-                promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
 }
 
 // A project of 85,000 supports takes tens of milliseconds to free: the last reference is dropped
@@ -137,7 +114,7 @@ void ProjectListState::importFile(const QString &path, bool openAfter)
     // The size check, the read and the decoding all happen away from the interface thread: a
     // 50 MiB file takes a noticeable time to read from a slow disk as well as to parse.
     using Shared = std::shared_ptr<const ImportedProject>;
-    QFuture<Shared> decoded = runInBackground<Shared>([path] {
+    QFuture<Shared> decoded = runOnWorker([path] {
         return std::make_shared<const ImportedProject>(
             ProjectFileService::decode(readProjectFile(path)));
     });
@@ -222,8 +199,7 @@ void ProjectListState::saveProjectFile(const Project &project)
                     }
                     // The path is used as chosen, extension or not.
                     onResultReady(
-                        runInBackground<void>(
-                            [path = *path, bytes] { writeFileAtomically(path, bytes); }),
+                        runOnWorker([path = *path, bytes] { writeFileAtomically(path, bytes); }),
                         this,
                         [this] {
                             notice(m_inputs.strings.pick("Project saved on this computer.",

@@ -1,8 +1,9 @@
 #include "app/shell/projects/project_list_state.h"
 
 #include "app/shell/projects/project_shell_host.h"
+#include "async/async.h"
 #include "core/database/local_store.h"
-#include "core/future_watch.h"
+#include "core/errors.h"
 #include "core/logging.h"
 #include "core/record_id.h"
 

@@ -5,6 +5,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/projects/project_list_state.h"
 #include "app/shell/projects/workspace_opener.h"
+#include "app/widgets/dialogs.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "app/widgets/ui_fonts.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QPromise>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,21 +30,13 @@ namespace {
 template<typename T, typename Answer>
 QFuture<T> ask(QDialog *dialog, Answer answer, T dismissed)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [promise, answer = std::move(answer), dismissed](int code) {
-                         promise->addResult(code == QDialog::Accepted ? answer() : dismissed);
-                         promise->finish();
-                     });
-    QObject::connect(dialog, &QObject::destroyed, [promise, dismissed] {
-        promise->addResult(dismissed); // ignored once answered
-        promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    return askDialog(
+        dialog,
+        [answer = std::move(answer), dismissed](int code) {
+            return code == QDialog::Accepted ? answer() : dismissed;
+        },
+        dismissed);
 }
 
 QDialog *makeDialog(QWidget *parent, const QString &title, const char *objectName)
