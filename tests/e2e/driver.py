@@ -28,7 +28,8 @@ pyatspi = None  # imported once the accessibility bus of our own desktop is in t
 # What a sanitizer prints when it finds a fault; the exit status alone misses a report that
 # came from a child thread while the process was ending.
 SANITIZER_MARKS = ('ERROR: AddressSanitizer', 'ERROR: LeakSanitizer', 'runtime error:',
-                   'SUMMARY: UndefinedBehaviorSanitizer', 'WARNING: ThreadSanitizer')
+                   'SUMMARY: UndefinedBehaviorSanitizer', 'WARNING: ThreadSanitizer',
+                   'LeakSanitizer has encountered a fatal error')
 
 # Recorded instead of opening anything: sharing ends at the desktop's door, and this is the door.
 XDG_OPEN = """#!/bin/sh
@@ -37,8 +38,32 @@ exit 0
 """
 
 
+# Only what the journeys rely on; openbox's defaults do the rest (new windows take the focus).
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+"""
+
+
 class AppError(Exception):
     pass
+
+
+def _sanitizer_suppressions(env):
+    """The suppression files for what system libraries do on a real display (scripts/*.supp),
+    added to the sanitizer options unless they name their own; a program built without the
+    sanitizers ignores them."""
+    scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
+    out = {}
+    for var, name in (('ASAN_OPTIONS', 'asan.supp'), ('LSAN_OPTIONS', 'lsan.supp')):
+        path = os.path.normpath(os.path.join(scripts, name))
+        options = env.get(var, '')
+        if os.path.isfile(path) and 'suppressions=' not in options:
+            out[var] = (options + ':' if options else '') + 'suppressions=' + path
+    return out
 
 
 def _become_subreaper():
@@ -149,7 +174,10 @@ class App:
         self._helper('at-spi-bus-launcher', ['/usr/libexec/at-spi-bus-launcher',
                                              '--launch-immediately'],
                      env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._helper('openbox', ['openbox', '--sm-disable'], env,
+        rc = os.path.join(self.tmp, 'openbox-rc.xml')
+        with open(rc, 'w') as f:
+            f.write(OPENBOX_RC)
+        self._helper('openbox', ['openbox', '--sm-disable', '--config-file', rc], env,
                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env = env
         self._wait_quietly(self._window_manager_running, 20 * self.scale,
@@ -165,11 +193,12 @@ class App:
             import pyatspi as module
             pyatspi = module
 
+        env.update(_sanitizer_suppressions(env))
         env.update(self.extra_env)
         self.log = open(self.log_path, 'w')
         self.started_at = time.time()
         self.proc = subprocess.Popen([self.binary] + self.args, env=env, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+                                     stderr=subprocess.STDOUT, start_new_session=True, cwd=self.tmp)
         self.root = self.wait_for(self._find_app, 60, 'the program never showed up in the '
                                   'accessibility tree')
         self.wait_for(lambda: any(self.showing(w) for w in self._windows()), 30,
@@ -230,6 +259,16 @@ class App:
             except OSError:
                 pass
             p.wait(5)
+
+    def backtrace(self):
+        """Every thread's stack of the running program (gdb, when installed): what a hang waits
+        on."""
+        if self.proc is None or self.proc.poll() is not None or not shutil.which('gdb'):
+            return ''
+        r = subprocess.run(['gdb', '-p', str(self.proc.pid), '-batch', '-nx',
+                            '-ex', 'thread apply all bt 25'], capture_output=True, text=True,
+                           timeout=120)
+        return '\n'.join(line for line in r.stdout.splitlines() if line.startswith(('#', 'Thread')))
 
     def cleanup(self):
         """Removes the desktop's temporary folders (the output folder stays)."""
@@ -505,12 +544,25 @@ class App:
     def click_at(self, acc, dx=0.5, dy=0.5, button=1):
         """A real pointer click at a fraction of the object's extents."""
         x, y, w, h = self.extents(acc)
-        self._xdotool('mousemove', '--sync', str(int(x + w * dx)), str(int(y + h * dy)))
-        self._xdotool('click', str(button))
-        self.settle()
+        self.click_xy(x + w * dx, y + h * dy, button)
+
+    def move_pointer(self, x, y):
+        # Not "mousemove --sync": it waits for a motion event that never comes when the pointer
+        # is already there.
+        x, y = int(x), int(y)
+        self._xdotool('mousemove', str(x), str(y))
+        end = time.time() + 2
+        while time.time() < end:
+            where = dict(kv.split(':') for kv in self._xdotool('getmouselocation').split()
+                         if ':' in kv)
+            if (int(where.get('x', -1)), int(where.get('y', -1))) == (x, y):
+                return
+            time.sleep(0.02)
+        raise AppError('the pointer did not move to %d,%d' % (x, y))
 
     def click_xy(self, x, y, button=1):
-        self._xdotool('mousemove', '--sync', str(int(x)), str(int(y)))
+        """A real pointer click at a point of the screen."""
+        self.move_pointer(x, y)
         self._xdotool('click', str(button))
         self.settle()
 
@@ -569,32 +621,42 @@ class App:
         return path
 
     def close_window(self, timeout=20):
-        """Asks the main window to close as a window manager does (WM_DELETE_WINDOW) and waits
-        for the program to end; returns its exit status, or None if it is still running."""
-        from Xlib import X, display, protocol
+        """Closes the main window as a user does through the window manager (openbox's Alt+F4,
+        which sends WM_DELETE_WINDOW with the key's time) and waits for the program to end;
+        returns its exit status, or None if it is still running."""
+        from Xlib import display
         self.closed_by_us = True
-        out = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(self.proc.pid)],
-                             env=self.env, capture_output=True, text=True).stdout.split()
-        if out and self.proc.poll() is None:
+        if self.proc.poll() is None:
             d = display.Display(self.env['DISPLAY'])
             try:
-                proto = d.intern_atom('WM_PROTOCOLS')
-                delete = d.intern_atom('WM_DELETE_WINDOW')
-                for wid in out:
-                    win = d.create_resource_object('window', int(wid))
-                    if win.get_wm_name() is None and not win.get_wm_class():
-                        continue
-                    ev = protocol.event.ClientMessage(window=win, client_type=proto,
-                                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-                    win.send_event(ev, event_mask=X.NoEventMask)
-                    d.flush()
-                    break
+                main = self._main_window(d)
             finally:
                 d.close()
+            if main is None:
+                raise AppError('the program has no main window to close')
+            self._xdotool('windowactivate', str(main.id))
+            self._wait_quietly(lambda: self._xdotool('getactivewindow').strip() == str(main.id),
+                               5 * self.scale, 'the main window never became active')
+            self._xdotool('key', '--clearmodifiers', 'alt+F4')
         try:
             return self.proc.wait(timeout * self.scale)
         except subprocess.TimeoutExpired:
             return None
+
+    def _main_window(self, d):
+        """The program's own top-level window: a normal window, not a dialog, menu or tooltip,
+        all of which belong to the same process."""
+        wids = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(self.proc.pid)],
+                              env=self.env, capture_output=True, text=True).stdout.split()
+        kind = d.intern_atom('_NET_WM_WINDOW_TYPE')
+        normal = d.intern_atom('_NET_WM_WINDOW_TYPE_NORMAL')
+        for wid in wids:
+            win = d.create_resource_object('window', int(wid))
+            types = win.get_full_property(kind, 0)
+            if types is None or normal not in types.value or win.get_wm_transient_for():
+                continue
+            return win
+        return None
 
     # ---- what the program stored and handed out -----------------------------------------------
     def db_path(self):

@@ -74,10 +74,15 @@ def main():
                                    ''.join(traceback.format_exception(e)).rstrip()))
             # The end every session has: the window closed as a window manager closes it.
             if app.exit_status is None:
-                status = app.close_window()
+                try:
+                    status = app.close_window()
+                except Exception as e:
+                    status = None
+                    problems.append('closing the window failed: %s' % e)
                 if status is None:
                     problems.append('the program did not end within %.0f s of its window being '
-                                    'closed' % (20 * app.scale))
+                                    'closed (shown: %r)\n%s' % (20 * app.scale, app.windows(),
+                                                                app.backtrace()))
             if app.crashed():
                 problems.append('the program crashed: ' + app.describe_end())
     except Exception as e:

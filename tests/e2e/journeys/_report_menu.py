@@ -32,8 +32,13 @@ def open_demo_room(app):
         card = app.find(PROJECT, role='list item', timeout=30)
         app.click_at(card)
     with app.step('choose its room'):
-        app.press(ROOM, timeout=20)
+        # A project of one room opens on it; with several, the room is chosen from a list.
+        app.wait_for(lambda: report_button(app) or app.all(ROOM, role='list item')
+                     or app.all(ROOM, role='push button'), 30, 'the room or its workspace')
+        if not report_button(app):
+            app.press(ROOM)
     with app.step('the workspace of the room is shown'):
+        app.window('%s — %s' % (PROJECT, ROOM), timeout=30)
         app.wait_for(lambda: report_button(app), 30, 'the workspace\'s report button')
         app.wait_for(lambda: report_ready(app), 30, 'the report button to be enabled')
 
@@ -136,3 +141,97 @@ def still_responsive(app):
     app.settle(0.4)
     app.key('Escape')
     app.wait_for(lambda: report_ready(app), 10, 'the report button after the menu closed')
+
+
+def confirm_replace(app):
+    """The chooser asks before replacing a file; the user says yes."""
+    for name in ('Oui', 'Yes', '&Oui', '&Yes'):
+        found = app.all(name, role='push button')
+        if found:
+            app.click_at(found[0])
+            return
+    app.wait_for(lambda: app.all('Oui', role='push button') or app.all('Yes', role='push button'),
+                 10, 'the chooser to ask whether to replace the file')
+    confirm_replace(app)
+
+
+PRINT_TO_FILE = ('Imprimer dans un fichier (PDF)', 'Print to File (PDF)')
+
+
+def print_dialog(app, timeout=30):
+    """The system print dialog, titled with the report's file name."""
+    return app.window(SUGGESTED_NAMES[SAVE_PDF], role='dialog', timeout=timeout)
+
+
+def choose_print_to_file(app, dialog):
+    """Picks the printer that writes a PDF file, with the keys in the printer list."""
+    combo = app.find(role='combo box', within=dialog)
+    if combo.name in PRINT_TO_FILE:
+        return combo
+    app.click_at(combo)
+    app.settle(0.4)
+    for _ in range(10):  # the list pops up; walk it until the PDF printer is the choice
+        app.key('Down')
+        app.key('Return')
+        if combo.name in PRINT_TO_FILE:
+            return combo
+        app.click_at(combo)
+        app.settle(0.4)
+    raise AppError('no "Print to File (PDF)" printer in %r' % combo.name)
+
+
+def output_file_field(app, dialog):
+    for acc in app.all(role='text', within=dialog):
+        name = (acc.name or '').lower()
+        if 'sortie' in name or 'output' in name:
+            return acc
+    raise AppError('no output file field in the print dialog: %r' % app.texts(within=dialog))
+
+
+def print_to(app, path):
+    """Answers the real print dialog: the PDF printer, the output file typed in, Print."""
+    dialog = print_dialog(app)
+    choose_print_to_file(app, dialog)
+    app.set_text(output_file_field(app, dialog), path)
+    app.press('Imprimer', role='push button', within=dialog)
+    app.wait_for(lambda: not app.showing(dialog), 20, 'the print dialog to close on Print')
+
+
+def chooser_journey(app, entry, label, targets, check):
+    """One entry that saves a file: cancelled in the chooser first, then saved to each target in
+    turn (a target met again is written over, the chooser's question answered yes), each file
+    checked by check(path)."""
+    folder = os.path.dirname(targets[0])
+    os.makedirs(folder, exist_ok=True)
+    with app.step('%s, cancelled in the chooser with Escape' % label):
+        before = files_in(folder)
+        menu_entry(app, entry)
+        cancel_chooser(app, entry)
+    with app.step('%s: the cancel wrote nothing and the workspace still answers' % label):
+        app.settle(1)
+        nothing_written_by_cancel(app, folder, before, entry)
+        still_responsive(app)
+    written = {}
+    for turn, target in enumerate(targets, 1):
+        again = target in written
+        with app.step('%s #%d: path typed into the chooser%s' % (label, turn,
+                                                               ', over the last file' if again
+                                                               else '')):
+            menu_entry(app, entry)
+            save_through_chooser(app, entry, target)
+            if again:
+                confirm_replace(app)
+        with app.step('%s #%d: the file is written whole and the workspace says where'
+                      % (label, turn)):
+            if again:
+                app.wait_for(lambda: os.stat(target).st_mtime_ns != written[target], 30,
+                             'the file to be written a second time')
+            wait_saved_notice(app, target)
+            app.wait_file(target)
+            check(target)
+            written[target] = os.stat(target).st_mtime_ns
+    with app.step('%s: only the chosen files are in the folder' % label):
+        expected = sorted({os.path.basename(t) for t in targets})
+        if files_in(folder) != expected:
+            raise AppError('the folder holds %r, expected %r (a temporary file left behind?)'
+                           % (files_in(folder), expected))

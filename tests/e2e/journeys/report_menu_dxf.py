@@ -1,0 +1,33 @@
+"""Report menu, "Exporter le plan (DXF)", through the real file chooser: once cancelled, then
+exported twice in a row (to a new file, then over it). The file is a whole DXF drawing: its
+sections, entities and the end-of-file mark."""
+from driver import AppError
+import _report_menu as rm
+
+
+def check_dxf(path):
+    with open(path, 'rb') as f:
+        text = f.read().decode('utf-8', errors='replace')
+    # A DXF is pairs of lines: a group code, then its value.
+    lines = [line.strip() for line in text.splitlines()]
+    if len(lines) % 2:
+        raise AppError('%s has an odd number of lines: a group code without its value' % path)
+    pairs = list(zip(lines[0::2], lines[1::2]))
+    if pairs[0] != ('0', 'SECTION') or pairs[-1] != ('0', 'EOF'):
+        raise AppError('%s does not open with a SECTION and end with EOF: %r ... %r'
+                       % (path, pairs[:2], pairs[-2:]))
+    names = [pairs[i + 1][1] for i, p in enumerate(pairs[:-1]) if p == ('0', 'SECTION')]
+    if 'ENTITIES' not in names:
+        raise AppError('%s has no ENTITIES section (sections: %r)' % (path, names))
+    entities = [v for c, v in pairs if c == '0' and v in ('LINE', 'LWPOLYLINE', 'POLYLINE',
+                                                          'CIRCLE', 'TEXT', 'MTEXT', 'INSERT')]
+    if not entities:
+        raise AppError('%s draws nothing' % path)
+    if rm.ROOM not in text and 'Local_01' not in text:
+        raise AppError('%s does not name the room %r' % (path, rm.ROOM))
+
+
+def run(app):
+    target = app.path('Exports', 'plan.dxf')
+    rm.open_demo_room(app)
+    rm.chooser_journey(app, rm.PLAN_DXF, 'export the plan (DXF)', [target, target], check_dxf)
