@@ -272,27 +272,10 @@ def choose(app, label, entry, within=None):
     return box
 
 
-def close_from_window_manager(app, timeout=20):
-    """Close the main window the way a user does from the keyboard: the window manager's Alt+F4
-    on the main window, made active first. Returns the exit status, None if the program still
-    runs after `timeout`."""
-    app.closed_by_us = True
-    ids = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(app.proc.pid)],
-                         env=app.env, capture_output=True, text=True).stdout.split()
-    if ids:
-        subprocess.run(['xdotool', 'windowactivate', '--sync', ids[0]], env=app.env,
-                       capture_output=True, timeout=10)
-        app.key('alt+F4')
-    try:
-        return app.proc.wait(timeout * app.scale)
-    except subprocess.TimeoutExpired:
-        return None
-
-
 def quit_cleanly(app):
     """The session's end: the window closed from the window manager, the program gone with
     status 0."""
-    status = close_from_window_manager(app)
+    status = app.close_window()
     expect(status == 0, 'the program ended with status %r when its window was closed (%s)'
            % (status, app.describe_end()))
 
@@ -311,3 +294,15 @@ def restart(app):
     app.wait_for(lambda: any(app.showing(w) for w in app._windows()), 30,
                  'the program, started again, to show its window')
     return app
+
+
+def open_demo_room(app):
+    """From the home shell into the demonstration room's workspace, once the shell lists it;
+    returns the project's and the room's ids."""
+    card = app.find('Atelier A', role='list item', timeout=30)
+    project_id = wait_db(app, 'select id from projects where is_demo = 1',
+                         what='the demonstration project')[0][0]
+    room_id = app.db('select id from rooms where project_id = ?', (project_id,))[0][0]
+    app.click_at(card)
+    app.find('Ajouter un support', role='push button', timeout=30)
+    return project_id, room_id

@@ -1,7 +1,7 @@
 """The workspace's project-and-room editor: names and sizes typed field by field, a room too small
 and a room that would leave supports outside both refused with their reason shown, then the
 change saved: the project, the room and the wall and ceiling supports follow it in the database."""
-from _common import expect, fill, message_shown, quit_cleanly, wait_db
+from _common import expect, fill, message_shown, open_demo_room, quit_cleanly, wait_db
 
 TOO_SMALL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
 SUPPORTS_OUTSIDE = ('Déplacez les supports dans les nouvelles limites du local avant de le '
@@ -10,10 +10,7 @@ SUPPORTS_OUTSIDE = ('Déplacez les supports dans les nouvelles limites du local 
 
 def run(app):
     with app.step('open the demo room in the workspace'):
-        project_id, name = app.db('select id, name from projects where is_demo = 1')[0]
-        room_id = app.db('select id from rooms where project_id = ?', (project_id,))[0][0]
-        app.press(name, role='list item')
-        app.find('Projet et local', role='push button', timeout=15)
+        project_id, room_id = open_demo_room(app)
 
     with app.step('the room editor: names and sizes clicked into and typed'):
         app.press('Projet et local', role='push button')

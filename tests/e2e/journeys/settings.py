@@ -16,6 +16,7 @@ def template_description(app):
 
 def run(app):
     with app.step('the interface starts in French, in millimetres, anthracite'):
+        app.find('Atelier A', role='list item', timeout=30)  # the shell has read the database
         app.press('Bibliothèque')
         mm_text = template_description(app)
         expect('mm' in mm_text, 'template card reads %r' % mm_text)
@@ -65,6 +66,8 @@ def run(app):
         app.press('Anthracite')
         wait_db(app, SETTINGS, check=lambda r: r == FRENCH_MM_DARK, what='settings stored')
         app.wait_for(lambda: common.window_luminance(app) < dark + 0.1, 5, 'dark window')
+        app.press('Bibliothèque')
+        app.wait_for(lambda: template_description(app) == mm_text, 5, 'dimension in millimetres')
 
     with app.step('close the window: the program ends cleanly, the settings kept'):
         quit_cleanly(app)

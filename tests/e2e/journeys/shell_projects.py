@@ -37,6 +37,7 @@ def open_card_part(app, project_name, part_name):
 def run(app):
     with app.step('the shell lists the projects'):
         app.wait_text('Mes projets')
+        app.find('Atelier A', role='list item', timeout=30)  # the shell has read the database
         before = app.db('select count(*) from projects')[0][0]
 
     with app.step('new project: every field clicked into and typed'):

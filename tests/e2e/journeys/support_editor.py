@@ -2,8 +2,8 @@
 saddle, a custom plate — each stored with its surface, coordinates and model; a position outside
 the room refused with its reason shown; one support edited; one deleted after confirming, and the
 deletion undone."""
-from _common import (choose, dialog, expect, fill, message_shown, press_in, quit_cleanly,
-                     wait_db)
+from _common import (choose, dialog, expect, fill, message_shown, open_demo_room, press_in,
+                     quit_cleanly, wait_db)
 
 LABEL = 'Numéro / référence du support'
 PLATE = 'Platine standard 200 × 120'
@@ -39,11 +39,8 @@ def select(app, label):
 
 def run(app):
     with app.step('open the demo room in the workspace'):
-        project_id, name = app.db('select id, name from projects where is_demo = 1')[0]
-        room_id = app.db('select id from rooms where project_id = ?', (project_id,))[0][0]
+        _, room_id = open_demo_room(app)
         before = app.db('select count(*) from supports where room_id = ?', (room_id,))[0][0]
-        app.press(name, role='list item')
-        app.find('Ajouter un support', role='push button', timeout=15)
 
     with app.step('library plate: a standard plate on the floor'):
         editor = open_editor(app)

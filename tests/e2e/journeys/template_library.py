@@ -10,6 +10,7 @@ NAME = 'Platine essai 250'
 
 def run(app):
     with app.step('open the library section'):
+        app.find('Atelier A', role='list item', timeout=30)  # the shell has read the database
         app.press('Bibliothèque')
         app.wait_text('Bibliothèque de supports')
         before = app.db('select count(*) from support_templates')[0][0]
@@ -44,10 +45,7 @@ def run(app):
 
     with app.step('open the demo room in the workspace'):
         app.press('Projets')
-        demo = app.db('select p.name from projects p join rooms r on r.project_id = p.id '
-                      'where p.is_demo = 1')[0][0]
-        app.press(demo, role='list item')
-        app.find('Ajouter un support', timeout=15)
+        common.open_demo_room(app)
 
     with app.step('the support editor offers the new template in library mode'):
         app.press('Ajouter un support', role='push button')
