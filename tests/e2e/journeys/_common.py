@@ -2,7 +2,6 @@
 does (a pointer click into it, then the keyboard), checking that a refusal is shown and readable,
 and waiting for the database to hold what the screen promised."""
 import subprocess
-import time
 
 
 def _atspi():
@@ -13,6 +12,12 @@ def _atspi():
 
 class JourneyError(AssertionError):
     pass
+
+
+def _still_running(app):
+    """Re-raise as it is a wait that failed because the program ended: that is the finding."""
+    if app.exit_status is not None and not app.closed_by_us:
+        raise
 
 
 def _state(acc):
@@ -115,6 +120,7 @@ def fill(app, name, text, index=0, within=None):
     try:
         app.wait_for(lambda: focused(acc), 3, 'focus')
     except Exception:
+        _still_running(app)
         raise JourneyError('clicking into field %r (at %d,%d %dx%d) did not put the caret in it'
                            % (name, x, y, w, h))
     # Journeys type plain ASCII: xdotool maps a spare key code to an accented letter for the time
@@ -127,6 +133,7 @@ def fill(app, name, text, index=0, within=None):
             app.wait_for(lambda: text_of(acc) == text, 3, 'typed text')
             return acc
         except Exception:
+            _still_running(app)
             if all(ord(c) < 128 for c in text):
                 break
     raise JourneyError('field %r reads %r after typing %r' % (name, text_of(acc), text))
@@ -163,6 +170,7 @@ def message_shown(app, message, timeout=5):
     try:
         return app.wait_for(look, timeout, 'message')
     except Exception:
+        _still_running(app)
         hidden = [a for a in everything(app)
                   if message in (a.name or '') or message in text_of(a)
                   or message in (a.description or '')]
@@ -185,16 +193,13 @@ def wait_db(app, sql, args=(), check=bool, timeout=10, what=None):
     try:
         return app.wait_for(look, timeout, what or sql)[0]
     except Exception:
+        _still_running(app)
         raise JourneyError('%s: the database holds %r' % (what or sql, last[0]))
 
 
 def expect(cond, message):
     if not cond:
         raise JourneyError(message)
-
-
-def settle(seconds=0.4):
-    time.sleep(seconds)
 
 
 def window_luminance(app):
@@ -260,7 +265,7 @@ def choose(app, label, entry, within=None):
     if entry not in items:
         raise JourneyError('drop-down %r offers %r, not %r' % (label, items, entry))
     app.click_at(box)
-    settle(0.5)
+    app.settle(0.5)  # the list opens
     app.key('Home')
     for _ in range(items.index(entry)):
         app.key('Down')
