@@ -606,7 +606,7 @@ class App:
         acc = self.press(button) if isinstance(button, str) else button
         if not isinstance(button, str):
             self.click_at(acc)
-        self.settle(0.4)
+        self.wait_for(self.popup_shown, 10, 'a menu to pop up under %r' % (acc.name,))
         self.key(*(['Down'] * downs))
         self.key('Return')
         return acc
@@ -653,10 +653,34 @@ class App:
         for wid in wids:
             win = d.create_resource_object('window', int(wid))
             types = win.get_full_property(kind, 0)
-            if types is None or normal not in types.value or win.get_wm_transient_for():
+            if types is None or normal not in types.value or win.get_wm_transient_for() \
+                    or win.get_attributes().override_redirect:
                 continue
             return win
         return None
+
+    def popup_shown(self):
+        """True while one of the program's popup menus is on screen (popups are out of the
+        accessibility tree; the window manager's view of them is not)."""
+        from Xlib import display
+        d = display.Display(self.env['DISPLAY'])
+        try:
+            wids = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid',
+                                   str(self.proc.pid)], env=self.env, capture_output=True,
+                                  text=True).stdout.split()
+            kind = d.intern_atom('_NET_WM_WINDOW_TYPE')
+            tooltip = d.intern_atom('_NET_WM_WINDOW_TYPE_TOOLTIP')
+            for wid in wids:
+                # Qt maps its popups itself (override-redirect) and marks them "normal".
+                win = d.create_resource_object('window', int(wid))
+                if not win.get_attributes().override_redirect:
+                    continue
+                types = win.get_full_property(kind, 0)
+                if types is None or tooltip not in types.value:
+                    return True
+            return False
+        finally:
+            d.close()
 
     # ---- what the program stored and handed out -----------------------------------------------
     def db_path(self):

@@ -138,8 +138,9 @@ def still_responsive(app):
     menu opens again and closes on Escape, and the button is enabled."""
     app.wait_for(lambda: report_ready(app), 30, 'the report button to be enabled again')
     app.click_at(report_button(app))
-    app.settle(0.4)
+    app.wait_for(app.popup_shown, 10, 'the report menu to open on a click')
     app.key('Escape')
+    app.wait_for(lambda: not app.popup_shown(), 10, 'the report menu to close on Escape')
     app.wait_for(lambda: report_ready(app), 10, 'the report button after the menu closed')
 
 

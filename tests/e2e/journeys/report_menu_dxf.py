@@ -1,13 +1,19 @@
 """Report menu, "Exporter le plan (DXF)", through the real file chooser: once cancelled, then
-exported twice in a row (to a new file, then over it). The file is a whole DXF drawing: its
-sections, entities and the end-of-file mark."""
+exported twice in a row (to a new file, then over it). The file is a whole DXF drawing (sections,
+entities, the end-of-file mark) whose texts give the room's sides and name every support."""
 from driver import AppError
 import _report_menu as rm
 
 
 def check_dxf(path):
     with open(path, 'rb') as f:
-        text = f.read().decode('utf-8', errors='replace')
+        raw = f.read()
+    # Before AutoCAD 2007 the file's texts are in the code page its header names.
+    codec = 'cp1252' if b'ANSI_1252' in raw else 'utf-8'
+    try:
+        text = raw.decode(codec)
+    except UnicodeDecodeError as e:
+        raise AppError('%s is not %s text: %s' % (path, codec, e))
     # A DXF is pairs of lines: a group code, then its value.
     lines = [line.strip() for line in text.splitlines()]
     if len(lines) % 2:
@@ -23,8 +29,11 @@ def check_dxf(path):
                                                           'CIRCLE', 'TEXT', 'MTEXT', 'INSERT')]
     if not entities:
         raise AppError('%s draws nothing' % path)
-    if rm.ROOM not in text and 'Local_01' not in text:
-        raise AppError('%s does not name the room %r' % (path, rm.ROOM))
+    texts = {v for c, v in pairs if c == '1'}
+    wanted = {'X : 8000 mm', 'Y : 6000 mm', 'Console pompe', 'Support chemin de câbles',
+              'Suspente instrumentation'}
+    if not wanted <= texts:
+        raise AppError('%s lacks the texts %r (it has %r)' % (path, wanted - texts, texts))
 
 
 def run(app):
