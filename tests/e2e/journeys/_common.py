@@ -265,7 +265,7 @@ def choose(app, label, entry, within=None):
     if entry not in items:
         raise JourneyError('drop-down %r offers %r, not %r' % (label, items, entry))
     app.click_at(box)
-    app.settle(0.5)  # the list opens
+    app.wait_for(app.popup_shown, 10, 'the list of %r to open' % label)
     app.key('Home')
     for _ in range(items.index(entry)):
         app.key('Down')

@@ -113,9 +113,7 @@ def run(app):
         app.find(NAME, role='list item', timeout=10)
 
     with app.step('delete one project after confirming'):
-        app.click_at(open_card_part(app, NAME, 'Actions du projet'))
-        app.key('Down')
-        app.key('Return')
+        app.choose_from_menu(open_card_part(app, NAME, 'Actions du projet'), 1)  # "Supprimer"
         app.find('Supprimer le projet ?', role='dialog')
         app.press('Supprimer', role='push button')
         rows = wait_db(app, 'select id from projects where name = ?', (NAME,),
