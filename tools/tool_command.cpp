@@ -56,8 +56,9 @@ QString usageText()
                            "-, @, a tab or a carriage return gets a leading apostrophe,\nso a "
                            "spreadsheet shows it instead of running it as a formula; --raw writes "
                            "texts\nexactly as stored, for scripts.\n"
-                           "dxf writes the room's plan (AutoCAD 2000) in survey coordinates, in "
-                           "millimetres.\n");
+                           "dxf writes the room's plan (AutoCAD 2000) in millimetres, the survey "
+                           "origin at 0,0; a survey\nframe that mirrors the plan keeps the plan's "
+                           "axes, with a note saying how to read X and Y.\n");
     return text;
 }
 
