@@ -9,11 +9,15 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
     libqt6svg6 libqt6sql6 qt6-qpa-plugins
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
+    # The report's document information (author, subject, keywords) that Qt's PDF writer lacks.
+    libqpdf-dev
     # The report's faces; CJK (Droid Sans Fallback) and emoji (Symbola) are read from the system.
     fonts-dejavu-core ttf-bitstream-vera fonts-droid-fallback fonts-symbola
     libgtest-dev libgmock-dev libbenchmark-dev
     # Readers that are not ours for the exports' tests: Python's csv module and ezdxf.
     python3 python3-ezdxf
+    # Rendering the DXF plan to look at it (ezdxf's drawing add-on draws with matplotlib).
+    python3-matplotlib
     clang clang-format libclang-rt-14-dev
     xvfb xauth imagemagick poppler-utils
     dbus-x11 libxkbcommon-x11-0 libxcb-cursor0
@@ -23,6 +27,8 @@ packages=(
     at-spi2-core python3-pyatspi python3-xlib xdotool openbox x11-utils dbus-daemon dbus-bin
     desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
     man-db groff-base dpkg-dev file
+    # The packaging test checks the Debian package with Debian's own policy checker.
+    lintian
 )
 
 missing=()

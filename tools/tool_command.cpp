@@ -57,9 +57,13 @@ QString usageText()
                            "keys.\n"
                            "\ncsv writes the room's support coordinates: UTF-8 with a byte-order "
                            "mark, \";\" between\nfields, CRLF line ends, a decimal comma when the "
-                           "stored interface language is French.\n"
-                           "dxf writes the room's plan (AutoCAD 2000) in survey coordinates, in "
-                           "millimetres.\n");
+                           "stored interface language is French.\nA text that begins with =, +, "
+                           "-, @, a tab or a carriage return gets a leading apostrophe,\nso a "
+                           "spreadsheet shows it instead of running it as a formula; --raw writes "
+                           "texts\nexactly as stored, for scripts.\n"
+                           "dxf writes the room's plan (AutoCAD 2000) in millimetres, the survey "
+                           "origin at 0,0; a survey\nframe that mirrors the plan keeps the plan's "
+                           "axes, with a note saying how to read X and Y.\n");
     return text;
 }
 

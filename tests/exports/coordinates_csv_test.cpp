@@ -1,6 +1,7 @@
 // The coordinates CSV read back by a reader that is not a spreadsheet (Python's csv module): every
-// field as written, whatever the labels and notes hold; the bytes a spreadsheet needs to open it
-// as columns; the number forms of both interface languages.
+// field as written, whatever the labels and notes hold; texts that a spreadsheet would run as a
+// formula neutralised, numbers never; the bytes a spreadsheet needs to open it as columns; the
+// number forms of both interface languages.
 
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -162,10 +163,98 @@ TEST(CoordinatesCsv, BytesASpreadsheetExpects)
     EXPECT_TRUE(text.endsWith(QStringLiteral(";-45;Platine;Platine standard;100;100;10;4;12;100;60;"
                                              "; espaces autour \r\n")));
 
+    // A tab inside a text is quoted too, for a spreadsheet set to split on it.
+    SupportPlacement separators;
+    separators.label = QStringLiteral("a\tb");
+    separators.notes = QStringLiteral("un, deux");
+    const QString quoted = QString::fromUtf8(
+        exports::coordinatesCsv(csvRoom(), {separators}, Strings(QStringLiteral("fr"), {})));
+    EXPECT_TRUE(quoted.contains(QStringLiteral("\r\n1;\"a\tb\";Sol;")));
+    EXPECT_TRUE(quoted.endsWith(QStringLiteral(";un, deux\r\n")));
+
     // A room without supports: the header record alone.
     const QByteArray empty
         = exports::coordinatesCsv(csvRoom(), {}, Strings(QStringLiteral("en"), {}));
     EXPECT_EQ(empty.count("\r\n"), 1);
+}
+
+// Texts that would start a formula in a spreadsheet, each put in a label, a model and a note, and
+// what the neutralised file holds for them; the exact file holds them as stored. The support
+// stands outside the room and turned backwards, so its numbers begin with "-" and must stay
+// numbers.
+TEST(CoordinatesCsv, FormulaStartsAreNeutralisedExceptInTheExactForm)
+{
+    const std::optional<QString> python = pythonWith(QStringLiteral("csv"));
+    if (!python)
+        GTEST_SKIP() << "python3 is not installed";
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString neutralised;
+    };
+    const QList<Case> cases = {
+        {"sum", "=1+1", "'=1+1"},
+        {"live link", "=HYPERLINK(\"http://example.org\";\"clic\")",
+         "'=HYPERLINK(\"http://example.org\";\"clic\")"},
+        {"plus", "+33 6 12", "'+33 6 12"},
+        {"minus", "-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+        {"at", "@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"tab", "\t=1+1", "'\t=1+1"},
+        {"carriage return", "\r=1+1", "'\r=1+1"},
+        {"inside only", "a=b-c", "a=b-c"},
+        {"after a space", " =1+1", " =1+1"},
+        {"apostrophe already", "'=1", "'=1"},
+        {"line break first", "\n=1", "\n=1"},
+        {"empty", "", ""},
+    };
+    QList<SupportPlacement> supports;
+    for (const Case &c : cases) {
+        SupportPlacement s;
+        s.label = c.text;
+        s.model = c.text;
+        s.notes = c.text;
+        s.xMm = -250.5;
+        s.yMm = -12;
+        s.zMm = -3;
+        s.rotationDeg = -90;
+        s.plateLengthMm = 200;
+        s.plateWidthMm = 100;
+        supports.append(s);
+    }
+    QTemporaryDir dir;
+    QStringList files;
+    for (const exports::CsvTexts texts :
+         {exports::CsvTexts::neutralised, exports::CsvTexts::exact}) {
+        files.append(dir.filePath(QStringLiteral("%1.csv").arg(files.size())));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            exports::coordinatesCsv(csvRoom(), supports, Strings(QStringLiteral("en"), {}), texts));
+    }
+    QString error;
+    const std::optional<QJsonArray> read
+        = runReader(*python, QStringLiteral("read_csv.py"), files, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_EQ(read->size(), 2);
+    for (int f = 0; f < 2; ++f) {
+        const bool exact = f == 1;
+        const QJsonArray rows = (*read)[f].toArray();
+        ASSERT_EQ(rows.size(), cases.size() + 1);
+        for (int i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(exact ? "exact: " : "neutralised: ") + cases[i].name);
+            const QJsonArray fields = rows[i + 1].toArray();
+            ASSERT_EQ(fields.size(), 18);
+            const QString want = exact ? cases[i].text : cases[i].neutralised;
+            EXPECT_EQ(fields[1].toString(), want);  // label
+            EXPECT_EQ(fields[8].toString(), want);  // model
+            EXPECT_EQ(fields[17].toString(), want); // notes
+            // Survey X is the length less the stored x; every number keeps its sign.
+            const QStringList numbers = {fields[3].toString(), fields[4].toString(),
+                                         fields[5].toString(), fields[6].toString()};
+            EXPECT_EQ(numbers, QStringList({"6250.5", "-12", "-3", "-90"}));
+        }
+    }
 }
 
 TEST(CoordinatesCsv, NumberForms)

@@ -1,5 +1,6 @@
 // tavolune-tool csv and dxf, run as scripts run them: the same bytes the application exports,
-// exit status 1 for an unknown project or room and for an unwritable file, which stays as it was.
+// texts exactly as stored with csv --raw, exit status 1 for an unknown project or room and for an
+// unwritable file, which stays as it was.
 
 #include "core/atomic_file.h"
 #include "core/database/local_store.h"
@@ -81,6 +82,51 @@ TEST_F(ExportCommands, WriteWhatTheApplicationExports)
     ASSERT_EQ(dxf.status, 0) << dxf.err.toStdString();
     EXPECT_EQ(readFile(path(QStringLiteral("p.dxf"))),
               exports::planDxf(*room, supports, SurfacePalette(), PipeRouteMode::ninety));
+}
+
+// A label and a note that a spreadsheet would run: neutralised by default, as the application
+// writes them, and exactly as stored with --raw, wherever the option stands.
+TEST_F(ExportCommands, CsvRawKeepsFormulaTextsExactly)
+{
+    {
+        std::shared_ptr<LocalStore> store = databases.openStore();
+        SupportPlacement formula = supports.first();
+        formula.label = QStringLiteral("=HYPERLINK(\"http://example.org\";\"clic\")");
+        formula.notes = QStringLiteral("@SUM(A1)");
+        await(store->saveSupport(formula));
+        supports = await(store->supports(QStringLiteral("demo-room")));
+        await(store->close());
+    }
+    const Strings english(QStringLiteral("en"), {});
+    const QByteArray neutralised
+        = exports::coordinatesCsv(*room, supports, english, exports::CsvTexts::neutralised);
+    const QByteArray exact
+        = exports::coordinatesCsv(*room, supports, english, exports::CsvTexts::exact);
+    ASSERT_TRUE(neutralised.contains("'=HYPERLINK(") && neutralised.contains(";'@SUM(A1)"));
+    ASSERT_TRUE(exact.contains(";\"=HYPERLINK(") && exact.contains(";@SUM(A1)"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        const QByteArray &expected;
+    };
+    const QString out = path(QStringLiteral("c.csv"));
+    const Case cases[] = {
+        {"default", {"csv", "demo-project", "demo-room", out}, neutralised},
+        {"--raw first", {"csv", "--raw", "demo-project", "demo-room", out}, exact},
+        {"--raw last", {"csv", "demo-project", "demo-room", out, "--raw"}, exact},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun result = run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(readFile(out), c.expected);
+    }
+    const ToolRun missing = run({"csv", "--raw", "demo-project", "demo-room"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("csv [--raw] PROJECT_ID ROOM_ID OUT.csv")))
+        << missing.err.toStdString();
 }
 
 TEST_F(ExportCommands, UnknownIdsAndUnwritableFilesExitOne)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop reads from it: the desktop
-# entry, the AppStream file, the MIME package and its lookup, the man page, and the program
-# starting from the prefix alone.
+# entry, the AppStream file, the MIME package and its lookup, the man pages, and the program
+# starting from the prefix alone. Then builds the Debian package from the same build and has
+# lintian check it: no error, no warning.
 set -euo pipefail
 build_dir=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,7 +17,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 for f in bin/TavolunePlus bin/tavolune-tool share/applications/$id.desktop \
     share/icons/hicolor/scalable/apps/$id.svg share/mime/packages/$id.xml \
-    share/metainfo/$id.metainfo.xml share/man/man1/tavolune-tool.1; do
+    share/metainfo/$id.metainfo.xml share/man/man1/tavolune-tool.1.gz \
+    share/man/man1/TavolunePlus.1.gz share/doc/tavolune-plus/copyright \
+    share/doc/tavolune-plus/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "missing $f"
 done
 for size in 16 32 48 64 128 256 512; do
@@ -41,9 +44,24 @@ type=$(XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/data:/usr/share xdg-mime que
 type=$(XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$work/data:/usr/share xdg-mime query filetype "$work/attachment")
 [ "$type" = "application/x-tavolune" ] || fail "a project file without ending is $type"
 
-# The man page renders, and says what --help says.
-MANWIDTH=100 man -l -P cat "$prefix/share/man/man1/tavolune-tool.1" >"$work/man.txt" 2>/dev/null
-grep -q 'report PROJECT_ID ROOM_ID OUT.pdf' "$work/man.txt" || fail "man page lacks the commands"
+# The man pages render without a complaint from man, and the tool's says what --help says and
+# names every command in its NAME line (what apropos and whatis show).
+for page in tavolune-tool TavolunePlus; do
+    warnings=$(MANWIDTH=100 man --warnings -l -P cat "$prefix/share/man/man1/$page.1.gz" 2>&1 >"$work/$page.txt")
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+grep -q 'report PROJECT_ID ROOM_ID OUT.pdf' "$work/tavolune-tool.txt" || fail "man page lacks the commands"
+grep -q 'csv \[--raw\] PROJECT_ID ROOM_ID OUT.csv' "$work/tavolune-tool.txt" || fail "man page lacks csv --raw"
+name_line=$(zcat "$prefix/share/man/man1/tavolune-tool.1.gz" | sed -n '/^\.SH NAME/{n;p}')
+for word in report CSV DXF; do
+    case "$name_line" in *"$word"*) ;; *) fail "the man page's NAME line lacks $word: $name_line" ;; esac
+done
+grep -q 'Usage\|SYNOPSIS' "$work/TavolunePlus.txt" || fail "TavolunePlus man page"
+
+# The changelog's latest entry is this version (the package takes its version from the build).
+version=$("$prefix/bin/TavolunePlus" --version | awk '{print $2}')
+first=$(zcat "$prefix/share/doc/tavolune-plus/changelog.gz" | head -1)
+[ "$first" = "tavolune-plus ($version) unstable; urgency=medium" ] || fail "changelog starts with: $first (version $version)"
 
 # The program from the prefix alone: its library comes from the prefix, not from the build.
 if ldd "$prefix/bin/TavolunePlus" | grep -q 'not found'; then fail "unresolved libraries"; fi
@@ -69,4 +87,15 @@ xvfb-run -a -s '-screen 0 1600x1000x24' bash -c '
     kill -0 $pid || exit 3
     kill -TERM $pid; wait $pid' _ "$prefix" "$XDG_DATA_HOME" || fail "the installed program did not start and stop cleanly"
 [ -n "$(ls "$XDG_DATA_HOME/Tavolune/TavolunePlus/")" ] || fail "the installed program opened no database"
+# The Debian package of this build, checked as Debian checks its own. Its binaries carry the build's
+# flags; scripts/package.sh builds the shipped package with Debian's hardening flags and checks
+# those with lintian too.
+(cd "$build_dir" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/deb/*.deb)
+# A build configured for /usr/local installs the program's private library under lib/ rather than
+# the multiarch folder, and CPack then adds an ldconfig call the /usr build (the shipped one)
+# does not get; that one tag alone is not this build's to answer for.
+suppress=()
+grep -q '^CMAKE_INSTALL_LIBDIR:PATH=lib$' "$build_dir/CMakeCache.txt" && suppress=(--suppress-tags maintscript-calls-ldconfig)
+lintian --fail-on error,warning "${suppress[@]}" "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt" >&2; fail "lintian"; }
 echo "install test passed"

@@ -91,10 +91,9 @@ TEST(ReportDocument, DemoRoomText)
              "Page 3 / 3",
          })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    // Letter-spaced, so pdftotext puts spaces inside the words.
-    EXPECT_TRUE(QString(text)
-                    .remove(QLatin1Char(' '))
-                    .contains(QStringLiteral("Tavolune+RAPPORTD'IMPLANTATION")));
+    // Letter-spaced, yet found as words by a search.
+    EXPECT_TRUE(text.contains(QStringLiteral("Tavolune+ RAPPORT D'IMPLANTATION")))
+        << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("Commentaire")), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("Tuyauterie")));
     EXPECT_EQ(pdfPageCount(pdf), 3);
@@ -120,13 +119,53 @@ TEST(ReportDocument, FontsEmbeddedAndMetadata)
                                     QStringLiteral("BitstreamVeraSans-Bold")}))
         << qPrintable(fonts);
 
-    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {}, pdf);
-    EXPECT_THAT(info.toStdString(), HasSubstr(" Rapport Tavolune+ - Local 01\n"));
-    EXPECT_THAT(info.toStdString(), HasSubstr("595 x 842 pts (A4)"));
-    const QString xmp = popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta")}, pdf);
-    EXPECT_THAT(xmp.toStdString(),
-                HasSubstr("<dc:creator><rdf:Seq><rdf:li>Camille Martin</rdf:li></rdf:Seq>"));
-    EXPECT_THAT(xmp.toStdString(), HasSubstr("Rapport Tavolune+ - Local 01</rdf:li>"));
+    // What a viewer shows under Properties comes from the document information; the XMP says the
+    // same for the tools that read it instead.
+    const std::string info = popplerOutput(QStringLiteral("pdfinfo"), {}, pdf).toStdString();
+    EXPECT_THAT(info, HasSubstr("Title:           Rapport Tavolune+ - Local 01\n"));
+    EXPECT_THAT(info, HasSubstr("Author:          Camille Martin\n"));
+    EXPECT_THAT(info, HasSubstr("Subject:         DEMO-001 · Zone 04\n"));
+    EXPECT_THAT(info, HasSubstr("Keywords:        Tavolune+, rapport d'implantation, Atelier A, "
+                                "Local 01, DEMO-001, Zone 04\n"));
+    EXPECT_THAT(info, HasSubstr("Creator:         Tavolune+\n"));
+    EXPECT_THAT(info, HasSubstr("Pages:           3\n"));
+    EXPECT_THAT(info, HasSubstr("595 x 842 pts (A4)"));
+    const std::string xmp
+        = popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta")}, pdf).toStdString();
+    EXPECT_THAT(xmp, HasSubstr("<dc:creator><rdf:Seq><rdf:li>Camille Martin</rdf:li></rdf:Seq>"));
+    EXPECT_THAT(xmp, HasSubstr("Rapport Tavolune+ - Local 01</rdf:li>"));
+    EXPECT_THAT(xmp, HasSubstr("<rdf:li xml:lang=\"x-default\">DEMO-001 · Zone 04</rdf:li>"));
+    EXPECT_THAT(xmp, HasSubstr("<pdf:Keywords>Tavolune+, rapport d'implantation, Atelier A, "
+                               "Local 01, DEMO-001, Zone 04</pdf:Keywords>"));
+}
+
+// Names beyond PDFDocEncoding reach the document information intact (as UTF-16), commas inside a
+// name do not split it into two keywords, and a project without author, reference or site writes
+// no empty entries.
+TEST(ReportDocument, DocumentInformationOfAnyProject)
+{
+    Project project = demoProject();
+    project.name = QStringLiteral("Łódź, hall 2");
+    project.author = QStringLiteral("Zoë Ørsted 王");
+    project.reference = QStringLiteral("R-42");
+    project.site = QString();
+    const QByteArray pdf
+        = dated().buildNow(SurfacePalette(), PipeRouteMode::ninety, project, demoRoom(), {});
+    const std::string info = popplerOutput(QStringLiteral("pdfinfo"), {}, pdf).toStdString();
+    EXPECT_THAT(info, HasSubstr("Author:          Zoë Ørsted 王\n"));
+    EXPECT_THAT(info, HasSubstr("Subject:         R-42\n"));
+    EXPECT_THAT(info, HasSubstr("Keywords:        Tavolune+, rapport d'implantation, Łódź hall 2, "
+                                "Local 01, R-42\n"));
+
+    project.author.clear();
+    project.reference.clear();
+    const std::string bare = popplerOutput(QStringLiteral("pdfinfo"), {},
+                                           dated().buildNow(SurfacePalette(), PipeRouteMode::ninety,
+                                                            project, demoRoom(), {}))
+                                 .toStdString();
+    EXPECT_THAT(bare, Not(HasSubstr("Author:")));
+    EXPECT_THAT(bare, Not(HasSubstr("Subject:")));
+    EXPECT_THAT(bare, HasSubstr("Title:           Rapport Tavolune+ - Local 01\n"));
 }
 
 TEST(ReportDocument, MetadataIsEscaped)

@@ -1,5 +1,7 @@
-// tavolune-tool csv PROJECT_ID ROOM_ID OUT.csv: the room's support coordinates as the application
-// exports them, in the interface language stored in the database (decimal comma in French).
+// tavolune-tool csv [--raw] PROJECT_ID ROOM_ID OUT.csv: the room's support coordinates as the
+// application exports them, in the interface language stored in the database (decimal comma in
+// French). --raw keeps texts that would start a spreadsheet formula exactly as stored, for
+// scripts that read the file themselves.
 
 #include "tools/tool_command.h"
 
@@ -16,8 +18,9 @@ namespace tavolune::tool {
 
 namespace {
 
-int runCsv(ToolContext &context, const QStringList &arguments)
+int runCsv(ToolContext &context, QStringList arguments)
 {
+    const bool raw = arguments.removeAll(QStringLiteral("--raw")) > 0;
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("csv takes PROJECT_ID ROOM_ID OUT.csv"));
     const QString &projectId = arguments[0];
@@ -31,7 +34,9 @@ int runCsv(ToolContext &context, const QStringList &arguments)
             return 1;
         const Strings strings(store->language().result(), {});
         writeFileAtomically(outPath,
-                            exports::coordinatesCsv(records->room, records->supports, strings));
+                            exports::coordinatesCsv(records->room, records->supports, strings,
+                                                    raw ? exports::CsvTexts::exact
+                                                        : exports::CsvTexts::neutralised));
         store->close().waitForFinished();
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
         return 0;
@@ -41,8 +46,11 @@ int runCsv(ToolContext &context, const QStringList &arguments)
     }
 }
 
-const bool registered = registerCommand(
-    {QStringLiteral("csv"), QStringLiteral("csv PROJECT_ID ROOM_ID OUT.csv"), true, runCsv, {}});
+const bool registered = registerCommand({QStringLiteral("csv"),
+                                         QStringLiteral("csv [--raw] PROJECT_ID ROOM_ID OUT.csv"),
+                                         true,
+                                         runCsv,
+                                         {}});
 
 } // namespace
 

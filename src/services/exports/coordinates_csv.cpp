@@ -5,6 +5,7 @@
 #include "l10n/strings.h"
 #include "services/report/report_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,8 +63,9 @@ QString csvNumber(double value, QChar decimalMark)
 
 QString csvField(const QString &text)
 {
-    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
-                       || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u';' || c == u'"' || c == u'\n' || c == u'\r' || c == u'\t';
+    });
     if (!quote)
         return text;
     QString escaped = text;
@@ -71,12 +73,33 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString neutralisedText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return QLatin1Char('\'') + text;
+    default:
+        return text;
+    }
+}
+
 QByteArray coordinatesCsv(const Room &room, const QList<SupportPlacement> &supports,
-                          const Strings &strings)
+                          const Strings &strings, CsvTexts texts)
 {
     const QChar mark = strings.english() ? QLatin1Char('.') : QLatin1Char(',');
     auto number = [mark](double v) {
         return csvNumber(v, mark);
+    };
+    // Only the user's texts: the numbers keep their sign, and our own words never start so.
+    auto text = [texts](const QString &t) {
+        return texts == CsvTexts::exact ? t : neutralisedText(t);
     };
     const QStringList headers = {
         QStringLiteral("ID"),
@@ -115,14 +138,14 @@ QByteArray coordinatesCsv(const Room &room, const QList<SupportPlacement> &suppo
         const QPointF survey = room.toSurvey(s.xMm, s.yMm);
         addRecord({
             QString::number(i + 1),
-            s.label,
+            text(s.label),
             surfaceText(s.surface, strings),
             number(survey.x()),
             number(survey.y()),
             number(s.zMm),
             number(s.rotationDeg),
             kindText(s.kind, strings),
-            s.model,
+            text(s.model),
             number(s.plateLengthMm),
             number(s.plateWidthMm),
             number(s.plateThicknessMm),
@@ -131,7 +154,7 @@ QByteArray coordinatesCsv(const Room &room, const QList<SupportPlacement> &suppo
             number(s.spacingXmm),
             number(s.spacingYmm),
             s.isPipeSaddle() ? QString::number(s.routeOrder) : QString(),
-            s.notes,
+            text(s.notes),
         });
     }
     return out.toUtf8();

@@ -122,7 +122,7 @@ void layoutObject(Tags &t, const char *handle, const char *name, int flags, int 
 
 } // namespace
 
-void DxfWriter::addLayer(const QString &name, const QColor &color)
+void DxfWriter::addLayer(const QString &name, const std::optional<QColor> &color)
 {
     m_layers.append({name, color});
 }
@@ -214,16 +214,13 @@ void DxfWriter::circle(const QString &layer, const QPointF &centre, double radiu
 }
 
 void DxfWriter::text(const QString &layer, const QPointF &at, double height, const QString &text,
-                     HAlign h, VAlign v)
+                     double rotationDeg)
 {
     Tags t(entity("TEXT", layer, "AcDbText"));
-    t.point(10, at.x(), at.y())(40, real(height))(1, encodeText(text))(7, "Standard");
-    const bool aligned = h != HAlign::left || v != VAlign::baseline;
-    if (aligned)
-        t(72, int(h)).point(11, at.x(), at.y());
-    t(100, "AcDbText");
-    if (aligned)
-        t(73, int(v));
+    t.point(10, at.x(), at.y())(40, real(height))(1, encodeText(text));
+    if (rotationDeg != 0)
+        t(50, real(rotationDeg));
+    t(7, "Standard")(100, "AcDbText");
 }
 
 QByteArray DxfWriter::finish(const QRectF &extents) const
@@ -278,8 +275,13 @@ QByteArray DxfWriter::finish(const QRectF &extents) const
     for (int i = 0; i < m_layers.size(); ++i) {
         const Layer &layer = m_layers[i];
         recordHead(t, "LAYER", hex(kFirstLayerHandle + i), kLayerTable, "AcDbLayerTableRecord");
-        t(2, encodeText(layer.name))(70, 0)(62, nearestColorIndex(layer.color));
-        t(420, int(layer.color.rgb() & 0xffffff))(6, "Continuous")(370, -3);
+        t(2, encodeText(layer.name))(70, 0);
+        if (layer.color) {
+            t(62, nearestColorIndex(*layer.color))(420, int(layer.color->rgb() & 0xffffff));
+        } else {
+            t(62, 7);
+        }
+        t(6, "Continuous")(370, -3);
     }
     t(0, "ENDTAB");
 

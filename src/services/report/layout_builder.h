@@ -40,6 +40,15 @@ inline TextStyle style(double size, bool bold = false, QRgb color = kBlack, doub
     return TextStyle{size, bold, color, spacing};
 }
 
+// The header's "RAPPORT D'IMPLANTATION": small capitals, spaced apart. Text extractors (poppler,
+// and the search of most viewers) start a new word where the gap between two letters passes a
+// tenth of the font size, so the spacing stays under that with room for kerning: 0.6 pt at 9 pt
+// still reads as spaced capitals, and the heading is found as words.
+inline TextStyle headerKindStyle()
+{
+    return style(9, false, kSecondary, 0.6);
+}
+
 // A block being built: items relative to its own top, with its height.
 struct Fragment
 {

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "services/report/figure_model.h"
+#include "services/report/pdf_metadata.h"
 #include "services/report/report_layout.h"
 #include "services/report/text_painter.h"
 
@@ -88,11 +89,25 @@ QByteArray reportXmp(const ReportLayout &layout)
 {
     const QDateTime local = QDateTime::currentDateTime();
     const QString now = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
-    QString creator;
+    // The same entries as the document information, as XMP names them: Author is dc:creator,
+    // Subject dc:description, Keywords pdf:Keywords (and each keyword in dc:subject).
+    QString described;
     if (!layout.author.isEmpty())
-        creator
-            = QStringLiteral("   <dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
-                  .arg(xmlText(layout.author));
+        described += QStringLiteral(
+                         "   <dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+                         .arg(xmlText(layout.author));
+    if (!layout.subject.isEmpty())
+        described += QStringLiteral("   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1"
+                                    "</rdf:li></rdf:Alt></dc:description>\n")
+                         .arg(xmlText(layout.subject));
+    if (!layout.keywords.isEmpty()) {
+        QString bag;
+        for (const QString &k : layout.keywords.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            bag += QStringLiteral("<rdf:li>%1</rdf:li>").arg(xmlText(k));
+        described += QStringLiteral("   <dc:subject><rdf:Bag>%1</rdf:Bag></dc:subject>\n"
+                                    "   <pdf:Keywords>%2</pdf:Keywords>\n")
+                         .arg(bag, xmlText(layout.keywords));
+    }
     const QString xmp
         = QStringLiteral(
               "<?xpacket begin=\"%4\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
@@ -112,7 +127,7 @@ QByteArray reportXmp(const ReportLayout &layout)
               " </rdf:RDF>\n"
               "</x:xmpmeta>\n"
               "<?xpacket end=\"w\"?>")
-              .arg(xmlText(layout.title), creator, now, QString(QChar(0xFEFF)),
+              .arg(xmlText(layout.title), described, now, QString(QChar(0xFEFF)),
                    // The same producer as the document information that Qt writes.
                    QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
     return xmp.toUtf8();
@@ -135,7 +150,7 @@ QByteArray writeReportPdf(const ReportLayout &layout)
     buffer.close();
     if (bytes.isEmpty())
         throw StateError(QStringLiteral("The report document is empty"));
-    return bytes;
+    return withDocumentInfo(bytes, {layout.author, layout.subject, layout.keywords});
 }
 
 } // namespace tavolune::report

@@ -14,8 +14,10 @@ struct ReportLayout;
 // cannot be painted on.
 void paintReport(const ReportLayout &layout, QPagedPaintDevice &device);
 
-// The finished PDF: A4 portrait, both faces embedded, title in the document information, author
-// in the XMP metadata (Qt's writer has no author entry in the information dictionary).
+// The finished PDF: A4 portrait, both faces embedded; title, author, subject (the project's
+// reference and site) and keywords both in the document information, where viewers read them,
+// and in the XMP metadata. Qt's writer has no author, subject or keywords entries, so they are
+// added to the finished file (withDocumentInfo).
 QByteArray writeReportPdf(const ReportLayout &layout);
 
 // The XMP packet written into the PDF.

@@ -22,6 +22,22 @@ LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
     m_out.fonts = fonts;
     m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
     m_out.author = input.project->author;
+    const Project &project = *input.project;
+    QStringList subject;
+    if (!project.reference.trimmed().isEmpty())
+        subject.append(project.reference.trimmed());
+    if (!project.site.trimmed().isEmpty())
+        subject.append(project.site.trimmed());
+    m_out.subject = subject.join(QStringLiteral(" · "));
+    // A search for any of them finds the report, whichever of the project's names one remembers.
+    QStringList keywords{QStringLiteral("Tavolune+"), QStringLiteral("rapport d'implantation")};
+    for (const QString &k : {project.name, input.room->name, project.reference, project.site}) {
+        // A comma inside a name would split it into two keywords.
+        const QString word = QString(k).replace(QLatin1Char(','), QLatin1Char(' ')).simplified();
+        if (!word.isEmpty() && !keywords.contains(word))
+            keywords.append(word);
+    }
+    m_out.keywords = keywords.join(QStringLiteral(", "));
 }
 
 double LayoutBuilder::addLines(ReportPage &page, const QStringList &lines, const TextStyle &s,
@@ -47,8 +63,8 @@ double LayoutBuilder::addLines(ReportPage &page, const QStringList &lines, const
 
 void LayoutBuilder::measureFrame()
 {
-    const double headerLine = std::max(m_measure.lineHeight(style(18, true)),
-                                       m_measure.lineHeight(style(9, false, kSecondary, 1.2)));
+    const double headerLine
+        = std::max(m_measure.lineHeight(style(18, true)), m_measure.lineHeight(headerKindStyle()));
     m_bodyTop = PageGeometry::kTop + headerLine + 12 + 1;
     // The first page opens with 18 pt under the header rule; continued pages keep the same gap,
     // or a heading or a card frame would touch the rule.
@@ -63,7 +79,7 @@ void LayoutBuilder::measureFrame()
 void LayoutBuilder::addHeader(ReportPage &p)
 {
     const TextStyle brand = style(18, true);
-    const TextStyle kind = style(9, false, kSecondary, 1.2);
+    const TextStyle kind = headerKindStyle();
     const double baseline = PageGeometry::kTop + m_measure.ascent(brand);
     p.texts.append(PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+"), brand});
     const QString right = QStringLiteral("RAPPORT D'IMPLANTATION");

@@ -83,8 +83,11 @@ struct ReportPage
 struct ReportLayout
 {
     ReportFonts fonts;
+    // The document's own description, in its information dictionary and its XMP metadata.
     QString title;
     QString author;
+    QString subject;  // the project's reference and site
+    QString keywords; // comma-separated
     QList<ReportPage> pages;
     double bodyTop = 0;    // below the header rule
     double contentTop = 0; // where every page's content starts, a little under the rule
