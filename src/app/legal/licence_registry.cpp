@@ -51,6 +51,7 @@ QList<LicenceEntry> shippedLicences()
         builtIn(QStringLiteral("SQLite"), QStringLiteral(":/licences/sqlite.txt")),
         builtIn(QStringLiteral("simdjson"), QStringLiteral(":/licences/simdjson.txt")),
         builtIn(QStringLiteral("nlohmann/json"), QStringLiteral(":/licences/nlohmann_json.txt")),
+        builtIn(QStringLiteral("qpdf"), QStringLiteral(":/licences/qpdf.txt")),
     };
     all.append(LicenceRegistry::entries());
     return all;
