@@ -29,9 +29,9 @@ def load(name):
     if not os.path.isfile(path):
         raise SystemExit('run_journey: no journey %s (%s)' % (name, path))
     sys.path.insert(0, os.path.dirname(path))  # a journey may import its neighbours' helpers
-    spec = importlib.util.spec_from_file_location('journey_' + name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location('journey_' + name, path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
