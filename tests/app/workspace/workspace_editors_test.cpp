@@ -30,6 +30,7 @@ TEST_F(WorkspaceScreenTest, TheSupportEditorSavesTextsSetThroughTheAccessibility
     QTest::mouseClick(inspector->editButton(), Qt::LeftButton);
     auto *editor = waitForChild<SupportEditorDialog>();
     ASSERT_NE(editor, nullptr);
+    QPointer<SupportEditorDialog> closed = editor;
     setTextAccessibly(editor->field(SupportEditorForm::SurveyX), QStringLiteral("1111"));
     setTextAccessibly(editor->field(SupportEditorForm::PlateLength), QStringLiteral("250"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
@@ -40,12 +41,11 @@ TEST_F(WorkspaceScreenTest, TheSupportEditorSavesTextsSetThroughTheAccessibility
     EXPECT_EQ(inspector->coordinateField(0)->text(), QStringLiteral("1111"));
 
     // A new support built the same way.
+    // The closed editor first goes away, so that the next one found is the new one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);
-    QPointer<SupportEditorDialog> creating;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        creating = screen->findChild<SupportEditorDialog *>();
-        return creating && creating != editor;
-    }));
+    auto *creating = waitForChild<SupportEditorDialog>();
+    ASSERT_NE(creating, nullptr);
     QTest::mouseClick(creating->customChoice(), Qt::LeftButton);
     setTextAccessibly(creating->field(SupportEditorForm::Label), QStringLiteral("S-42"));
     setTextAccessibly(creating->field(SupportEditorForm::SurveyX), QStringLiteral("2222"));
