@@ -148,7 +148,10 @@ void SupportEditorDialog::build()
         box->setText(form.text(index));
         QLineEdit *edit = box->lineEdit();
         m_fields[index] = edit;
-        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString &text) {
+        // The form follows the field's text however it changes: typed, or set through the
+        // accessibility interface (a screen reader, voice control), which emits no edit signal.
+        // Setting the form's own text back into a field (a template's figures) changes nothing.
+        connect(edit, &QLineEdit::textChanged, this, [this, index](const QString &text) {
             m_form->setText(index, text);
             if (index == SupportEditorForm::HoleCount)
                 refresh();

@@ -154,7 +154,8 @@ QWidget *TemplateEditor::buildTools()
         }
         if (f != TemplateEditorState::name)
             field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        connect(field->lineEdit(), &QLineEdit::textEdited, this,
+        // textChanged, not textEdited: a text set through the accessibility interface counts.
+        connect(field->lineEdit(), &QLineEdit::textChanged, this,
                 [this, f](const QString &text) { fieldEdited(f, text); });
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TemplateEditor::submit);
         m_fields[f] = field;

@@ -12,37 +12,70 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace tavolune {
 
 namespace {
 
-// Keeps the framed field's focus look in step with its line edit.
-class FieldFocus final : public QObject
+// A coordinate's box: the axis letter, the editor and the unit in one frame. The whole frame is
+// the field: the frame takes the click focus and hands it to the editor, the two labels let clicks
+// through, so a click anywhere in the box puts the caret in the editor. The focus look follows the
+// editor's focus.
+class CoordinateBox final : public QFrame
 {
 public:
-    FieldFocus(QWidget *frame, QLineEdit *edit)
-        : QObject(frame)
-        , m_frame(frame)
+    explicit CoordinateBox(QLineEdit *edit)
+        : m_edit(edit)
     {
+        setStyleRole(this, "field");
+        setCursor(Qt::IBeamCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFocusProxy(edit);
         edit->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            m_frame->setProperty("focused", event->type() == QEvent::FocusIn);
-            setStyleRole(m_frame, "field");
+        if (watched == m_edit
+            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+            setProperty("focused", event->type() == QEvent::FocusIn);
+            setStyleRole(this, "field");
         }
-        return false;
+        return QFrame::eventFilter(watched, event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // The focus has already reached the editor through the proxy; the caret goes where the
+        // user pointed along the text.
+        if (event->button() == Qt::LeftButton && m_edit->isEnabled()) {
+            const QPoint inEdit = m_edit->mapFrom(this, event->position().toPoint());
+            m_edit->setFocus(Qt::MouseFocusReason);
+            m_edit->setCursorPosition(m_edit->cursorPositionAt(inEdit));
+            event->accept();
+            return;
+        }
+        QFrame::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        QFrame::mouseReleaseEvent(event);
     }
 
 private:
-    QWidget *m_frame;
+    QLineEdit *m_edit;
 };
 
 } // namespace
@@ -175,28 +208,56 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
 
 QWidget *Inspector::coordinateBox(int axis, const QString &letter, const QString &unit)
 {
-    auto *frame = new QFrame;
-    setStyleRole(frame, "field");
+    auto *edit = new QLineEdit;
+    auto *frame = new CoordinateBox(edit);
+    frame->setObjectName(QStringLiteral("coordinateBox") + letter);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(3);
     auto *name = new QLabel(letter, frame);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
     setUiFont(name, 12, QFont::DemiBold);
-    auto *edit = new QLineEdit(frame);
+    edit->setParent(frame);
     edit->setObjectName(QStringLiteral("coordinate") + letter);
     edit->setAccessibleName(letter + QStringLiteral(" (") + unit + QStringLiteral(")"));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setMinimumWidth(24);
     setUiFont(edit, 13);
     auto *suffix = new QLabel(unit, frame);
+    suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
     setUiFont(suffix, 10);
     row->addWidget(name);
     row->addWidget(edit, 1);
     row->addWidget(suffix);
-    new FieldFocus(frame, edit);
     m_coordinates[axis] = edit;
-    connect(edit, &QLineEdit::returnPressed, this, [this, axis] { moveBy(axis); });
+    // The field's text is what applies, however it got there: typed, pasted, or set through the
+    // accessibility interface (which changes the text without an edit signal). A text set into a
+    // field the user is not in (voice control, a screen reader's edit) will see no Enter and no
+    // leaving: it applies at once.
+    connect(edit, &QLineEdit::textChanged, this, [this, axis, edit] {
+        if (m_showingStored)
+            return;
+        m_changed[axis] = true;
+        if (!edit->hasFocus() && m_state->isOpen())
+            apply(axis, true);
+    });
+    connect(edit, &QLineEdit::returnPressed, this, [this, axis] { apply(axis, false); });
+    edit->installEventFilter(this);
     return frame;
+}
+
+bool Inspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A popup (the editor's own context menu) does not leave the field.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (watched == m_coordinates[axis] && reason != Qt::PopupFocusReason && m_changed[axis]
+                && m_state->isOpen())
+                apply(axis, true);
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QLabel *Inspector::addValueRow(QVBoxLayout *column, const QString &label)
@@ -219,13 +280,52 @@ bool Inspector::showsSupport() const
     return m_pages->currentIndex() == 1;
 }
 
-void Inspector::moveBy(int axis)
+void Inspector::apply(int axis, bool leaving)
 {
     const std::optional<SupportPlacement> support = m_state->selected();
     if (!support)
         return;
-    m_state->moveSupportCoordinate(*support, WorkspaceState::CoordinateAxis(axis),
-                                   m_coordinates[axis]->text());
+    m_changed[axis] = false;
+    // Typed back to what is stored: leaving is no change, and no undo step.
+    if (leaving && m_coordinates[axis]->text() == storedText(*support, axis))
+        return;
+    const bool stored = m_state->moveSupportCoordinate(
+        *support, WorkspaceState::CoordinateAxis(axis), m_coordinates[axis]->text());
+    if (stored) {
+        // The write ends with a reload; the field then shows what was stored, even when it is
+        // the value it had (a typed 5503 stored as 5500 by the snap step).
+        m_shownCoordinates[axis] = std::numeric_limits<double>::quiet_NaN();
+    } else if (leaving) {
+        showStored(axis);
+    } else {
+        // Refused on Enter: the user is still in the field to correct the text.
+        m_changed[axis] = true;
+    }
+}
+
+double Inspector::storedValue(const SupportPlacement &support, int axis) const
+{
+    if (axis == 2)
+        return support.zMm;
+    const QPointF survey = m_state->room().toSurvey(support.xMm, support.yMm);
+    return axis == 0 ? survey.x() : survey.y();
+}
+
+QString Inspector::storedText(const SupportPlacement &support, int axis) const
+{
+    return formatForEditing(m_state->unit(), storedValue(support, axis));
+}
+
+void Inspector::showStored(int axis)
+{
+    const std::optional<SupportPlacement> s = m_state->selected();
+    if (!s)
+        return;
+    m_showingStored = true;
+    m_coordinates[axis]->setText(storedText(*s, axis));
+    m_showingStored = false;
+    m_shownCoordinates[axis] = storedValue(*s, axis);
+    m_changed[axis] = false;
 }
 
 void Inspector::refresh()
@@ -234,6 +334,8 @@ void Inspector::refresh()
     if (!selected) {
         m_pages->setCurrentIndex(0);
         m_shownId.clear();
+        for (bool &changed : m_changed)
+            changed = false;
         return;
     }
     const SupportPlacement &s = *selected;
@@ -244,14 +346,10 @@ void Inspector::refresh()
     m_surface->setStyleSheet(QStringLiteral("color: %1;")
                                  .arg(QColor::fromRgba(state.surfaceColorFor(s.surface)).name()));
 
-    const QPointF survey = state.room().toSurvey(s.xMm, s.yMm);
-    const double values[3] = {survey.x(), survey.y(), s.zMm};
     const bool otherSupport = s.id != m_shownId;
     for (int axis = 0; axis < 3; ++axis) {
-        if (otherSupport || values[axis] != m_shownCoordinates[axis]) {
-            m_coordinates[axis]->setText(formatForEditing(state.unit(), values[axis]));
-            m_shownCoordinates[axis] = values[axis];
-        }
+        if (otherSupport || storedValue(s, axis) != m_shownCoordinates[axis])
+            showStored(axis);
     }
     m_shownId = s.id;
     m_rotation->showSupport(s.id, s.rotationDeg);

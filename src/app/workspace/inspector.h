@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace tavolune {
 
 class RotationEditor;
+struct SupportPlacement;
 class WorkspaceState;
 
 // The details of the selected support: name and surface, the centre's coordinate fields (Enter
@@ -27,7 +28,8 @@ public:
     Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *parent = nullptr);
 
     // Follows the state. Fields keep what the user is typing until the support or its value
-    // changes.
+    // changes. Enter in a coordinate field applies its text; so does leaving a field whose text
+    // changed, and a refused text left behind gives way to the stored value.
     void refresh();
 
     QLineEdit *coordinateField(int axis) const { return m_coordinates[axis]; } // 0 X, 1 Y, 2 Z
@@ -44,10 +46,16 @@ signals:
     void duplicateRequested();
     void deleteRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *coordinateBox(int axis, const QString &letter, const QString &unit);
     QLabel *addValueRow(QVBoxLayout *column, const QString &label);
-    void moveBy(int axis);
+    void apply(int axis, bool leaving);
+    void showStored(int axis);
+    double storedValue(const SupportPlacement &support, int axis) const;
+    QString storedText(const SupportPlacement &support, int axis) const;
 
     WorkspaceState *m_state;
     TavolTheme m_theme;
@@ -57,6 +65,8 @@ private:
     QLabel *m_surface;
     QLineEdit *m_coordinates[3];
     double m_shownCoordinates[3] = {0, 0, 0};
+    bool m_changed[3] = {false, false, false}; // text changed since the stored value was shown
+    bool m_showingStored = false;
     QString m_shownId;
     RotationEditor *m_rotation;
     QLabel *m_dimensions;

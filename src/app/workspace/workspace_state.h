@@ -171,9 +171,10 @@ public:
     void report(ReportAction action, QWidget *dialogParent = nullptr);
 
     // ---- Support operations --------------------------------------------------------------
-    // Enter in a coordinate field. Unreadable text does nothing; a point outside the room shows
-    // the notice and changes nothing.
-    void moveSupportCoordinate(const SupportPlacement &support, CoordinateAxis axis,
+    // Enter in a coordinate field, or leaving one whose text was changed. Unreadable text does
+    // nothing; a point outside the room shows the notice and changes nothing. True when the
+    // support was written (even with its value unchanged).
+    bool moveSupportCoordinate(const SupportPlacement &support, CoordinateAxis axis,
                                const QString &text);
     // Enter in the rotation field: "12,5" reads as 12.5; text that is no number does nothing.
     void saveSupportRotationText(const SupportPlacement &support, const QString &text);

@@ -48,12 +48,12 @@ std::optional<double> readDecimal(QString text)
 
 // ---- Support operations ----------------------------------------------------------------------
 
-void WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, CoordinateAxis axis,
+bool WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, CoordinateAxis axis,
                                            const QString &text)
 {
     const std::optional<double> typed = parseToMillimeters(m_unit, text);
     if (!typed || !std::isfinite(*typed))
-        return;
+        return false;
     double value = *typed;
     if (m_snapMm > 0)
         value = std::round(value / m_snapMm) * m_snapMm; // std::round: halves away from zero
@@ -77,7 +77,7 @@ void WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, Coor
     const double surveyWidth = m_room.swapXY ? m_room.lengthMm : m_room.widthMm;
     if (sx < 0 || sx > surveyLength || sy < 0 || sy > surveyWidth || z < 0 || z > m_room.heightMm) {
         emit notice(kOutsideRoom);
-        return;
+        return false;
     }
     const QPointF plan = m_room.fromSurvey(sx, sy);
     double x = plan.x();
@@ -104,6 +104,7 @@ void WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, Coor
     }
     rememberChange();
     storeSupport(support.copyWith(x, y, z), true);
+    return true;
 }
 
 void WorkspaceState::storeSupport(const SupportPlacement &support, bool reloadAfter)

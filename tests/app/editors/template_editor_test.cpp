@@ -5,6 +5,7 @@
 #include "app/widgets/segmented_selector.h"
 #include "core/measure_unit.h"
 #include "technical_view/template_3d_preview.h"
+#include "tests/app/accessible_text.h"
 #include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,27 @@ TEST_F(TemplateEditorPage, SaveAnswersTheTemplateAndARefusalKeepsThePageOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
     ASSERT_TRUE(result.result().has_value());
     EXPECT_EQ(result.result()->name, QStringLiteral("Platine 300"));
+}
+
+TEST_F(TemplateEditorPage, TextsSetThroughTheAccessibilityInterfaceAreWhatIsSaved)
+{
+    TemplateEditor *editor = open();
+    using tavolune::testing::setTextAccessibly;
+    setTextAccessibly(editor->field(TemplateEditorState::name)->lineEdit(),
+                      QStringLiteral("Platine vocale"));
+    setTextAccessibly(editor->field(TemplateEditorState::length)->lineEdit(),
+                      QStringLiteral("333"));
+    setTextAccessibly(editor->field(TemplateEditorState::holeCount)->lineEdit(),
+                      QStringLiteral("2"));
+    // The page follows at once, as it does for typing.
+    EXPECT_TRUE(editor->orientationSwitch()->isVisible());
+    EXPECT_EQ(editor->preview()->supportTemplate().lengthMm, 333);
+    editor->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+    ASSERT_TRUE(result.result().has_value());
+    EXPECT_EQ(result.result()->name, QStringLiteral("Platine vocale"));
+    EXPECT_EQ(result.result()->lengthMm, 333);
+    EXPECT_EQ(result.result()->holeCount, 2);
 }
 
 TEST_F(TemplateEditorPage, ClosingAnswersNothingAndNarrowWindowsStackThePreview)

@@ -4,6 +4,7 @@
 #include "app/widgets/floating_label_field.h"
 #include "technical_view/axes_painter.h"
 #include "technical_view/room_axes_selector.h"
+#include "tests/app/accessible_text.h"
 #include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,27 @@ TEST(ProjectEditorDialog, ARefusalIsScrolledIntoViewAnnouncedAndPointsAtTheField
     EXPECT_TRUE(editor->heightField()->hasFault());
     EXPECT_TRUE(message->isVisible());
     editor->reject();
+}
+
+TEST(ProjectEditorDialog, TextsSetThroughTheAccessibilityInterfaceAreWhatIsCreated)
+{
+    QWidget host;
+    host.resize(900, 800);
+    host.show();
+    auto answer = ProjectEditor::ask(&host, MeasureUnit::mm, englishTable());
+    auto *editor = host.findChild<ProjectEditor *>();
+    ASSERT_NE(editor, nullptr);
+    using tavolune::testing::setTextAccessibly;
+    setTextAccessibly(editor->nameField()->lineEdit(), QStringLiteral("Atelier vocal"));
+    setTextAccessibly(editor->roomNameField()->lineEdit(), QStringLiteral("Local 9"));
+    setTextAccessibly(editor->lengthField()->lineEdit(), QStringLiteral("7200"));
+    QTest::mouseClick(editor->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }, 2000));
+    const std::optional<ProjectDraft> draft = answer.result();
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->name, QStringLiteral("Atelier vocal"));
+    EXPECT_EQ(draft->roomName, QStringLiteral("Local 9"));
+    EXPECT_DOUBLE_EQ(draft->lengthMm, 7200);
 }
 
 TEST(ProjectEditorDialog, CancelAnswersNothing)
