@@ -124,8 +124,8 @@ TEST(LegalPagesTest, LicenceListShowsEveryShippedComponentAndReadsTextsOnlyWhenS
     ASSERT_TRUE(page);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(texts(page, "licencePackage"),
-              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "qpdf",
-                           "Bitstream Vera", "DejaVu Sans", "Probe"}));
+              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "qpdf", "Bitstream Vera",
+                           "DejaVu Sans", "Probe"}));
     const QList<QPlainTextEdit *> bodies = page->findChildren<QPlainTextEdit *>();
     ASSERT_EQ(bodies.size(), 8);
     for (QPlainTextEdit *body : bodies)
