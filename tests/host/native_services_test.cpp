@@ -262,7 +262,7 @@ TEST(PrintShareTest, TheDefaultApplicationIsJudgedByXdgOpensExitStatus)
         {"opened", "exit 0\n", true},
         {"no method available", "echo 'xdg-open: no method available' >&2\nexit 3\n", false},
         {"killed", "kill -9 $$\n", false},
-        {"viewer still open", "sleep 30\n", true},
+        {"viewer still open", "exec sleep 30\n", true},
     };
     const QString path = QStringLiteral("/tmp/Rapport partagé.pdf");
     for (const auto &c : cases) {
