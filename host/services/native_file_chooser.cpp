@@ -2,22 +2,27 @@
 
 #include "app/widgets/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tavolune::host {
 
 namespace {
 
-// The path the user accepted; nothing when cancelled or when the dialog went unanswered.
-QFuture<std::optional<QString>> runDialog(QFileDialog *dialog)
+// The path the user accepted, whose folder the next dialog starts in; nothing when cancelled
+// or when the dialog went unanswered.
+QFuture<std::optional<QString>> runDialog(QFileDialog *dialog, std::shared_ptr<QString> lastFolder)
 {
     return askDialog(
         dialog,
-        [dialog](int result) {
+        [dialog, lastFolder](int result) {
             const QStringList files = dialog->selectedFiles();
-            return result == QDialog::Accepted && !files.isEmpty()
-                       ? std::optional<QString>(files.first())
-                       : std::nullopt;
+            if (result != QDialog::Accepted || files.isEmpty())
+                return std::optional<QString>();
+            *lastFolder = QFileInfo(files.first()).absolutePath();
+            return std::optional<QString>(files.first());
         },
         std::optional<QString>());
 }
@@ -36,9 +41,25 @@ QStringList nameFilters(const QList<FileTypeGroup> &groups)
     return filters;
 }
 
-NativeFileChooser::NativeFileChooser(QWidget *dialogParent)
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+NativeFileChooser::NativeFileChooser(QWidget *dialogParent, const QString &firstFolder)
     : m_parent(dialogParent)
+    , m_firstFolder(firstFolder)
+    , m_lastFolder(std::make_shared<QString>())
 {}
+
+QString NativeFileChooser::startFolder() const
+{
+    // A folder removed since it was last used is no place to start.
+    if (!m_lastFolder->isEmpty() && QFileInfo(*m_lastFolder).isDir())
+        return *m_lastFolder;
+    return m_firstFolder.isEmpty() ? documentsFolder() : m_firstFolder;
+}
 
 QFuture<std::optional<QString>> NativeFileChooser::openFile(const QString &title,
                                                             const QList<FileTypeGroup> &groups)
@@ -47,7 +68,8 @@ QFuture<std::optional<QString>> NativeFileChooser::openFile(const QString &title
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(groups));
-    return runDialog(dialog);
+    dialog->setDirectory(startFolder());
+    return runDialog(dialog, m_lastFolder);
 }
 
 QFuture<std::optional<QString>> NativeFileChooser::saveFile(const QString &title,
@@ -60,8 +82,9 @@ QFuture<std::optional<QString>> NativeFileChooser::saveFile(const QString &title
     dialog->setNameFilters(nameFilters(groups));
     if (!groups.isEmpty() && !groups.first().extensions.isEmpty())
         dialog->setDefaultSuffix(groups.first().extensions.first());
+    dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
-    return runDialog(dialog);
+    return runDialog(dialog, m_lastFolder);
 }
 
 } // namespace tavolune::host

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 namespace tavolune::host {
@@ -15,14 +16,15 @@ namespace tavolune::host {
 class NativePrintShare final : public PrintShareService
 {
 public:
-    // Hands a written file to the desktop; the default asks the portal, then the default
-    // application.
-    using FileOffer = std::function<void(const QString &path)>;
+    // Hands a written file to the desktop and answers whether an application took it; the
+    // default asks the portal, then the default application.
+    using FileOffer = std::function<QFuture<bool>(const QString &path)>;
 
     explicit NativePrintShare(QWidget *dialogParent, QString shareFolder = QString(),
                               FileOffer offer = {});
 
     QFuture<bool> print(const QString &documentName, PagePainter painter) override;
+    // Fails with ShareNotOpenedError, naming the written file, when no application took it.
     QFuture<void> share(const QString &fileName, const QByteArray &pdf) override;
 
     QString shareFolder() const { return m_shareFolder; }
@@ -38,7 +40,15 @@ private:
 QString sharedFileName(const QString &fileName);
 
 // Asks the desktop portal to offer the file with its application chooser; falls back to the
-// default application when no portal answers.
-void offerToDesktop(const QString &path);
+// default application when no portal answers. True when one of them took the file.
+QFuture<bool> offerToDesktop(const QString &path);
+
+// Opens the file with the desktop's default application through xdg-open, whose exit status
+// tells whether anything could open it (QDesktopServices only says xdg-open started). An
+// xdg-open still running after stillOpenAfter is taken as a success: on desktops without a
+// launcher of their own it waits for the viewer it started to be closed.
+QFuture<bool> openWithDefaultApplication(const QString &path,
+                                         std::chrono::milliseconds stillOpenAfter
+                                         = std::chrono::seconds(5));
 
 } // namespace tavolune::host

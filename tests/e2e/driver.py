@@ -34,6 +34,11 @@ SANITIZER_MARKS = ('ERROR: AddressSanitizer', 'ERROR: LeakSanitizer', 'runtime e
 # Recorded instead of opening anything: sharing ends at the desktop's door, and this is the door.
 XDG_OPEN = """#!/bin/sh
 for arg in "$@"; do printf '%s\\n' "$arg" >> "$TAVOLUNE_E2E_XDG_OPEN_LOG"; done
+# A desktop where nothing can open the file, as xdg-open says it when asked (App.xdg_open_fails).
+if [ -e "$TAVOLUNE_E2E_XDG_OPEN_LOG.fail" ]; then
+    echo "xdg-open: no method available for opening '$1'" >&2
+    exit 3
+fi
 exit 0
 """
 
@@ -711,6 +716,15 @@ class App:
                 return [line.rstrip('\n') for line in f if line.strip()]
         except OSError:
             return []
+
+    def xdg_open_fails(self, failing=True):
+        """From now on the recorded xdg-open still records, then fails as on a desktop where no
+        application can open the file (exit status 3)."""
+        flag = self.xdg_open_log + '.fail'
+        if failing:
+            open(flag, 'w').close()
+        elif os.path.exists(flag):
+            os.remove(flag)
 
     def path(self, *parts):
         """A path in this desktop's home, for files a journey asks the program to write."""

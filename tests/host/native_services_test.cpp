@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "services/native_file_chooser.h"
 #include "services/native_print_share.h"
 #include "tests/support/test_support.h"
@@ -7,8 +8,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPromise>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace tavolune;
 using namespace tavolune::host;
@@ -40,6 +46,94 @@ TEST(FileChooserTest, SaveDialogOpensWithoutANestedLoopAndCancelAnswersNothing)
     EXPECT_EQ(answer.result(), std::nullopt);
 }
 
+namespace {
+
+// A home folder of the test's own, with no desktop folder settings of the user's.
+struct TemporaryHome
+{
+    TemporaryHome()
+        : oldHome(qgetenv("HOME"))
+        , oldConfig(qgetenv("XDG_CONFIG_HOME"))
+        , home(QDir(dir.path()).canonicalPath())
+    {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    }
+    ~TemporaryHome()
+    {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QTemporaryDir dir;
+    QByteArray oldHome;
+    QByteArray oldConfig;
+    QString home;
+};
+
+} // namespace
+
+TEST(FileChooserTest, TheFirstFolderIsTheDocumentsElseTheHome)
+{
+    TemporaryHome home;
+    EXPECT_EQ(documentsFolder(), home.home) << "no Documents folder";
+    ASSERT_TRUE(QDir(home.home).mkdir(QStringLiteral("Documents")));
+    EXPECT_EQ(documentsFolder(), home.home + QStringLiteral("/Documents"));
+}
+
+TEST(FileChooserTest, DialogsStartInTheDocumentsThenWhereTheLastFileWasPicked)
+{
+    TemporaryHome home;
+    ASSERT_TRUE(QDir(home.home).mkdir(QStringLiteral("Documents")));
+    QWidget window;
+    window.show();
+    QTemporaryDir picked;
+    const QString exports = picked.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    const QList<FileTypeGroup> pdf = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
+    const auto folderOf = [](QFileDialog *dialog) {
+        return dialog->directory().absolutePath();
+    };
+    // Answers the dialog the chooser just opened: a file, or nothing (cancel).
+    const auto answer = [&](const std::optional<QString> &file) -> QString {
+        auto *dialog = window.findChild<QFileDialog *>();
+        if (!dialog)
+            return QStringLiteral("(no dialog)");
+        const QString started = folderOf(dialog);
+        if (file) {
+            dialog->selectFile(*file);
+            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
+        } else {
+            dialog->reject();
+        }
+        (void)QTest::qWaitFor([&] { return !window.findChild<QFileDialog *>(); }, 2000);
+        return started;
+    };
+
+    NativeFileChooser chooser(&window);
+    const QString documents = QDir(documentsFolder()).absolutePath();
+    EXPECT_EQ(documents, QDir(home.home).filePath(QStringLiteral("Documents")));
+
+    auto first = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
+    EXPECT_EQ(answer(std::nullopt), documents) << "first dialog";
+    auto second = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
+    EXPECT_EQ(answer(std::nullopt), documents) << "a cancelled dialog moves nothing";
+    auto third = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
+    EXPECT_EQ(answer(QDir(exports).filePath(QStringLiteral("r.pdf"))), documents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.isFinished(); }, 2000));
+    EXPECT_EQ(third.result(), QDir(exports).filePath(QStringLiteral("r.pdf")));
+
+    auto fourth = chooser.openFile(QStringLiteral("Ouvrir"), pdf);
+    EXPECT_EQ(answer(std::nullopt), exports) << "the folder last used, in the other dialog too";
+    EXPECT_EQ(chooser.startFolder(), exports);
+
+    NativeFileChooser other(&window, picked.path());
+    EXPECT_EQ(other.startFolder(), picked.path()) << "each chooser remembers its own folder";
+
+    ASSERT_TRUE(QDir(exports).removeRecursively());
+    EXPECT_EQ(QDir(chooser.startFolder()).absolutePath(), documents)
+        << "a folder removed since is no place to start";
+}
+
 TEST(PrintShareTest, SharedNamesStayInsideTheShareFolder)
 {
     const struct
@@ -66,7 +160,10 @@ TEST(PrintShareTest, ShareWritesThePdfThenOffersIt)
     QTemporaryDir cache;
     const QString folder = cache.filePath(QStringLiteral("shared"));
     QStringList offered;
-    NativePrintShare service(nullptr, folder, [&](const QString &path) { offered.append(path); });
+    NativePrintShare service(nullptr, folder, [&](const QString &path) {
+        offered.append(path);
+        return QtFuture::makeReadyFuture(true);
+    });
     const QByteArray pdf("%PDF-1.4 test");
 
     tavolune::testing::await(
@@ -82,6 +179,100 @@ TEST(PrintShareTest, ShareWritesThePdfThenOffersIt)
 
     EXPECT_FALSE(tavolune::testing::failureOf(service.share(QStringLiteral(".."), pdf)).isEmpty());
     EXPECT_EQ(offered.size(), 2);
+}
+
+TEST(PrintShareTest, AFileNoApplicationTookFailsTheShareNamingWhereItWasWritten)
+{
+    QTemporaryDir cache;
+    const QString folder = cache.filePath(QStringLiteral("shared"));
+    const QByteArray pdf("%PDF-1.4 test");
+    const QString path = QDir(folder).filePath(QStringLiteral("Rapport.pdf"));
+    struct Case
+    {
+        const char *name;
+        std::function<QFuture<bool>()> offer;
+        QString failure; // empty: shared
+    };
+    const QList<Case> cases{
+        {"taken", [] { return QtFuture::makeReadyFuture(true); }, QString()},
+        {"taken later",
+         [] {
+             auto promise = std::make_shared<QPromise<bool>>();
+             promise->start();
+             QTimer::singleShot(50, [promise] {
+                 promise->addResult(true);
+                 promise->finish();
+             });
+             return promise->future();
+         },
+         QString()},
+        {"refused", [] { return QtFuture::makeReadyFuture(false); },
+         QStringLiteral("No application could open ") + path},
+        {"offer failed",
+         [] {
+             return QtFuture::makeExceptionalFuture<bool>(
+                 std::make_exception_ptr(StateError(QStringLiteral("no desktop"))));
+         },
+         QStringLiteral("no desktop")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NativePrintShare service(nullptr, folder, [&](const QString &) { return c.offer(); });
+        QFuture<void> shared = service.share(QStringLiteral("Rapport.pdf"), pdf);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shared.isFinished(); }, 2000));
+        EXPECT_EQ(tavolune::testing::failureOf(shared), c.failure);
+        EXPECT_EQ(tavolune::testing::readFile(path), pdf) << "the file stays for the user";
+    }
+}
+
+namespace {
+
+// A folder holding an xdg-open of the test's making, first on PATH while it lives.
+class FakeXdgOpen
+{
+public:
+    explicit FakeXdgOpen(const QByteArray &body)
+        : m_oldPath(qgetenv("PATH"))
+    {
+        QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/calls\"\n" + body);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_oldPath);
+    }
+    ~FakeXdgOpen() { qputenv("PATH", m_oldPath); }
+    QByteArray calls() const { return tavolune::testing::readFile(m_bin.filePath("calls")); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_oldPath;
+};
+
+} // namespace
+
+TEST(PrintShareTest, TheDefaultApplicationIsJudgedByXdgOpensExitStatus)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        bool opened;
+    } cases[] = {
+        {"opened", "exit 0\n", true},
+        {"no method available", "echo 'xdg-open: no method available' >&2\nexit 3\n", false},
+        {"killed", "kill -9 $$\n", false},
+        {"viewer still open", "exec sleep 30\n", true},
+    };
+    const QString path = QStringLiteral("/tmp/Rapport partagé.pdf");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeXdgOpen xdgOpen(c.body);
+        QFuture<bool> opened = openWithDefaultApplication(path, std::chrono::milliseconds(500));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isFinished(); }, 5000));
+        EXPECT_EQ(opened.result(), c.opened);
+        EXPECT_EQ(xdgOpen.calls(), path.toUtf8() + '\n');
+    }
 }
 
 TEST(PrintShareTest, CancelledPrintDialogAnswersFalseWithoutPainting)

@@ -35,7 +35,10 @@ TEST(ShareCopy, AFailedWriteKeepsTheEarlierCopyAndGivesTheReason)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Local 01.pdf"));
         int offered = 0;
-        NativePrintShare share(nullptr, dir.path(), [&offered](const QString &) { ++offered; });
+        NativePrintShare share(nullptr, dir.path(), [&offered](const QString &) {
+            ++offered;
+            return QtFuture::makeReadyFuture(true);
+        });
         ASSERT_EQ(failureOf(share.share(QStringLiteral("Local 01.pdf"), "shared last week")),
                   QString());
         if (c.readOnlyFolder) {

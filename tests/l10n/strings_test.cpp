@@ -15,8 +15,8 @@ namespace {
 const QStringList kKeys
     = QStringLiteral("add addCustomSupport addSupport anchors anchorsAndSpacing author "
                      "cancel ceiling centerPosition chooseFromLibrary comment "
-                     "coordinateSystem copySuffix createCustomSupport createProject "
-                     "creatingProject customSupport decimalInches delete "
+                     "coordinateSystem coordinatesSaved copySuffix createCustomSupport "
+                     "createProject creatingProject customSupport decimalInches delete "
                      "deleteProjectBody deleteProjectTitle deleteSupportTitle "
                      "deleteTemplateBody deleteTemplateTitle demo dimensions duplicate "
                      "eastWall edit editSupport editTemplate english error floor french "
@@ -26,7 +26,7 @@ const QStringList kKeys
                      "measureUnit measureUnitHelp millimeters model myProjects "
                      "newProject noPlacedSupports noProjects noRoom noTemplates "
                      "northWall optionalComment originHelp pdfError pdfPrintError "
-                     "pdfSaveError pdfSaved perspectiveView plate "
+                     "pdfNotOpened pdfSaveError pdfSaved perspectiveView planSaved plate "
                      "plateCenterCoordinates preview3d printReport projectAndRoom "
                      "projectCreateError projectListBody projectName projectValidation "
                      "projects reference report resetView retry revision revisionShort "
@@ -46,10 +46,10 @@ const QStringList kKeys
 
 TEST(StringsTest, BothTablesHoldEveryKeyWithText)
 {
-    ASSERT_EQ(kKeys.size(), 126);
+    ASSERT_EQ(kKeys.size(), 129);
     for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
         const Strings strings = Strings::load(language);
-        EXPECT_EQ(strings.size(), 126) << language.toStdString();
+        EXPECT_EQ(strings.size(), 129) << language.toStdString();
         for (const QString &key : kKeys) {
             EXPECT_TRUE(strings.contains(key))
                 << language.toStdString() << " " << key.toStdString();

@@ -62,6 +62,9 @@ QFrame[tavRole="field"] QLineEdit, QFrame[tavRole="field"] QLineEdit:focus {
     background: transparent; border: none; padding: 0px;
 }
 QFrame[tavRole="field"] QLabel { color: @inputLabel; background: transparent; border: none; }
+QComboBox QLineEdit, QComboBox QLineEdit:focus {
+    background: transparent; border: none; border-radius: 0px; padding: 0px;
+}
 
 QPushButton { background: @surface; color: @onSurface; border: 1px solid @outline;
     border-radius: 7px; padding: 7px 16px; }

@@ -5,6 +5,7 @@
 #include "core/record_id.h"
 #include "core/support_text.h"
 #include "l10n/surface_name.h"
+#include "platform/share_not_opened_error.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -20,6 +21,19 @@ namespace {
 bool sameSize(const Room &a, const Room &b)
 {
     return a.lengthMm == b.lengthMm && a.widthMm == b.widthMm && a.heightMm == b.heightMm;
+}
+
+// Where the shared PDF was written, when sharing failed only because nothing would open it.
+std::optional<QString> notOpenedPath(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ShareNotOpenedError &notOpened) {
+        return notOpened.path();
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -261,7 +275,7 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
         {ReportAction::coordinates, QStringLiteral("coordinates")},
         {ReportAction::plan, QStringLiteral("plan")}};
     const QString name = names.value(action);
-    // The files the office asks for are saved like the PDF, with the same two notices.
+    // The files the office asks for are saved like the PDF, with the same error notice.
     const bool savesAFile = action == ReportAction::save || action == ReportAction::coordinates
                             || action == ReportAction::plan;
     const auto finish = [this] {
@@ -274,17 +288,30 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
         qWarning().noquote() << QStringLiteral("Report action ") + name
                                     + QStringLiteral(" failed: ") + errorMessage(error);
         if (m_open) {
-            emit notice(m_strings(savesAFile                      ? QStringLiteral("pdfSaveError")
-                                  : action == ReportAction::print ? QStringLiteral("pdfPrintError")
-                                                                  : QStringLiteral("pdfError")));
+            if (const std::optional<QString> written = notOpenedPath(error)) {
+                // The PDF exists but nothing showed it: say where it is, or it stays lost in
+                // the cache folder.
+                emit notice(m_strings(QStringLiteral("pdfNotOpened")) + QLatin1Char(' ')
+                            + *written);
+            } else {
+                emit notice(m_strings(savesAFile ? QStringLiteral("pdfSaveError")
+                                      : action == ReportAction::print
+                                          ? QStringLiteral("pdfPrintError")
+                                          : QStringLiteral("pdfError")));
+            }
         }
         finish();
     };
     const QList<SupportPlacement> supports = m_supports;
     const PipeRouteMode mode = m_view.pipeRouteMode;
-    const auto saved = [this, finish](const std::optional<QString> &path) {
+    // Each saved file says what it holds: a report, the coordinates or the plan.
+    const QString savedKey = action == ReportAction::coordinates
+                                 ? QStringLiteral("coordinatesSaved")
+                             : action == ReportAction::plan ? QStringLiteral("planSaved")
+                                                            : QStringLiteral("pdfSaved");
+    const auto saved = [this, finish, savedKey](const std::optional<QString> &path) {
         if (path && m_open)
-            emit notice(m_strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
+            emit notice(m_strings(savedKey) + QLatin1Char(' ') + *path);
         finish();
     };
     m_exportService.setStrings(m_strings);

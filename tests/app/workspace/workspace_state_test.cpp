@@ -377,12 +377,10 @@ TEST_F(WorkspaceStateTest, ReportIsGuardedAndACancelledSaveSaysNothing)
     PlatformRegistry::instance().clear();
 }
 
-TEST_F(WorkspaceStateTest, CoordinatesAndPlanAreSavedWithTheReportsNotices)
+TEST_F(WorkspaceStateTest, EachSavedFileIsAnnouncedForWhatItHolds)
 {
     auto chooser = std::make_shared<HeldChooser>();
     PlatformRegistry::instance().registerFileChooser(chooser);
-    auto state = open({plate("s", "S-01")});
-    const Strings fr = Strings::load("fr");
     QTemporaryDir folder;
     struct Case
     {
@@ -390,25 +388,36 @@ TEST_F(WorkspaceStateTest, CoordinatesAndPlanAreSavedWithTheReportsNotices)
         WorkspaceState::ReportAction action;
         QString file;
         QByteArray start;
+        QString french;
+        QString english;
     };
     const QList<Case> cases{
-        {"coordinates", WorkspaceState::ReportAction::coordinates, "room.csv", "\xEF\xBB\xBF"},
-        {"plan", WorkspaceState::ReportAction::plan, "room.dxf", "  0\r\nSECTION"},
+        {"report", WorkspaceState::ReportAction::save, "room.pdf", "%PDF-",
+         QStringLiteral("Rapport enregistré :"), QStringLiteral("Report saved:")},
+        {"coordinates", WorkspaceState::ReportAction::coordinates, "room.csv", "\xEF\xBB\xBF",
+         QStringLiteral("Coordonnées enregistrées :"), QStringLiteral("Coordinates saved:")},
+        {"plan", WorkspaceState::ReportAction::plan, "room.dxf", "  0\r\nSECTION",
+         QStringLiteral("Plan enregistré :"), QStringLiteral("Plan saved:")},
     };
     int calls = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        notices.clear();
-        const QString path = folder.filePath(c.file);
-        state->report(c.action);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->calls == calls + 1; }, 5000));
-        ++calls;
-        chooser->answer(path);
-        settle(*state);
-        EXPECT_EQ(notices, QStringList{fr("pdfSaved") + QLatin1Char(' ') + path});
-        QFile written(path);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll().startsWith(c.start));
+    for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
+        auto state = open({plate("s", "S-01")}, {}, MeasureUnit::mm, language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + language.toStdString());
+            notices.clear();
+            const QString path = folder.filePath(language + c.file);
+            state->report(c.action);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->calls == calls + 1; }, 5000));
+            ++calls;
+            chooser->answer(path);
+            settle(*state);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !state->generatingReport(); }, 10000));
+            const QString text = language == QLatin1String("fr") ? c.french : c.english;
+            EXPECT_EQ(notices, QStringList{text + QLatin1Char(' ') + path});
+            QFile written(path);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.readAll().startsWith(c.start));
+        }
     }
     PlatformRegistry::instance().clear();
 }

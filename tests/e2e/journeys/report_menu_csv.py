@@ -1,11 +1,13 @@
 """Report menu, "Exporter les coordonnées (CSV)", through the real file chooser: once cancelled,
 then exported twice in a row (to a new file, then over it). The file holds one row per support of
-the room, each with its name."""
+the room, each with its name, and the notice says the coordinates were saved there."""
 import csv
 import io
 
 from driver import AppError
 import _report_menu as rm
+
+SAVED = 'Coordonn\u00e9es enregistr\u00e9es :'  # the notice, followed by the path
 
 SUPPORTS = ('Console pompe', 'Support chemin de câbles', 'Suspente instrumentation')
 
@@ -32,4 +34,10 @@ def run(app):
     first = app.path('Exports', 'coordonnees.csv')
     rm.open_demo_room(app)
     rm.chooser_journey(app, rm.COORDINATES_CSV, 'export the coordinates (CSV)', [first, first],
-                       check_csv)
+                       lambda path: saved_and_announced(app, path))
+
+
+def saved_and_announced(app, path):
+    """The notice says what was saved and where; the file holds what it should."""
+    app.find('%s %s' % (SAVED, path), role='label', timeout=10)
+    check_csv(path)

@@ -1,8 +1,11 @@
 """Report menu, "Exporter le plan (DXF)", through the real file chooser: once cancelled, then
 exported twice in a row (to a new file, then over it). The file is a whole DXF drawing (sections,
-entities, the end-of-file mark) whose texts give the room's sides and name every support."""
+entities, the end-of-file mark) whose texts give the room's sides and name every support; the
+notice says the plan was saved there."""
 from driver import AppError
 import _report_menu as rm
+
+SAVED = 'Plan enregistr\u00e9 :'  # the notice, followed by the path
 
 
 def check_dxf(path):
@@ -39,4 +42,11 @@ def check_dxf(path):
 def run(app):
     target = app.path('Exports', 'plan.dxf')
     rm.open_demo_room(app)
-    rm.chooser_journey(app, rm.PLAN_DXF, 'export the plan (DXF)', [target, target], check_dxf)
+    rm.chooser_journey(app, rm.PLAN_DXF, 'export the plan (DXF)', [target, target],
+                       lambda path: saved_and_announced(app, path))
+
+
+def saved_and_announced(app, path):
+    """The notice says what was saved and where; the file holds what it should."""
+    app.find('%s %s' % (SAVED, path), role='label', timeout=10)
+    check_dxf(path)
