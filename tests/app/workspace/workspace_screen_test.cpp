@@ -239,7 +239,18 @@ TEST_F(WorkspaceScreenTest, OnlyTheDrawingRepaintsDuringAGesture)
     // A first click on the drawing: leaving the hovered row and the window's activation by the
     // pointer repaint the whole window once, before any gesture.
     QTest::mouseClick(view, Qt::LeftButton, {}, from);
-    QTest::qWait(50);
+    {
+        // Those repaints come late on a loaded machine: wait until the list has been quiet for a
+        // while rather than for a fixed time.
+        PaintCounter settling(screen->supportList()->view()->viewport());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int before = settling.paints;
+                QTest::qWait(250);
+                return settling.paints == before;
+            },
+            5000));
+    }
     PaintCounter drawing(view);
     PaintCounter list(screen->supportList()->view()->viewport());
     PaintCounter inspector(screen->inspector()->viewport());
