@@ -182,11 +182,26 @@ class App:
         rc = os.path.join(self.tmp, 'openbox-rc.xml')
         with open(rc, 'w') as f:
             f.write(OPENBOX_RC)
-        self._helper('openbox', ['openbox', '--sm-disable', '--config-file', rc], env,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env = env
-        self._wait_quietly(self._window_manager_running, 20 * self.scale,
-                           'openbox did not take the display')
+        # On a loaded machine (two cores building while journeys run) the window manager can be
+        # slow to take the display, or give up when the server is slow to answer: wait longer,
+        # and start it again if it has ended.
+        for attempt in range(3):
+            openbox = self._helper('openbox', ['openbox', '--sm-disable', '--config-file', rc],
+                                   env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self._wait_quietly(lambda: self._window_manager_running() or
+                                   openbox.poll() is not None, 40 * self.scale,
+                                   'openbox did not take the display')
+            except AppError:
+                if attempt == 2:
+                    raise
+                openbox.kill()
+                continue
+            if openbox.poll() is None and self._window_manager_running():
+                break
+            if attempt == 2:
+                raise AppError('openbox ended without taking the display')
 
         # pyatspi finds the accessibility bus through these, on its first use.
         for var in ('DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR'):
