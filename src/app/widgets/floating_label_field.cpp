@@ -26,6 +26,28 @@ int floatingLabelHeight()
 
 } // namespace
 
+bool takeFieldPress(QWidget *frame, QLineEdit *edit, QMouseEvent *event)
+{
+    // The focus has already gone to the editor through the frame's focus proxy; the caret goes
+    // where the user pointed along the text.
+    if (event->button() != Qt::LeftButton || !edit->isEnabled())
+        return false;
+    const QPoint inEdit = edit->mapFrom(frame, event->position().toPoint());
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setCursorPosition(edit->cursorPositionAt(inEdit));
+    event->accept();
+    return true;
+}
+
+bool takeFieldRelease(QMouseEvent *event)
+{
+    // The press was the field's: so is its release.
+    if (event->button() != Qt::LeftButton)
+        return false;
+    event->accept();
+    return true;
+}
+
 FloatingLabelField::FloatingLabelField(const QString &label, QWidget *parent)
     : QFrame(parent)
     , m_label(new QLabel(label, this))
@@ -108,26 +130,14 @@ bool FloatingLabelField::eventFilter(QObject *watched, QEvent *event)
 
 void FloatingLabelField::mousePressEvent(QMouseEvent *event)
 {
-    // A press on the frame's margins or on the label: the focus has already gone to the editor
-    // through the proxy; the caret goes where the user pointed along the text.
-    if (event->button() == Qt::LeftButton && m_edit->isEnabled()) {
-        const QPoint inEdit = m_edit->mapFrom(this, event->position().toPoint());
-        m_edit->setFocus(Qt::MouseFocusReason);
-        m_edit->setCursorPosition(m_edit->cursorPositionAt(inEdit));
-        event->accept();
-        return;
-    }
-    QFrame::mousePressEvent(event);
+    if (!takeFieldPress(this, m_edit, event))
+        QFrame::mousePressEvent(event);
 }
 
 void FloatingLabelField::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The press was the field's: so is its release.
-    if (event->button() == Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
+    if (!takeFieldRelease(event))
+        QFrame::mouseReleaseEvent(event);
 }
 
 void FloatingLabelField::resizeEvent(QResizeEvent *event)

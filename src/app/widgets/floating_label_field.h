@@ -7,6 +7,12 @@ class QLineEdit;
 
 namespace tavolune {
 
+// A press on a field's frame outside its editor (the margins, a label or a unit lying over it)
+// puts the caret in the editor where the user pointed; the matching release is the field's too.
+// True when the event was taken. For frames that proxy their focus to one line edit.
+bool takeFieldPress(QWidget *frame, QLineEdit *edit, QMouseEvent *event);
+bool takeFieldRelease(QMouseEvent *event);
+
 // A filled text field with an outlined border of radius 7 and a floating label: the label reads
 // as the placeholder while the field is empty and unfocused, and floats small above the text
 // otherwise. The focused and the faulty borders are drawn by the theme's style sheet.

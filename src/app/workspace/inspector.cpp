@@ -1,4 +1,5 @@
 #include "app/workspace/inspector.h"
+#include "app/widgets/floating_label_field.h"
 
 #include "app/widgets/ui_fonts.h"
 #include "app/workspace/rotation_editor.h"
@@ -53,25 +54,14 @@ protected:
 
     void mousePressEvent(QMouseEvent *event) override
     {
-        // The focus has already reached the editor through the proxy; the caret goes where the
-        // user pointed along the text.
-        if (event->button() == Qt::LeftButton && m_edit->isEnabled()) {
-            const QPoint inEdit = m_edit->mapFrom(this, event->position().toPoint());
-            m_edit->setFocus(Qt::MouseFocusReason);
-            m_edit->setCursorPosition(m_edit->cursorPositionAt(inEdit));
-            event->accept();
-            return;
-        }
-        QFrame::mousePressEvent(event);
+        if (!takeFieldPress(this, m_edit, event))
+            QFrame::mousePressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton) {
-            event->accept();
-            return;
-        }
-        QFrame::mouseReleaseEvent(event);
+        if (!takeFieldRelease(event))
+            QFrame::mouseReleaseEvent(event);
     }
 
 private:
