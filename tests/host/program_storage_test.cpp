@@ -21,14 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment = tavolune::testing::programEnvironment(home);
         environment.insert(QStringLiteral("PROGRAM"), QStringLiteral(TAVOLUNE_PROGRAM_PATH));
         environment.insert(QStringLiteral("DISK"), home.path());
         dataFolder = home.filePath(QStringLiteral("data/Tavolune/TavolunePlus"));

@@ -5,6 +5,7 @@
 #include "sqlite/native_sqlite_service.h"
 
 #include <QFuture>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -57,5 +58,8 @@ private:
 void installFixture(const QString &fixtureName, const QString &folder);
 QString fixturePath(const QString &name);
 QByteArray readFile(const QString &path);
+// The environment of a program started by a test: its home, data and private runtime folder all
+// inside home, and the offscreen platform.
+QProcessEnvironment programEnvironment(const QTemporaryDir &home);
 
 } // namespace tavolune::testing
