@@ -3,6 +3,12 @@
 # new code has to pass them wherever it lands.
 
 option(TAVOLUNE_WERROR "Treat compiler warnings as errors (on in the test build and the presets)" OFF)
+# Several checkouts and build folders of the same sources compile each unchanged file once.
+find_program(TAVOLUNE_CCACHE ccache)
+if(TAVOLUNE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${TAVOLUNE_CCACHE})
+endif()
+
 option(TAVOLUNE_SANITIZE "Instrument everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)

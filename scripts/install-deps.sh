@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
+    # A rebuild of unchanged files (a second build folder, another checkout) comes from its cache.
+    ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
     libqt6svg6 libqt6sql6 qt6-qpa-plugins
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
