@@ -9,6 +9,14 @@ if(TAVOLUNE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${TAVOLUNE_CCACHE})
 endif()
 
+# LLVM's linker links the test programs several times faster than the default one; the output is
+# the same ELF, hardening flags included.
+option(TAVOLUNE_LLD "Link with ld.lld when the machine has it" ON)
+find_program(TAVOLUNE_LD_LLD ld.lld)
+if(TAVOLUNE_LLD AND TAVOLUNE_LD_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 option(TAVOLUNE_SANITIZE "Instrument everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)

@@ -8,6 +8,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # A rebuild of unchanged files (a second build folder, another checkout) comes from its cache.
     ccache
+    # The linker the build prefers (see cmake/TavoluneBuildOptions.cmake).
+    lld
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
     libqt6svg6 libqt6sql6 qt6-qpa-plugins
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev

@@ -8,7 +8,9 @@
 #
 # TAVOLUNE_BUILD_DIR and TAVOLUNE_ASAN_BUILD_DIR choose the two build folders;
 # TAVOLUNE_SKIP_SANITIZERS=1 runs the Debug pass alone; TAVOLUNE_JOBS sets the parallel jobs
-# (default: every core).
+# (default: every core); TAVOLUNE_DEBUG_INFO=full keeps the full debug information that the
+# presets give (by default the test builds carry line tables only: sanitizer and crash reports
+# keep their file:line, and compiling and linking take a fraction of the time and disk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,11 +21,15 @@ stage "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
 
 jobs=${TAVOLUNE_JOBS:-$(nproc)}
+debug_info=(-DCMAKE_CXX_FLAGS_DEBUG=-g1)
+if [ "${TAVOLUNE_DEBUG_INFO:-lines}" = full ]; then
+    debug_info=(-DCMAKE_CXX_FLAGS_DEBUG=-g)
+fi
 export QT_QPA_PLATFORM=offscreen
 
 build_dir=${TAVOLUNE_BUILD_DIR:-build}
 stage "build (Debug)"
-cmake --preset debug -B "$build_dir"
+cmake --preset debug -B "$build_dir" "${debug_info[@]}"
 cmake --build "$build_dir" --parallel "$jobs"
 
 stage "tests (Debug)"
@@ -35,7 +41,7 @@ fi
 
 asan_dir=${TAVOLUNE_ASAN_BUILD_DIR:-build-asan}
 stage "build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake --preset asan-ubsan -B "$asan_dir"
+cmake --preset asan-ubsan -B "$asan_dir" "${debug_info[@]}"
 cmake --build "$asan_dir" --parallel "$jobs"
 
 stage "tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
