@@ -1,6 +1,6 @@
 #include "technical_view/plate_3d_painter.h"
 
-#include "technical_view/support_geometry.h"
+#include "core/hole_layout.h"
 
 #include <QCache>
 #include <QImage>
@@ -238,14 +238,13 @@ Plate3DScene Plate3DPainter::scene(QSizeF size) const
     scene.shadow = QRectF(size.width() / 2 + 8 - ovalW / 2.0, size.height() / 2 + 42 - ovalH / 2.0,
                           ovalW, ovalH);
 
-    const std::array<Point3, 8> corners{{{-L / 2, -W / 2, -t},
-                                         {L / 2, -W / 2, -t},
-                                         {L / 2, W / 2, -t},
-                                         {-L / 2, W / 2, -t},
-                                         {-L / 2, -W / 2, t},
-                                         {L / 2, -W / 2, t},
-                                         {L / 2, W / 2, t},
-                                         {-L / 2, W / 2, t}}};
+    // The plate's outline on its face at −t (corners 0 to 3) and on its face at +t (4 to 7).
+    const std::array<QPointF, 4> outline = plateCorners(L, W, 0);
+    std::array<Point3, 8> corners;
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {outline[i].x(), outline[i].y(), -t};
+        corners[i + 4] = {outline[i].x(), outline[i].y(), t};
+    }
     std::array<QPointF, 8> projected;
     std::array<double, 8> rotatedZ;
     for (int i = 0; i < 8; ++i) {

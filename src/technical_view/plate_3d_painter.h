@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plate_geometry.h"
 #include "core/support_template.h"
 
 #include <QColor>
@@ -15,15 +16,6 @@ class QImage;
 class QPainter;
 
 namespace tavolune {
-
-// A point of the template's model in millimetres: x along the length, y along the width, z across
-// the thickness (away from the viewer at zero rotation).
-struct Point3
-{
-    double x = 0;
-    double y = 0;
-    double z = 0;
-};
 
 // Everything one picture of the model shows, in canvas coordinates, in drawing order.
 struct Plate3DScene
@@ -57,6 +49,8 @@ struct Plate3DScene
 
 // The shaded 3D model of a support template: a plate with its holes and, for a pipe saddle, the
 // post, braces, cradle and pipe axis. Its own small perspective camera, unrelated to the room's.
+// The model's points are in millimetres: x along the plate's length, y along its width, z across
+// its thickness (away from the viewer at zero rotation); the plate is shown unturned.
 class Plate3DPainter
 {
 public:

@@ -1,5 +1,6 @@
 #include "technical_view/support_geometry.h"
 
+#include "core/plate_geometry.h"
 #include "core/room.h"
 #include "core/support_placement.h"
 
@@ -13,8 +14,6 @@ namespace tavolune {
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180;
-
 double length(QPointF v)
 {
     return std::hypot(v.x(), v.y());
@@ -24,12 +23,9 @@ double length(QPointF v)
 
 Quad rotatedRect(QPointF c, double w, double h, double angleDeg)
 {
-    const double theta = angleDeg * kDegToRad;
-    const double cs = std::cos(theta);
-    const double sn = std::sin(theta);
-    const QPointF u(cs * w / 2, sn * w / 2);
-    const QPointF v(-sn * h / 2, cs * h / 2);
-    return {c - u - v, c + u - v, c + u + v, c - u + v};
+    // The canvas's y points down, so the plate's counter-clockwise turn shows clockwise here.
+    const PlateAxes axes = plateAxes(w, h, angleDeg);
+    return quadAround(c, axes.along, axes.across);
 }
 
 QPointF visibleVector(QPointF v)
@@ -82,14 +78,10 @@ Quad platePath(const ViewGeometry &view, const SupportPlacement &support, QPoint
     }
 
     const SurfaceBasis basis = perspectiveBasis(room, view.frame, support.surface);
-    const double theta = support.rotationDeg * kDegToRad;
-    const double cs = std::cos(theta);
-    const double sn = std::sin(theta);
-    const QPointF a = visibleVector(basis.u * (support.plateLengthMm / 2 * cs)
-                                    + basis.v * (support.plateLengthMm / 2 * sn));
-    const QPointF b = visibleVector(basis.u * (-support.plateWidthMm / 2 * sn)
-                                    + basis.v * (support.plateWidthMm / 2 * cs));
-    return {p - a - b, p + a - b, p + a + b, p - a + b};
+    const PlateAxes axes
+        = plateAxes(support.plateLengthMm, support.plateWidthMm, support.rotationDeg);
+    return quadAround(p, visibleVector(basis.along(axes.along)),
+                      visibleVector(basis.along(axes.across)));
 }
 
 QRectF quadBounds(const Quad &quad)
@@ -116,9 +108,6 @@ PlateThickness plateThickness(const SurfaceBasis &basis, double thicknessMm)
 QList<HoleOutline> plateHoleOutlines(const SurfaceBasis &basis, QPointF p,
                                      const SupportPlacement &support)
 {
-    const double theta = support.rotationDeg * kDegToRad;
-    const double cs = std::cos(theta);
-    const double sn = std::sin(theta);
     const double r = std::max(support.holeDiameterMm / 2, 1.0);
     QPointF a = basis.u * r;
     QPointF b = basis.v * r;
@@ -139,12 +128,10 @@ QList<HoleOutline> plateHoleOutlines(const SurfaceBasis &basis, QPointF p,
     }();
 
     QList<HoleOutline> outlines;
-    const QList<QPointF> centres = supportHoleCenters(support);
+    const QList<QPointF> centres = plateHoleOffsets(support);
     outlines.reserve(centres.size());
     for (const QPointF &h : centres) {
-        const double hx = h.x() * cs - h.y() * sn;
-        const double hy = h.x() * sn + h.y() * cs;
-        const QPointF q = p + basis.u * hx + basis.v * hy;
+        const QPointF q = p + basis.along(h);
         HoleOutline outline;
         for (int i = 0; i < kHoleOutlinePoints; ++i)
             outline[i] = q + a * ring[i].x() + b * ring[i].y();

@@ -4,8 +4,6 @@
 #include "core/support_placement.h"
 #include "technical_view/technical_view_state.h"
 
-#include <algorithm>
-
 namespace tavolune {
 
 QPointF ViewGeometry::point(double x, double y, double z) const
@@ -37,24 +35,7 @@ ViewGeometry makeViewGeometry(const Room &room, const TechnicalViewState &state,
 
 SurfaceBasis perspectiveBasis(const Room &room, const IsometricFrame &frame, MountSurface surface)
 {
-    const QPointF x = frame.xAxis / std::max(room.lengthMm, 1.0);
-    const QPointF y = frame.yAxis / std::max(room.widthMm, 1.0);
-    const QPointF z = frame.zAxis / std::max(room.heightMm, 1.0);
-    switch (surface) {
-    case MountSurface::floor:
-        return {z, x, y};
-    case MountSurface::ceiling:
-        return {-z, x, y};
-    case MountSurface::xMin:
-        return {x, y, z};
-    case MountSurface::xMax:
-        return {-x, y, z};
-    case MountSurface::yMin:
-        return {y, x, z};
-    case MountSurface::yMax:
-        return {-y, x, z};
-    }
-    return {z, x, y};
+    return surfaceBasis(isometricProjection(room, frame), surface);
 }
 
 bool visibleInSideView(MountSurface surface, MountSurface observedWall)

@@ -13,15 +13,6 @@ struct Room;
 struct SupportPlacement;
 struct TechnicalViewState;
 
-// In-plane axes of a plate on a surface (u along the plate length, v along its width) and the
-// normal pointing into the room, in canvas pixels per millimetre.
-struct SurfaceBasis
-{
-    QPointF n;
-    QPointF u;
-    QPointF v;
-};
-
 // One picture's projection, fixed once: the rectangle of the top and side views or the frame of
 // the perspective. Every element of the picture goes through the same one.
 struct ViewGeometry
@@ -41,6 +32,7 @@ struct ViewGeometry
 ViewGeometry makeViewGeometry(const Room &room, const TechnicalViewState &state, QSizeF canvasSize,
                               const IsometricFrame &frame);
 
+// A surface's frame in the perspective, in canvas pixels per millimetre.
 SurfaceBasis perspectiveBasis(const Room &room, const IsometricFrame &frame, MountSurface surface);
 
 // Whether the side view of observedWall shows supports fixed to this surface.

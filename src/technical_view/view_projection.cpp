@@ -90,10 +90,17 @@ QPointF orthographicPoint(const Room &room, TechnicalViewMode mode, MountSurface
                    rect.top() + (1 - vertical) * rect.height());
 }
 
+ParallelProjection isometricProjection(const Room &room, const IsometricFrame &frame)
+{
+    return {frame.origin, frame.xAxis / std::max(room.lengthMm, 1.0),
+            frame.yAxis / std::max(room.widthMm, 1.0), frame.zAxis / std::max(room.heightMm, 1.0)};
+}
+
 QPointF isometricPoint(const Room &room, const IsometricFrame &frame, double x, double y, double z)
 {
-    return frame.origin + frame.xAxis * fraction(x, room.lengthMm)
-           + frame.yAxis * fraction(y, room.widthMm) + frame.zAxis * fraction(z, room.heightMm);
+    return isometricProjection(room, frame)
+        .map(std::clamp(x, 0.0, room.lengthMm), std::clamp(y, 0.0, room.widthMm),
+             std::clamp(z, 0.0, room.heightMm));
 }
 
 QPointF projectPosition(const Room &room, TechnicalViewMode mode, MountSurface observedWall,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/parallel_projection.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -76,5 +77,8 @@ QPointF projectPosition(const Room &room, TechnicalViewMode mode, MountSurface o
 QPointF orthographicPoint(const Room &room, TechnicalViewMode mode, MountSurface observedWall,
                           const QRectF &rect, double x, double y, double z);
 QPointF isometricPoint(const Room &room, const IsometricFrame &frame, double x, double y, double z);
+
+// The perspective frame per millimetre of the room (each room side counted as at least 1 mm).
+ParallelProjection isometricProjection(const Room &room, const IsometricFrame &frame);
 
 } // namespace tavolune

@@ -1,7 +1,7 @@
 #include "services/exports/plan_dxf.h"
 
-#include "core/hole_layout.h"
 #include "core/pipe_route.h"
+#include "core/plate_geometry.h"
 #include "core/room.h"
 #include "core/support_placement.h"
 #include "services/exports/dxf_writer.h"
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tavolune::exports {
 
@@ -21,14 +20,6 @@ namespace {
 // Where a text sits relative to the point it is placed by.
 enum class HAlign { left, centre, right };
 enum class VAlign { bottom, middle, top };
-
-QPointF turned(QPointF p, double degrees)
-{
-    const double theta = degrees * std::numbers::pi / 180;
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
-    return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
-}
 
 // How wide a text of the given height comes out in the readers we know of. Their fonts differ
 // (AutoCAD's txt, LibreCAD's own, whatever ezdxf or LibreOffice substitutes), so the widths are
@@ -261,15 +252,13 @@ void plate(PlanDrawing &d, const SupportPlacement &s, int number)
     QList<QPointF> outline;
     double reach = 0;
     for (const QPointF &corner : plateCorners(s)) {
-        outline.append(d.at(corner));
+        outline.append(d.at(QPointF(s.xMm, s.yMm) + corner));
         reach = std::max(reach, std::abs(outline.last().x() - centre.x()));
     }
     d.polyline(layer, outline, true);
     if (s.holeDiameterMm > 0) {
-        for (const QPointF &hole : supportHoleCenters(s)) {
-            const QPointF plan = QPointF(s.xMm, s.yMm) + turned(hole, s.rotationDeg);
-            d.circle(layer, d.at(plan), s.holeDiameterMm / 2);
-        }
+        for (const QPointF &hole : plateHoleOffsets(s))
+            d.circle(layer, d.at(QPointF(s.xMm, s.yMm) + hole), s.holeDiameterMm / 2);
     }
     // Beside the plate rather than over it, so the holes stay readable.
     const double h = d.textHeight();
@@ -304,10 +293,10 @@ void wallMarker(PlanDrawing &d, const Room &room, const SupportPlacement &s, int
         break;
     }
     const QPointF along(-inward.y(), inward.x());
-    // The plate seen from above: its width across the wall once turned, its thickness inward.
-    const double theta = s.rotationDeg * std::numbers::pi / 180;
-    const double half = std::abs(s.plateLengthMm / 2 * std::cos(theta))
-                        + std::abs(s.plateWidthMm / 2 * std::sin(theta));
+    // The plate seen from above: the reach of its turned outline along the wall (its surface's u
+    // axis), its thickness inward.
+    const PlateAxes axes = plateAxes(s.plateLengthMm, s.plateWidthMm, s.rotationDeg);
+    const double half = std::abs(axes.along.x()) + std::abs(axes.across.x());
     const double t = s.plateThicknessMm;
     d.polyline(kWallLayer,
                {d.at(onWall - along * half), d.at(onWall + along * half),
@@ -332,18 +321,6 @@ void wallMarker(PlanDrawing &d, const Room &room, const SupportPlacement &s, int
 }
 
 } // namespace
-
-QList<QPointF> plateCorners(const SupportPlacement &support)
-{
-    const double hl = support.plateLengthMm / 2;
-    const double hw = support.plateWidthMm / 2;
-    const QPointF c(support.xMm, support.yMm);
-    QList<QPointF> corners;
-    for (const QPointF &p :
-         {QPointF(-hl, -hw), QPointF(hl, -hw), QPointF(hl, hw), QPointF(-hl, hw)})
-        corners.append(c + turned(p, support.rotationDeg));
-    return corners;
-}
 
 QByteArray planDxf(const Room &room, const QList<SupportPlacement> &supports,
                    const SurfacePalette &palette, PipeRouteMode mode)

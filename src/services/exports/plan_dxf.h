@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointF>
 
 namespace tavolune {
 
@@ -34,10 +33,6 @@ inline constexpr const char *kTextLayer = "TEXTES";
 // room as the report's schematic figure does: a CAD user measures on this drawing.
 QByteArray planDxf(const Room &room, const QList<SupportPlacement> &supports,
                    const SurfacePalette &palette, PipeRouteMode mode);
-
-// The four corners of a floor or ceiling plate in plan coordinates, turned by its rotation
-// (counter-clockwise seen from above, as the workspace turns it).
-QList<QPointF> plateCorners(const SupportPlacement &support);
 
 } // namespace exports
 } // namespace tavolune

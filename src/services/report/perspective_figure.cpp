@@ -1,6 +1,7 @@
 #include "services/report/perspective_figure.h"
 
 #include "core/pipe_route.h"
+#include "core/plate_geometry.h"
 #include "core/room.h"
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
@@ -9,7 +10,6 @@
 #include "services/report/plan_figure.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tavolune::report {
 
@@ -36,20 +36,27 @@ PerspectiveFrame PerspectiveFrame::forRoom(const Room &room)
     return f;
 }
 
+ParallelProjection PerspectiveFrame::projection() const
+{
+    return {QPointF(offsetX, offsetY), QPointF(scale, 0.42 * scale),
+            QPointF(-0.75 * scale, 0.42 * scale), QPointF(0, -scale)};
+}
+
 QPointF PerspectiveFrame::project(double x, double y, double z) const
 {
-    return {(x - 0.75 * y) * scale + offsetX, (0.42 * (x + y) - z) * scale + offsetY};
+    return projection().map(x, y, z);
 }
 
 FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
                               const SurfacePalette &palette, PipeRouteMode mode)
 {
     const PerspectiveFrame f = PerspectiveFrame::forRoom(room);
+    const ParallelProjection projection = f.projection();
     const double A = f.length;
     const double B = f.width;
     const double C = f.height;
-    auto P = [&f](double x, double y, double z) {
-        return f.project(x, y, z);
+    auto P = [&projection](double x, double y, double z) {
+        return projection.map(x, y, z);
     };
     FigureModel figure;
     figure.items.reserve(20 + supports.size() * 6);
@@ -83,31 +90,9 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
         const double x = std::clamp(support.xMm, 0.0, A);
         const double y = std::clamp(support.yMm, 0.0, B);
         const double zc = std::clamp(support.zMm, 0.0, C);
-        const double hl = support.plateLengthMm / 2;
-        const double hw = support.plateWidthMm / 2;
-        const double theta = support.rotationDeg * M_PI / 180;
-        const double cosT = std::cos(theta);
-        const double sinT = std::sin(theta);
         QList<QPointF> plate;
-        for (const QPointF &corner :
-             {QPointF(-hl, -hw), QPointF(hl, -hw), QPointF(hl, hw), QPointF(-hl, hw)}) {
-            const double u = corner.x() * cosT - corner.y() * sinT;
-            const double v = corner.x() * sinT + corner.y() * cosT;
-            switch (support.surface) {
-            case MountSurface::floor:
-            case MountSurface::ceiling:
-                plate.append(P(x + u, y + v, zc));
-                break;
-            case MountSurface::xMin:
-            case MountSurface::xMax:
-                plate.append(P(x, y + u, zc + v));
-                break;
-            case MountSurface::yMin:
-            case MountSurface::yMax:
-                plate.append(P(x + u, y, zc + v));
-                break;
-            }
-        }
+        for (const Point3 &corner : plateOutline(support, {x, y, zc}))
+            plate.append(projection.map(corner));
         const QPointF anchor = P(x, y, zc);
         if (support.isPipeSaddle()) {
             const QPointF top

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/parallel_projection.h"
 #include "services/report/figure_model.h"
 
 #include <QList>
@@ -13,7 +14,8 @@ struct SurfacePalette;
 
 namespace report {
 
-// The fixed oblique projection of the room box into the 500 × 280 drawing.
+// The fixed oblique projection of the room box into the 500 × 280 drawing: one millimetre along x
+// moves (1, 0.42)·scale, along y (−0.75, 0.42)·scale, up z (0, −1)·scale.
 struct PerspectiveFrame
 {
     double length = 1; // each raised to 1 when smaller
@@ -24,6 +26,7 @@ struct PerspectiveFrame
     double offsetY = 0;
 
     static PerspectiveFrame forRoom(const Room &room);
+    ParallelProjection projection() const;
     QPointF project(double x, double y, double z) const;
 };
 
