@@ -55,6 +55,20 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// Fields side by side, sharing the width.
+QWidget *fieldRow(QWidget *parent, const QList<QWidget *> &widgets)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    for (QWidget *widget : widgets) {
+        widget->setParent(row);
+        layout->addWidget(widget, 1);
+    }
+    return row;
+}
+
 QString degreesText(double degrees)
 {
     return QString::number(std::lround(degrees)) + QStringLiteral("°");
@@ -113,16 +127,39 @@ QAbstractButton *SupportEditorDialog::verticalChoice() const
     return m_orientation->segment(Vertical);
 }
 
+// The form reads top to bottom in the order it is built, and Tab follows the same order: each
+// builder adds its section to the end of the column.
 void SupportEditorDialog::build()
 {
-    const Strings &s = m_strings;
-    const SupportEditorForm &form = *m_form;
-    const QString unitSymbol = symbol(form.inputs().unit);
     m_fields.resize(SupportEditorForm::FieldCount, nullptr);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    QVBoxLayout *column = buildScrollingColumn(outer);
+    QWidget *content = column->parentWidget();
+
+    column->addWidget(textField(
+        SupportEditorForm::Label,
+        m_strings.pick("Support number / reference", "Numéro / référence du support"), content));
+    if (!m_form->editing())
+        buildSourceChoice(column);
+    buildSurfaceChooser(column);
+    buildPosition(column);
+    buildRotation(column);
+    buildPlateBlock(column);
+    m_preview = new TemplatePreview(content);
+    column->addWidget(m_preview);
+    buildSaddleBlock(column);
+    buildNotes(column);
+    buildMessages(column);
+    column->addStretch();
+    buildActions(outer);
+    fitToScreen(content);
+}
+
+QVBoxLayout *SupportEditorDialog::buildScrollingColumn(QVBoxLayout *outer)
+{
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,91 +179,89 @@ void SupportEditorDialog::build()
     auto *title = new QLabel(windowTitle(), content);
     setUiFont(title, 20, QFont::DemiBold);
     column->addWidget(title);
+    return column;
+}
 
-    auto addField = [this, &form](int index, const QString &label, QWidget *parent) {
-        auto *box = new FloatingLabelField(label, parent);
-        box->setText(form.text(index));
-        QLineEdit *edit = box->lineEdit();
-        m_fields[index] = edit;
-        // The form follows the field's text however it changes: typed, or set through the
-        // accessibility interface (a screen reader, voice control), which emits no edit signal.
-        // Setting the form's own text back into a field (a template's figures) changes nothing.
-        connect(edit, &QLineEdit::textChanged, this, [this, index](const QString &text) {
-            m_form->setText(index, text);
-            if (index == SupportEditorForm::HoleCount)
-                refresh();
-        });
-        return box;
-    };
-    auto addRow = [](QWidget *parent, const QList<QWidget *> &widgets) {
-        auto *row = new QWidget(parent);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        for (QWidget *widget : widgets) {
-            widget->setParent(row);
-            layout->addWidget(widget, 1);
-        }
-        return row;
-    };
-
-    column->addWidget(
-        addField(SupportEditorForm::Label,
-                 s.pick("Support number / reference", "Numéro / référence du support"), content));
-
-    if (!form.editing()) {
-        m_source = new ChoiceSegments(content);
-        m_source->addSegment(Library, s(QStringLiteral("chooseFromLibrary")));
-        m_source->addSegment(Custom, s(QStringLiteral("customSupport")));
-        m_source->setAccessibleName(s(QStringLiteral("supportLibrary")));
-        connect(m_source, &ChoiceSegments::chosen, this, [this](int id) {
-            if (id == Library)
-                m_form->chooseLibrary();
-            else
-                m_form->chooseCustom();
+FloatingLabelField *SupportEditorDialog::textField(int index, const QString &label, QWidget *parent)
+{
+    auto *box = new FloatingLabelField(label, parent);
+    box->setText(m_form->text(index));
+    QLineEdit *edit = box->lineEdit();
+    m_fields[index] = edit;
+    // The form follows the field's text however it changes: typed, or set through the
+    // accessibility interface (a screen reader, voice control), which emits no edit signal.
+    // Setting the form's own text back into a field (a template's figures) changes nothing.
+    connect(edit, &QLineEdit::textChanged, this, [this, index](const QString &text) {
+        m_form->setText(index, text);
+        if (index == SupportEditorForm::HoleCount)
             refresh();
-        });
-        column->addWidget(m_source);
+    });
+    return box;
+}
 
-        m_libraryRow = new QWidget(content);
-        auto *libraryColumn = new QVBoxLayout(m_libraryRow);
-        libraryColumn->setContentsMargins(0, 0, 0, 0);
-        libraryColumn->setSpacing(4);
-        const QList<SupportTemplate> &templates = form.inputs().templates;
-        if (templates.isEmpty()) {
-            m_noTemplates = caption(s(QStringLiteral("noTemplates")), m_libraryRow);
-            libraryColumn->addWidget(m_noTemplates);
-        } else {
-            auto *label = caption(s(QStringLiteral("supportLibrary")), m_libraryRow);
-            m_templateChooser = new QComboBox(m_libraryRow);
-            m_templateChooser->setAccessibleName(s(QStringLiteral("supportLibrary")));
-            m_templateChooser->setSizeAdjustPolicy(
-                QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            m_templateChooser->setMinimumContentsLength(20);
-            for (const SupportTemplate &t : templates)
-                m_templateChooser->addItem(t.name);
-            m_templateChooser->setCurrentIndex(-1);
-            label->setBuddy(m_templateChooser);
-            connect(m_templateChooser, &QComboBox::activated, this, [this](int index) {
-                clearFault(m_templateChooser);
-                m_form->applyTemplate(index);
-                for (int field : {SupportEditorForm::PlateLength, SupportEditorForm::PlateWidth,
-                                  SupportEditorForm::PlateThickness, SupportEditorForm::HoleCount,
-                                  SupportEditorForm::HoleDiameter, SupportEditorForm::SpacingX,
-                                  SupportEditorForm::SpacingY, SupportEditorForm::SaddleHeight,
-                                  SupportEditorForm::PipeDiameter})
-                    m_fields[field]->setText(m_form->text(field));
-                refresh();
-            });
-            libraryColumn->addWidget(label);
-            libraryColumn->addWidget(m_templateChooser);
-        }
-        column->addWidget(m_libraryRow);
+void SupportEditorDialog::buildSourceChoice(QVBoxLayout *column)
+{
+    const Strings &s = m_strings;
+    QWidget *content = column->parentWidget();
+    m_source = new ChoiceSegments(content);
+    m_source->addSegment(Library, s(QStringLiteral("chooseFromLibrary")));
+    m_source->addSegment(Custom, s(QStringLiteral("customSupport")));
+    m_source->setAccessibleName(s(QStringLiteral("supportLibrary")));
+    connect(m_source, &ChoiceSegments::chosen, this, [this](int id) {
+        if (id == Library)
+            m_form->chooseLibrary();
+        else
+            m_form->chooseCustom();
+        refresh();
+    });
+    column->addWidget(m_source);
+
+    m_libraryRow = new QWidget(content);
+    auto *libraryColumn = new QVBoxLayout(m_libraryRow);
+    libraryColumn->setContentsMargins(0, 0, 0, 0);
+    libraryColumn->setSpacing(4);
+    if (m_form->inputs().templates.isEmpty()) {
+        m_noTemplates = caption(s(QStringLiteral("noTemplates")), m_libraryRow);
+        libraryColumn->addWidget(m_noTemplates);
+    } else {
+        buildTemplateChooser(libraryColumn);
     }
+    column->addWidget(m_libraryRow);
+}
 
-    auto *surfaceLabel = caption(s(QStringLiteral("surface")), content);
+void SupportEditorDialog::buildTemplateChooser(QVBoxLayout *libraryColumn)
+{
+    const Strings &s = m_strings;
+    auto *label = caption(s(QStringLiteral("supportLibrary")), m_libraryRow);
+    m_templateChooser = new QComboBox(m_libraryRow);
+    m_templateChooser->setAccessibleName(s(QStringLiteral("supportLibrary")));
+    m_templateChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_templateChooser->setMinimumContentsLength(20);
+    for (const SupportTemplate &t : m_form->inputs().templates)
+        m_templateChooser->addItem(t.name);
+    m_templateChooser->setCurrentIndex(-1);
+    label->setBuddy(m_templateChooser);
+    connect(m_templateChooser, &QComboBox::activated, this, [this](int index) {
+        clearFault(m_templateChooser);
+        m_form->applyTemplate(index);
+        for (int field : {SupportEditorForm::PlateLength, SupportEditorForm::PlateWidth,
+                          SupportEditorForm::PlateThickness, SupportEditorForm::HoleCount,
+                          SupportEditorForm::HoleDiameter, SupportEditorForm::SpacingX,
+                          SupportEditorForm::SpacingY, SupportEditorForm::SaddleHeight,
+                          SupportEditorForm::PipeDiameter})
+            m_fields[field]->setText(m_form->text(field));
+        refresh();
+    });
+    libraryColumn->addWidget(label);
+    libraryColumn->addWidget(m_templateChooser);
+}
+
+void SupportEditorDialog::buildSurfaceChooser(QVBoxLayout *column)
+{
+    QWidget *content = column->parentWidget();
+    auto *surfaceLabel = caption(m_strings(QStringLiteral("surface")), content);
     m_surfaceChooser = new QComboBox(content);
-    m_surfaceChooser->setAccessibleName(s(QStringLiteral("surface")));
+    m_surfaceChooser->setAccessibleName(m_strings(QStringLiteral("surface")));
     surfaceLabel->setBuddy(m_surfaceChooser);
     connect(m_surfaceChooser, &QComboBox::activated, this, [this](int index) {
         m_form->setSurface(MountSurface(m_surfaceChooser->itemData(index).toInt()));
@@ -236,16 +271,26 @@ void SupportEditorDialog::build()
     surfaceColumn->addWidget(surfaceLabel);
     surfaceColumn->addWidget(m_surfaceChooser);
     column->addLayout(surfaceColumn);
+}
 
+void SupportEditorDialog::buildPosition(QVBoxLayout *column)
+{
+    QWidget *content = column->parentWidget();
+    column->addWidget(heading(m_strings(QStringLiteral("centerPosition")) + QStringLiteral(" · ")
+                                  + symbol(m_form->inputs().unit),
+                              content));
     column->addWidget(
-        heading(s(QStringLiteral("centerPosition")) + QStringLiteral(" · ") + unitSymbol, content));
-    column->addWidget(
-        addRow(content, {addField(SupportEditorForm::SurveyX, QStringLiteral("X"), content),
-                         addField(SupportEditorForm::SurveyY, QStringLiteral("Y"), content),
-                         addField(SupportEditorForm::Z, QStringLiteral("Z"), content)}));
+        fieldRow(content, {textField(SupportEditorForm::SurveyX, QStringLiteral("X"), content),
+                           textField(SupportEditorForm::SurveyY, QStringLiteral("Y"), content),
+                           textField(SupportEditorForm::Z, QStringLiteral("Z"), content)}));
+}
 
+void SupportEditorDialog::buildRotation(QVBoxLayout *column)
+{
+    QWidget *content = column->parentWidget();
     m_rotationText = caption(
-        s.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"), content);
+        m_strings.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"),
+        content);
     m_rotation = new QSlider(Qt::Horizontal, content);
     // Degrees, so that the accessibility interface reads the angle itself; every move lands on
     // a 5° step.
@@ -255,7 +300,7 @@ void SupportEditorDialog::build()
     m_rotation->setFocusPolicy(Qt::StrongFocus);
     m_rotation->setAccessibleName(m_rotationText->text());
     const double clamped
-        = std::clamp(form.rotationDeg(), double(-kRotationLimitDeg), double(kRotationLimitDeg));
+        = std::clamp(m_form->rotationDeg(), double(-kRotationLimitDeg), double(kRotationLimitDeg));
     m_rotation->setValue(int(std::lround(clamped)));
     m_rotationValue = new QLabel(content);
     m_rotationValue->setMinimumWidth(48);
@@ -276,26 +321,29 @@ void SupportEditorDialog::build()
     rotationRow->addWidget(m_rotationValue);
     column->addWidget(m_rotationText);
     column->addLayout(rotationRow);
+}
 
-    m_plateBlock = new QWidget(content);
-    auto *plate = new QVBoxLayout(m_plateBlock);
+void SupportEditorDialog::buildPlateBlock(QVBoxLayout *column)
+{
+    const Strings &s = m_strings;
+    m_plateBlock = new QWidget(column->parentWidget());
+    QWidget *block = m_plateBlock;
+    auto *plate = new QVBoxLayout(block);
     plate->setContentsMargins(0, 0, 0, 0);
     plate->setSpacing(12);
-    plate->addWidget(
-        heading(s(QStringLiteral("plate")) + QStringLiteral(" · ") + unitSymbol, m_plateBlock));
-    plate->addWidget(
-        addRow(m_plateBlock,
-               {addField(SupportEditorForm::PlateLength, s(QStringLiteral("length")), m_plateBlock),
-                addField(SupportEditorForm::PlateWidth, s(QStringLiteral("width")), m_plateBlock),
-                addField(SupportEditorForm::PlateThickness, s(QStringLiteral("thickness")),
-                         m_plateBlock)}));
-    plate->addWidget(heading(s(QStringLiteral("anchorsAndSpacing")), m_plateBlock));
-    plate->addWidget(
-        addRow(m_plateBlock,
-               {addField(SupportEditorForm::HoleCount, s(QStringLiteral("holes")), m_plateBlock),
-                addField(SupportEditorForm::HoleDiameter, s(QStringLiteral("holeDiameter")),
-                         m_plateBlock)}));
-    m_orientation = new ChoiceSegments(m_plateBlock);
+    plate->addWidget(heading(
+        s(QStringLiteral("plate")) + QStringLiteral(" · ") + symbol(m_form->inputs().unit), block));
+    plate->addWidget(fieldRow(
+        block,
+        {textField(SupportEditorForm::PlateLength, s(QStringLiteral("length")), block),
+         textField(SupportEditorForm::PlateWidth, s(QStringLiteral("width")), block),
+         textField(SupportEditorForm::PlateThickness, s(QStringLiteral("thickness")), block)}));
+    plate->addWidget(heading(s(QStringLiteral("anchorsAndSpacing")), block));
+    plate->addWidget(fieldRow(
+        block,
+        {textField(SupportEditorForm::HoleCount, s(QStringLiteral("holes")), block),
+         textField(SupportEditorForm::HoleDiameter, s(QStringLiteral("holeDiameter")), block)}));
+    m_orientation = new ChoiceSegments(block);
     m_orientation->addSegment(Horizontal, s(QStringLiteral("horizontal")));
     m_orientation->addSegment(Vertical, s(QStringLiteral("vertical")));
     m_orientation->setAccessibleName(s(QStringLiteral("anchorsAndSpacing")));
@@ -304,39 +352,46 @@ void SupportEditorDialog::build()
         refresh();
     });
     plate->addWidget(m_orientation);
-    m_spacingX = addField(SupportEditorForm::SpacingX, s(QStringLiteral("horizontalSpacing")),
-                          m_plateBlock);
+    m_spacingX
+        = textField(SupportEditorForm::SpacingX, s(QStringLiteral("horizontalSpacing")), block);
     m_spacingY
-        = addField(SupportEditorForm::SpacingY, s(QStringLiteral("verticalSpacing")), m_plateBlock);
-    plate->addWidget(addRow(m_plateBlock, {m_spacingX, m_spacingY}));
+        = textField(SupportEditorForm::SpacingY, s(QStringLiteral("verticalSpacing")), block);
+    plate->addWidget(fieldRow(block, {m_spacingX, m_spacingY}));
     column->addWidget(m_plateBlock);
+}
 
-    m_preview = new TemplatePreview(content);
-    column->addWidget(m_preview);
-
+void SupportEditorDialog::buildSaddleBlock(QVBoxLayout *column)
+{
     // These few texts are French in both languages.
-    m_saddleBlock = new QWidget(content);
-    auto *saddle = new QVBoxLayout(m_saddleBlock);
+    m_saddleBlock = new QWidget(column->parentWidget());
+    QWidget *block = m_saddleBlock;
+    auto *saddle = new QVBoxLayout(block);
     saddle->setContentsMargins(0, 0, 0, 0);
     saddle->setSpacing(12);
     saddle->addWidget(
-        heading(QStringLiteral("Support de tuyauterie · ") + unitSymbol, m_saddleBlock));
+        heading(QStringLiteral("Support de tuyauterie · ") + symbol(m_form->inputs().unit), block));
+    // Made before the two saddle fields, so Tab reaches the route order first although it sits
+    // at the end of their row.
     QWidget *routeOrder
-        = addField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), m_saddleBlock);
+        = textField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), block);
     routeOrder->setFixedWidth(kRouteOrderWidth);
-    QWidget *saddleRow = addRow(
-        m_saddleBlock, {addField(SupportEditorForm::SaddleHeight,
-                                 QStringLiteral("Hauteur du berceau"), m_saddleBlock),
-                        addField(SupportEditorForm::PipeDiameter,
-                                 QStringLiteral("Diamètre extérieur du tube"), m_saddleBlock)});
+    QWidget *saddleRow = fieldRow(
+        block,
+        {textField(SupportEditorForm::SaddleHeight, QStringLiteral("Hauteur du berceau"), block),
+         textField(SupportEditorForm::PipeDiameter, QStringLiteral("Diamètre extérieur du tube"),
+                   block)});
     static_cast<QHBoxLayout *>(saddleRow->layout())->addWidget(routeOrder, 0);
     saddle->addWidget(saddleRow);
     column->addWidget(m_saddleBlock);
+}
 
-    auto *notesLabel = caption(s(QStringLiteral("optionalComment")), content);
+void SupportEditorDialog::buildNotes(QVBoxLayout *column)
+{
+    QWidget *content = column->parentWidget();
+    auto *notesLabel = caption(m_strings(QStringLiteral("optionalComment")), content);
     m_notes = new QPlainTextEdit(content);
-    m_notes->setPlainText(form.text(SupportEditorForm::Notes));
-    m_notes->setAccessibleName(s(QStringLiteral("optionalComment")));
+    m_notes->setPlainText(m_form->text(SupportEditorForm::Notes));
+    m_notes->setAccessibleName(m_strings(QStringLiteral("optionalComment")));
     m_notes->setTabChangesFocus(true);
     const int lineHeight = m_notes->fontMetrics().lineSpacing();
     m_notes->setFixedHeight(lineHeight * kNotesLines + 22);
@@ -345,25 +400,31 @@ void SupportEditorDialog::build()
             [this] { m_form->setText(SupportEditorForm::Notes, m_notes->toPlainText()); });
     column->addWidget(notesLabel);
     column->addWidget(m_notes);
+}
 
+void SupportEditorDialog::buildMessages(QVBoxLayout *column)
+{
+    QWidget *content = column->parentWidget();
     m_error = new QLabel(content);
     m_error->setObjectName(QStringLiteral("supportEditorError"));
     prepareRefusalMessage(m_error);
     column->addWidget(m_error);
 
-    auto *hint = caption(s(QStringLiteral("surfaceCoordinateAuto")), content);
+    auto *hint = caption(m_strings(QStringLiteral("surfaceCoordinateAuto")), content);
     setUiFont(hint, 11);
     hint->setWordWrap(true);
     column->addWidget(hint);
-    column->addStretch();
+}
 
+void SupportEditorDialog::buildActions(QVBoxLayout *outer)
+{
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(24, 10, 24, 18);
     actions->addStretch();
-    m_cancel = new QPushButton(s(QStringLiteral("cancel")), this);
+    m_cancel = new QPushButton(m_strings(QStringLiteral("cancel")), this);
     setStyleRole(m_cancel, "text");
     m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(s(QStringLiteral("save")), this);
+    m_save = new QPushButton(m_strings(QStringLiteral("save")), this);
     setStyleRole(m_save, "filled");
     m_save->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -371,8 +432,11 @@ void SupportEditorDialog::build()
     actions->addWidget(m_cancel);
     actions->addWidget(m_save);
     outer->addLayout(actions);
+}
 
-    // Taller than the screen, the form scrolls; otherwise the dialog fits it.
+// Taller than the screen, the form scrolls; otherwise the dialog fits it.
+void SupportEditorDialog::fitToScreen(QWidget *content)
+{
     content->adjustSize();
     const QScreen *screen
         = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();

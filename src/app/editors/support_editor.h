@@ -18,10 +18,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace tavolune {
 
 class ChoiceSegments;
+class FloatingLabelField;
 class TemplatePreview;
 
 // The dialog in which a support is created, taken from the library, or edited. It never touches
@@ -66,7 +68,22 @@ signals:
     void supportSaved(const tavolune::SupportPlacement &support);
 
 private:
+    // The form's sections, top to bottom; each adds itself to the end of the column.
     void build();
+    QVBoxLayout *buildScrollingColumn(QVBoxLayout *outer);
+    void buildSourceChoice(QVBoxLayout *column);
+    void buildTemplateChooser(QVBoxLayout *libraryColumn);
+    void buildSurfaceChooser(QVBoxLayout *column);
+    void buildPosition(QVBoxLayout *column);
+    void buildRotation(QVBoxLayout *column);
+    void buildPlateBlock(QVBoxLayout *column);
+    void buildSaddleBlock(QVBoxLayout *column);
+    void buildNotes(QVBoxLayout *column);
+    void buildMessages(QVBoxLayout *column);
+    void buildActions(QVBoxLayout *outer);
+    void fitToScreen(QWidget *content);
+    // A text field bound to the form's field of that index.
+    FloatingLabelField *textField(int index, const QString &label, QWidget *parent);
     void refresh();
     void refreshSurfaces();
 

@@ -1,14 +1,23 @@
 #include "app/widgets/icons.h"
 
+#include "core/logging.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <memory>
+
 namespace tavolune {
 
 namespace {
+
+// How much of the colour a disabled icon keeps. Qt's own greying barely changes a light icon on
+// the dark title bar; at this share an icon reads clearly weaker than its enabled neighbours yet
+// keeps the 3:1 that graphics need against the bars and panels of both themes.
+constexpr qreal kDisabledOpacity = 0.6;
 
 QString iconFile(IconKind kind)
 {
@@ -39,40 +48,90 @@ QString iconFile(IconKind kind)
     return QStringLiteral("back");
 }
 
-// The drawings are read once; they stroke with "currentColor", replaced by the asked colour.
-const QByteArray &iconSource(IconKind kind)
+// The drawings are read once.
+const QByteArray &iconSource(const QString &name)
 {
-    static QHash<IconKind, QByteArray> sources;
-    auto found = sources.find(kind);
+    static QHash<QString, QByteArray> sources;
+    auto found = sources.find(name);
     if (found == sources.end()) {
-        QFile file(QStringLiteral(":/assets/icons/%1.svg").arg(iconFile(kind)));
-        found
-            = sources.insert(kind, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        QFile file(QStringLiteral(":/assets/icons/%1.svg").arg(name));
+        QByteArray source;
+        if (file.open(QIODevice::ReadOnly))
+            source = file.readAll();
+        else
+            qCWarning(lcApp) << "icon missing from the resources:" << name;
+        found = sources.insert(name, source);
     }
     return *found;
 }
 
+// The list rows paint their icons on every repaint, so a drawing is parsed once per colour.
+// Themes use a handful of colours; the bound only guards against a caller that varies them.
+QSvgRenderer &renderer(const QString &name, QRgb rgb)
+{
+    using Key = std::pair<QString, QRgb>;
+    static QHash<Key, std::shared_ptr<QSvgRenderer>> renderers;
+    const Key key(name, rgb);
+    auto found = renderers.find(key);
+    if (found == renderers.end()) {
+        if (renderers.size() >= 512)
+            renderers.clear();
+        QByteArray source = iconSource(name);
+        source.replace("currentColor", QColor(rgb).name(QColor::HexRgb).toLatin1());
+        found = renderers.insert(key, std::make_shared<QSvgRenderer>(source));
+    }
+    return **found;
+}
+
+QPixmap iconPixmap(const QString &name, const QColor &color, int side, int scale)
+{
+    QPixmap pixmap(side * scale, side * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintTintedIcon(painter, name, QRectF(0, 0, side * scale, side * scale), color);
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+// Faded as one layer, so that lines crossing one another do not leave brighter knots.
+QPixmap faded(const QPixmap &source)
+{
+    QPixmap pixmap(source.size());
+    pixmap.setDevicePixelRatio(source.devicePixelRatio());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setOpacity(kDisabledOpacity);
+    painter.drawPixmap(0, 0, source);
+    return pixmap;
+}
+
 } // namespace
+
+void paintTintedIcon(QPainter &painter, const QString &name, const QRectF &box, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (color.alpha() < 255)
+        painter.setOpacity(painter.opacity() * color.alphaF());
+    renderer(name, color.rgb()).render(&painter, box);
+    painter.restore();
+}
+
+QIcon tintedIcon(const QString &name, const QColor &color, int side)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        const QPixmap pixmap = iconPixmap(name, color, side, scale);
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(faded(pixmap), QIcon::Disabled);
+    }
+    return icon;
+}
 
 QIcon lineIcon(IconKind kind, const QColor &color, int side)
 {
-    QByteArray source = iconSource(kind);
-    source.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(source);
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(side * scale, side * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (color.alpha() < 255)
-            painter.setOpacity(color.alphaF());
-        renderer.render(&painter, QRectF(0, 0, side * scale, side * scale));
-        painter.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return tintedIcon(iconFile(kind), color, side);
 }
 
 } // namespace tavolune

@@ -2,6 +2,10 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
 
 namespace tavolune {
 
@@ -21,5 +25,12 @@ enum class IconKind {
 };
 
 QIcon lineIcon(IconKind kind, const QColor &color, int side = 24);
+
+// Every line icon is a 24 × 24 drawing under ":/assets/icons/<name>.svg" that strokes and fills
+// with "currentColor"; these give it the asked colour. The icon also carries its disabled look:
+// the same drawing, faded, so it stays legible on the theme's bars and panels.
+QIcon tintedIcon(const QString &name, const QColor &color, int side);
+void paintTintedIcon(QPainter &painter, const QString &name, const QRectF &box,
+                     const QColor &color);
 
 } // namespace tavolune

@@ -36,7 +36,7 @@ enum class WorkspaceIcon {
 };
 
 QIcon workspaceIcon(WorkspaceIcon kind, const QColor &color, int side = 24);
-// Draws the icon in a box of the given side at the painter's origin, with the painter's pen.
+// Draws the icon in a box of the given side at the painter's origin.
 void paintWorkspaceIcon(QPainter &painter, WorkspaceIcon kind, const QColor &color, qreal side);
 
 } // namespace tavolune

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tavolune;
 using namespace tavolune::editor_testing;
@@ -275,6 +276,70 @@ TEST(SupportEditorKeyboard, EveryControlIsNamedAndReachableByTab)
     QTest::keyClick(d->verticalChoice(), Qt::Key_Space);
     EXPECT_TRUE(d->form().twoHolesVertical());
     EXPECT_FALSE(d->field(F::SpacingX)->isVisible());
+}
+
+// Tab runs down the form as it reads, section by section, whatever the mode shows; the route
+// order, made before the two saddle fields it sits beside, comes first in its row.
+TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
+{
+    const QStringList start{QStringLiteral("Support number / reference"),
+                            QStringLiteral("Choose from library"), QStringLiteral("Custom support"),
+                            QStringLiteral("Floor")};
+    const QStringList position{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                               QStringLiteral("Rotation around the plate axis")};
+    const QStringList plate{QStringLiteral("Length"), QStringLiteral("Width"),
+                            QStringLiteral("Thickness"), QStringLiteral("Number of holes"),
+                            QStringLiteral("Hole diameter")};
+    const QStringList end{QStringLiteral("Comment (optional)"), QStringLiteral("Cancel"),
+                          QStringLiteral("Save")};
+    SupportEditorInputs editing = newSupportInputs();
+    editing.support = storedSupport();
+    struct Case
+    {
+        const char *name;
+        SupportEditorInputs inputs;
+        std::function<void(SupportEditorDialog &)> prepare;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"custom plate", newSupportInputs(), [](SupportEditorDialog &) {},
+         start + position + plate
+             + QStringList{QStringLiteral("Horizontal spacing"), QStringLiteral("Vertical spacing")}
+             + end},
+        {"pipe saddle from the library", newSupportInputs(),
+         [](SupportEditorDialog &d) {
+             click(d.libraryChoice());
+             chooseTemplate(d, 1);
+         },
+         start.mid(0, 3) + QStringList{QStringLiteral("Berceau DN100"), QStringLiteral("Floor")}
+             + position
+             + QStringList{QStringLiteral("Ordre tracé"), QStringLiteral("Hauteur du berceau"),
+                           utf8("Diamètre extérieur du tube")}
+             + end},
+        {"edited vertical pair", editing, [](SupportEditorDialog &) {},
+         QStringList{QStringLiteral("Support number / reference"), utf8("East wall · X = 8000")}
+             + position + plate
+             + QStringList{QStringLiteral("Horizontal"), QStringLiteral("Vertical"),
+                           QStringLiteral("Vertical spacing")}
+             + end},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened d = open(c.inputs);
+        c.prepare(*d);
+        QApplication::setActiveWindow(d.dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+        d->field(F::Label)->setFocus();
+        QStringList visited;
+        for (int i = 0; i <= c.order.size(); ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            visited.append(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        // One more Tab comes back round to the first field.
+        EXPECT_EQ(visited, c.order + QStringList{c.order.first()});
+    }
 }
 
 TEST(SupportEditorKeyboard, AccessibleActionsChooseLikeAClick)
