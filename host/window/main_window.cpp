@@ -56,6 +56,8 @@ void MainWindow::storeOpened()
 {
     const std::shared_ptr<LocalStore> store = m_app->state().store();
     m_placement->useStore(store);
+    if (m_chooser)
+        m_chooser->rememberFoldersIn(store);
 }
 
 void MainWindow::showWhenPlaced()
