@@ -80,6 +80,9 @@ void MainWindow::fitToScreen(QScreen *screen)
     if (!screen)
         return;
     setGeometry(screen->availableGeometry());
+    // The client area alone would push the title bar off the screen: maximised, the window
+    // manager fits the whole frame to the free area. Leaving that state keeps this frame.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::openProjectFiles(const QStringList &files)

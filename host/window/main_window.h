@@ -37,8 +37,8 @@ public:
     // databasesPath: where the SQLite service keeps the application's database.
     void awake(const QString &databasesPath);
 
-    // Fills the screen's available area (without panels and docks); keeps the current frame when
-    // there is no screen.
+    // Fills the screen's available area (without panels and docks), maximised; keeps the current
+    // frame when there is no screen.
     void fitToScreen(QScreen *screen);
 
     // Shows the window once its remembered placement is applied (or there is none, or the store

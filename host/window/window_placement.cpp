@@ -55,9 +55,15 @@ void WindowPlacement::apply(const std::optional<QString> &stored)
 {
     m_reading = false;
     if (const std::optional<QByteArray> geometry = placementFromText(stored)) {
+        // Out of the first start's maximised state first: else the frame the window returns to
+        // when the user leaves the maximised state is that screen-filling one, not the user's.
+        const Qt::WindowStates before = m_window->windowState();
+        m_window->setWindowState(before & ~Qt::WindowMaximized);
         // restoreGeometry brings a frame from a larger or missing screen back onto this one.
         if (m_window->restoreGeometry(*geometry))
             m_lastWritten = *stored;
+        else
+            m_window->setWindowState(before);
     }
     m_placed = true;
     emit placementRead();

@@ -35,6 +35,7 @@ TEST(MainWindowTest, KeepsItsFrameWithoutAScreenAndFillsTheAvailableAreaOfOne)
     ASSERT_TRUE(screen);
     window.fitToScreen(screen);
     EXPECT_EQ(window.geometry(), screen->availableGeometry());
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
 }
 
 TEST(MainWindowTest, AwakeRegistersTheServicesRunsTheAppAndSetsTheMinimumSize)
@@ -81,13 +82,14 @@ std::optional<QString> storedPlacement(MainWindow &window)
     return read.result();
 }
 
-// The window covers the screen's free area; the offscreen platform adds a frame of a few pixels.
+// The window covers the screen's free area, maximised; the offscreen platform adds a frame of a few
+// pixels.
 bool fillsTheScreen(const QWidget &window)
 {
     const QRect free = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
     return std::abs(frame.width() - free.width()) <= 8
-           && std::abs(frame.height() - free.height()) <= 8 && !window.isMaximized();
+           && std::abs(frame.height() - free.height()) <= 8 && window.isMaximized();
 }
 
 // A start of the program on this data folder: the window shows once its placement is known.
@@ -124,6 +126,7 @@ TEST(MainWindowTest, SizePlaceAndMaximisedStateComeBackAtTheNextStart)
         ASSERT_TRUE(first.shown);
         EXPECT_TRUE(fillsTheScreen(first.window)) << "the first start fills the screen";
         EXPECT_EQ(storedPlacement(first.window), std::nullopt) << "nothing the user chose yet";
+        first.window.showNormal();
         first.window.setGeometry(chosen);
         // Written once the moves stop, not only at the end: a crash keeps it too.
         EXPECT_TRUE(QTest::qWaitFor([&] { return storedPlacement(first.window).has_value(); },
@@ -142,9 +145,8 @@ TEST(MainWindowTest, SizePlaceAndMaximisedStateComeBackAtTheNextStart)
         Start third(data.path());
         ASSERT_TRUE(third.shown);
         EXPECT_TRUE(third.window.isMaximized());
-        third.window.showNormal();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return third.window.geometry() == chosen; }, 2000))
-            << "leaving the maximised state gives back the frame the user had";
+        // What leaving the maximised state gives back: the frame the user had, not the screen.
+        EXPECT_EQ(third.window.normalGeometry(), chosen);
     }
 }
 
