@@ -55,6 +55,21 @@ def _maximise(app, window_id, on=True):
         d.close()
 
 
+def _set_maximised(app, on, what):
+    """Asks until the window manager has done it: a request that arrives while it is still
+    taking the window in after a start is dropped."""
+    def done():
+        frame = _frame(app)
+        if frame and frame['maximised'] == on:
+            return True
+        if frame:
+            _maximise(app, frame['id'], on)
+        time.sleep(0.5)
+        frame = _frame(app)
+        return frame and frame['maximised'] == on
+    app.wait_for(done, 15, what)
+
+
 def _close(a, b, slack=2):
     return all(abs(x - y) <= slack for x, y in zip(a, b))
 
@@ -74,8 +89,7 @@ def run(app):
         app.shot('window-first-start')
 
     with app.step('the window cannot be made smaller than its minimum'):
-        _maximise(app, frame['id'], on=False)
-        app.wait_for(lambda: not _frame(app)['maximised'], 10, 'the window out of maximised')
+        _set_maximised(app, False, 'the window out of maximised')
         app._xdotool('windowsize', str(frame['id']), '300', '200')
         app.settle(1)
         _, _, w, h = _frame(app)['rect']
@@ -107,8 +121,7 @@ def run(app):
         app.shot('window-restored')
 
     with app.step('maximised, then started again: maximised'):
-        _maximise(app, _frame(app)['id'])
-        app.wait_for(lambda: _frame(app)['maximised'], 10, 'the window maximised')
+        _set_maximised(app, True, 'the window maximised')
         time.sleep(0.2)
         restart(app)
         app.find('Réglages', timeout=30)
@@ -120,6 +133,6 @@ def run(app):
         app.shot('window-maximised')
 
     with app.step('out of the maximised state: the frame the user had'):
-        _maximise(app, _frame(app)['id'], on=False)
+        _set_maximised(app, False, 'the window out of maximised')
         app.wait_for(lambda: _close(_frame(app)['rect'], placed), 10,
                      'the window back at %r (it is at %r)' % (placed, _frame(app)['rect']))
