@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
                              window.raiseFromElsewhere();
                              openFiles(window, files);
                          });
-        window.show();
+        window.showWhenPlaced();
         openFiles(window, command.files);
         status = QApplication::exec();
     }

@@ -6,15 +6,18 @@
 #include "services/native_file_chooser.h"
 #include "services/native_print_share.h"
 #include "sqlite/native_sqlite_service.h"
+#include "window/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace tavolune::host {
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_placement(new WindowPlacement(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tavolune+"));
@@ -24,9 +27,24 @@ MainWindow::MainWindow(QWidget *parent)
 void MainWindow::awake(const QString &databasesPath)
 {
     // The services come first: the application opens its database as soon as it is made.
-    registerPlatformServices(this, databasesPath);
+    m_chooser = registerPlatformServices(this, databasesPath);
     const QRect frame = geometry();
     m_app = runApp(*this);
+    RootState &root = m_app->state();
+    connect(&root, &RootState::opened, this, &MainWindow::storeOpened);
+    // A store that cannot be opened has no placement to give: the error screen shows at once.
+    connect(&root, &RootState::stateChanged, this, [this, &root] {
+        if (root.openFailed() && m_showPending) {
+            m_showPending = false;
+            show();
+        }
+    });
+    connect(m_placement, &WindowPlacement::placementRead, this, [this] {
+        if (m_showPending) {
+            m_showPending = false;
+            show();
+        }
+    });
     // Taking the application as central widget may resize the window to its hint.
     setGeometry(frame);
     QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
@@ -34,11 +52,37 @@ void MainWindow::awake(const QString &databasesPath)
     setMinimumSize(kMinimumSize);
 }
 
+void MainWindow::storeOpened()
+{
+    const std::shared_ptr<LocalStore> store = m_app->state().store();
+    m_placement->useStore(store);
+    if (m_chooser)
+        m_chooser->rememberFoldersIn(store);
+}
+
+void MainWindow::showWhenPlaced()
+{
+    if (m_placement->placed() || (m_app && m_app->state().openFailed())) {
+        show();
+        return;
+    }
+    m_showPending = true;
+    QTimer::singleShot(kPlacementWaitMs, this, [this] {
+        if (m_showPending) {
+            m_showPending = false;
+            show();
+        }
+    });
+}
+
 void MainWindow::fitToScreen(QScreen *screen)
 {
     if (!screen)
         return;
     setGeometry(screen->availableGeometry());
+    // The client area alone would push the title bar off the screen: maximised, the window
+    // manager fits the whole frame to the free area. Leaving that state keeps this frame.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::openProjectFiles(const QStringList &files)
@@ -57,12 +101,15 @@ void MainWindow::raiseFromElsewhere()
     activateWindow();
 }
 
-void registerPlatformServices(QWidget *dialogParent, const QString &databasesPath)
+std::shared_ptr<NativeFileChooser> registerPlatformServices(QWidget *dialogParent,
+                                                            const QString &databasesPath)
 {
     auto &registry = PlatformRegistry::instance();
-    registry.registerFileChooser(std::make_shared<NativeFileChooser>(dialogParent));
+    auto chooser = std::make_shared<NativeFileChooser>(dialogParent);
+    registry.registerFileChooser(chooser);
     registry.registerPrintShare(std::make_shared<NativePrintShare>(dialogParent));
     registry.registerSqlite(std::make_shared<NativeSqliteService>(databasesPath));
+    return chooser;
 }
 
 } // namespace tavolune::host

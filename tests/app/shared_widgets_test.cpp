@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTest>
@@ -123,6 +124,46 @@ TEST(DialogsTest, OpenReturnsAtOnceAndAnswersWhenTheDialogCloses)
     delete dropped;
     ASSERT_TRUE(gone.isFinished());
     EXPECT_EQ(gone.result(), int(QDialog::Rejected));
+}
+
+TEST(DialogsTest, ADialogTallerThanTheScreenOpensWithinIt)
+{
+    QWidget window;
+    window.show();
+    QScreen *screen = window.screen();
+    ASSERT_TRUE(screen);
+    const QSize free = screen->availableGeometry().size();
+
+    // Sized by its code for a larger screen: cut to this one, its list scrolling instead.
+    auto *tall = new QDialog(&window);
+    auto *column = new QVBoxLayout(tall);
+    auto *scroll = new QScrollArea(tall);
+    auto *content = new QWidget;
+    content->setMinimumSize(300, 2000);
+    scroll->setWidget(content);
+    column->addWidget(scroll);
+    column->addWidget(new QPushButton(QStringLiteral("OK"), tall));
+    tall->resize(free.width() + 200, free.height() + 300);
+    QFuture<int> answer = openDialog(tall);
+    EXPECT_LE(tall->width(), free.width());
+    EXPECT_LE(tall->height(), free.height());
+    EXPECT_GE(tall->height(), tall->minimumSizeHint().height());
+    EXPECT_TRUE(screen->availableGeometry().contains(tall->geometry()))
+        << "the dialog at " << tall->geometry().y() << ", " << tall->height() << " high";
+    tall->reject();
+
+    // One that fits keeps the size its code gave it; one whose layout cannot shrink keeps that
+    // minimum rather than squeezing its controls onto each other.
+    auto *small = new QDialog(&window);
+    small->resize(320, 200);
+    QFuture<int> third = openDialog(small);
+    EXPECT_EQ(small->size(), QSize(320, 200));
+    small->reject();
+    auto *rigid = new QDialog(&window);
+    rigid->setMinimumSize(200, free.height() + 100);
+    QFuture<int> fourth = openDialog(rigid);
+    EXPECT_EQ(rigid->height(), free.height() + 100);
+    rigid->reject();
 }
 
 TEST(FloatingLabelFieldTest, LabelRestsInTheEmptyFieldAndFloatsOnFocusOrText)

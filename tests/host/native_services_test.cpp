@@ -1,6 +1,9 @@
+#include "core/database/local_store.h"
 #include "core/errors.h"
+#include "platform/platform_registry.h"
 #include "services/native_file_chooser.h"
 #include "services/native_print_share.h"
+#include "sqlite/native_sqlite_service.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +83,66 @@ TEST(FileChooserTest, TheFirstFolderIsTheDocumentsElseTheHome)
     EXPECT_EQ(documentsFolder(), home.home + QStringLiteral("/Documents"));
 }
 
-TEST(FileChooserTest, DialogsStartInTheDocumentsThenWhereTheLastFileWasPicked)
+namespace {
+
+// Answers the file dialog the chooser opened (once it shows): a file, or nothing (cancel).
+// Returns the folder it started in.
+QString answerDialog(QWidget &window, const std::optional<QString> &file)
+{
+    if (!QTest::qWaitFor([&] { return window.findChild<QFileDialog *>() != nullptr; }, 5000))
+        return QStringLiteral("(no dialog)");
+    auto *dialog = window.findChild<QFileDialog *>();
+    const QString started = dialog->directory().absolutePath();
+    if (file) {
+        dialog->selectFile(*file);
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
+    } else {
+        dialog->reject();
+    }
+    (void)QTest::qWaitFor([&] { return !window.findChild<QFileDialog *>(); }, 2000);
+    return started;
+}
+
+const QList<FileTypeGroup> kPdf = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
+const QList<FileTypeGroup> kCsv = {{QStringLiteral("CSV"), {QStringLiteral("csv")}}};
+
+std::shared_ptr<LocalStore> openStore(const QString &folder)
+{
+    PlatformRegistry::instance().clear();
+    PlatformRegistry::instance().registerSqlite(std::make_shared<NativeSqliteService>(folder));
+    QFuture<std::shared_ptr<LocalStore>> open = LocalStore::open();
+    if (!QTest::qWaitFor([&] { return open.isFinished(); }, 10000))
+        return nullptr;
+    return open.result();
+}
+
+} // namespace
+
+TEST(FileChooserTest, KindsAreTheDirectionAndTheFirstExtension)
+{
+    const struct
+    {
+        bool save;
+        QList<FileTypeGroup> groups;
+        const char *kind;
+    } cases[] = {
+        {true, kPdf, "save_pdf"},
+        {false, kPdf, "open_pdf"},
+        {false, {{QStringLiteral("Projet"), {QStringLiteral("tavolune")}}}, "open_tavolune"},
+        {true,
+         {{QStringLiteral("PDF"), {QStringLiteral("PDF"), QStringLiteral("pdf")}}},
+         "save_pdf"},
+        {true, {}, "save_any"},
+        {true, {{QStringLiteral("Bad"), {QStringLiteral("../x y")}}}, "save_xy"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(NativeFileChooser::kindOf(c.save, c.groups), QLatin1String(c.kind));
+    }
+    EXPECT_EQ(NativeFileChooser::settingKey(QStringLiteral("save_pdf")),
+              QStringLiteral("file_chooser_folder_save_pdf"));
+}
+
+TEST(FileChooserTest, EachKindStartsInTheDocumentsThenWhereItsLastFileWasPicked)
 {
     TemporaryHome home;
     ASSERT_TRUE(QDir(home.home).mkdir(QStringLiteral("Documents")));
@@ -89,49 +151,75 @@ TEST(FileChooserTest, DialogsStartInTheDocumentsThenWhereTheLastFileWasPicked)
     QTemporaryDir picked;
     const QString exports = picked.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(exports));
-    const QList<FileTypeGroup> pdf = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
-    const auto folderOf = [](QFileDialog *dialog) {
-        return dialog->directory().absolutePath();
-    };
-    // Answers the dialog the chooser just opened: a file, or nothing (cancel).
-    const auto answer = [&](const std::optional<QString> &file) -> QString {
-        auto *dialog = window.findChild<QFileDialog *>();
-        if (!dialog)
-            return QStringLiteral("(no dialog)");
-        const QString started = folderOf(dialog);
-        if (file) {
-            dialog->selectFile(*file);
-            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
-        } else {
-            dialog->reject();
-        }
-        (void)QTest::qWaitFor([&] { return !window.findChild<QFileDialog *>(); }, 2000);
-        return started;
-    };
 
     NativeFileChooser chooser(&window);
     const QString documents = QDir(documentsFolder()).absolutePath();
     EXPECT_EQ(documents, QDir(home.home).filePath(QStringLiteral("Documents")));
 
-    auto first = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
-    EXPECT_EQ(answer(std::nullopt), documents) << "first dialog";
-    auto second = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
-    EXPECT_EQ(answer(std::nullopt), documents) << "a cancelled dialog moves nothing";
-    auto third = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), pdf);
-    EXPECT_EQ(answer(QDir(exports).filePath(QStringLiteral("r.pdf"))), documents);
+    auto first = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+    EXPECT_EQ(answerDialog(window, std::nullopt), documents) << "first dialog";
+    auto second = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+    EXPECT_EQ(answerDialog(window, std::nullopt), documents) << "a cancelled dialog moves nothing";
+    auto third = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+    EXPECT_EQ(answerDialog(window, QDir(exports).filePath(QStringLiteral("r.pdf"))), documents);
     ASSERT_TRUE(QTest::qWaitFor([&] { return third.isFinished(); }, 2000));
     EXPECT_EQ(third.result(), QDir(exports).filePath(QStringLiteral("r.pdf")));
 
-    auto fourth = chooser.openFile(QStringLiteral("Ouvrir"), pdf);
-    EXPECT_EQ(answer(std::nullopt), exports) << "the folder last used, in the other dialog too";
-    EXPECT_EQ(chooser.startFolder(), exports);
+    auto fourth = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+    EXPECT_EQ(answerDialog(window, std::nullopt), exports) << "the kind's last folder";
+    auto csv = chooser.saveFile(QStringLiteral("Exporter"), QStringLiteral("s.csv"), kCsv);
+    EXPECT_EQ(answerDialog(window, std::nullopt), documents) << "another kind keeps its own";
+    auto open = chooser.openFile(QStringLiteral("Ouvrir"), kPdf);
+    EXPECT_EQ(answerDialog(window, std::nullopt), documents) << "opening is a kind of its own";
 
     NativeFileChooser other(&window, picked.path());
-    EXPECT_EQ(other.startFolder(), picked.path()) << "each chooser remembers its own folder";
+    EXPECT_EQ(other.startFolder(QStringLiteral("save_pdf")), picked.path())
+        << "each chooser remembers its own folders";
 
     ASSERT_TRUE(QDir(exports).removeRecursively());
-    EXPECT_EQ(QDir(chooser.startFolder()).absolutePath(), documents)
+    EXPECT_EQ(QDir(chooser.startFolder(QStringLiteral("save_pdf"))).absolutePath(), documents)
         << "a folder removed since is no place to start";
+}
+
+TEST(FileChooserTest, TheFoldersOutliveARestartInTheStore)
+{
+    TemporaryHome home;
+    ASSERT_TRUE(QDir(home.home).mkdir(QStringLiteral("Documents")));
+    const QString documents = QDir(documentsFolder()).absolutePath();
+    QTemporaryDir data;
+    QTemporaryDir picked;
+    const QString reports = QDir(picked.path()).absolutePath();
+    QWidget window;
+    window.show();
+    {
+        std::shared_ptr<LocalStore> store = openStore(data.path());
+        ASSERT_TRUE(store);
+        NativeFileChooser chooser(&window);
+        chooser.rememberFoldersIn(store);
+        auto saved = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+        EXPECT_EQ(answerDialog(window, QDir(reports).filePath(QStringLiteral("r.pdf"))), documents);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 2000));
+        QFuture<std::optional<QString>> kept
+            = store->setting(NativeFileChooser::settingKey(QStringLiteral("save_pdf")));
+        kept.waitForFinished();
+        EXPECT_EQ(kept.result(), reports);
+        store->close().waitForFinished();
+        // A closed store costs nothing but the memory across runs.
+        auto after = chooser.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+        EXPECT_EQ(answerDialog(window, std::nullopt), reports);
+    }
+    std::shared_ptr<LocalStore> store = openStore(data.path());
+    ASSERT_TRUE(store);
+    NativeFileChooser restarted(&window);
+    restarted.rememberFoldersIn(store);
+    auto again = restarted.saveFile(QStringLiteral("Enregistrer"), QStringLiteral("r.pdf"), kPdf);
+    EXPECT_EQ(answerDialog(window, std::nullopt), reports);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 2000));
+    EXPECT_EQ(again.result(), std::nullopt);
+    auto csv = restarted.saveFile(QStringLiteral("Exporter"), QStringLiteral("s.csv"), kCsv);
+    EXPECT_EQ(answerDialog(window, std::nullopt), documents) << "nothing stored for this kind";
+    store->close().waitForFinished();
+    PlatformRegistry::instance().clear();
 }
 
 TEST(PrintShareTest, SharedNamesStayInsideTheShareFolder)

@@ -44,6 +44,21 @@ struct ProjectDraftFields
     bool swapXY = false;
 };
 
+// A length as a person reads it in the dialog: at most four decimals, trailing zeros dropped
+// (8000 mm in inches reads 314.9606, not 314.9606299213).
+QString readableLength(MeasureUnit unit, double mm);
+
+// A dimension the dialog filled in for the user: the text it shows and the exact length behind it.
+struct ShownDimension
+{
+    QString text;
+    double mm = 0;
+};
+// The text the draft reads for a dimension field: while the field still shows the dialog's value,
+// that value at full precision (the shown text is rounded for reading only); once the user has
+// typed, what was typed.
+QString dimensionForDraft(MeasureUnit unit, const ShownDimension &shown, const QString &current);
+
 // Rooms smaller than this cannot hold a survey worth drawing.
 inline constexpr double kMinimumRoomSideMm = 500;
 

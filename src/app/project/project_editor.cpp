@@ -87,9 +87,12 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     m_length = field("length");
     m_width = field("width");
     m_height = field("height");
-    m_length->setText(formatForEditing(unit, kDefaultLengthMm));
-    m_width->setText(formatForEditing(unit, kDefaultWidthMm));
-    m_height->setText(formatForEditing(unit, kDefaultHeightMm));
+    m_shownLength = {readableLength(unit, kDefaultLengthMm), kDefaultLengthMm};
+    m_shownWidth = {readableLength(unit, kDefaultWidthMm), kDefaultWidthMm};
+    m_shownHeight = {readableLength(unit, kDefaultHeightMm), kDefaultHeightMm};
+    m_length->setText(m_shownLength.text);
+    m_width->setText(m_shownWidth.text);
+    m_height->setText(m_shownHeight.text);
     for (FloatingLabelField *f : {m_length, m_width, m_height}) {
         f->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         dimensions->addWidget(f, 1);
@@ -148,9 +151,9 @@ void ProjectEditor::save()
     fields.author = m_author->text();
     fields.revision = m_revision->text();
     fields.roomName = m_roomName->text();
-    fields.length = m_length->text();
-    fields.width = m_width->text();
-    fields.height = m_height->text();
+    fields.length = dimensionForDraft(m_unit, m_shownLength, m_length->text());
+    fields.width = dimensionForDraft(m_unit, m_shownWidth, m_width->text());
+    fields.height = dimensionForDraft(m_unit, m_shownHeight, m_height->text());
     fields.originCorner = m_corner;
     fields.swapXY = m_swapXY;
     m_draft = draftFromFields(fields, m_unit);

@@ -71,6 +71,9 @@ private:
     QLabel *m_error;
     QPushButton *m_cancel;
     QPushButton *m_create;
+    ShownDimension m_shownLength;
+    ShownDimension m_shownWidth;
+    ShownDimension m_shownHeight;
     OriginCorner m_corner = OriginCorner::bottomLeft;
     bool m_swapXY = false;
     QString m_errorText;

@@ -9,15 +9,23 @@
 #include <utility>
 
 class QDialog;
+class QWidget;
 
 namespace tavolune {
 
+// Keeps a dialog within the free area of the screen it opens on: one taller or wider than that is
+// cut down to it (never below its layout's minimum), so that its title and actions stay
+// reachable on a small screen; its scroll area, if it has one, takes up the difference.
+void fitDialogToScreen(QWidget *dialog);
+
 // Opens a window-modal dialog without a nested event loop and answers, exactly once, map(result
 // code) read before the dialog goes, or whenGone when it is destroyed unanswered. The dialog
-// deletes itself when closed and gives the focus back to the control that had it.
+// deletes itself when closed and gives the focus back to the control that had it. It opens
+// within the screen (fitDialogToScreen).
 template<typename Dialog, typename Map, typename T = std::invoke_result_t<Map &, int>>
 QFuture<T> askDialog(Dialog *dialog, Map map, T whenGone)
 {
+    fitDialogToScreen(dialog);
     returnFocusWhenFinished(dialog);
     return openAsFuture(dialog, std::move(map), std::move(whenGone));
 }

@@ -2,6 +2,7 @@
 #include "app/project/project_draft.h"
 #include "app/project/project_editor.h"
 #include "app/widgets/floating_label_field.h"
+#include "core/measure_unit.h"
 #include "technical_view/axes_painter.h"
 #include "technical_view/room_axes_selector.h"
 #include "tests/app/accessible_text.h"
@@ -165,12 +166,65 @@ TEST(ProjectEditorDialog, StartsFromTheDefaultsInTheDisplayUnit)
     EXPECT_FALSE(inMillimetres.errorLabel()->isVisibleTo(&inMillimetres));
 
     ProjectEditor inInches(MeasureUnit::inch, englishTable());
-    EXPECT_EQ(inInches.lengthField()->text(), QStringLiteral("314.9606299213"));
+    EXPECT_EQ(inInches.lengthField()->text(), QStringLiteral("314.9606"));
     EXPECT_EQ(inInches.captionLabel()->text(), QStringLiteral("Room dimensions · in"));
     // A key the table lacks labels its field with the key itself.
     EXPECT_EQ(inInches.siteField()->label()->text(), QStringLiteral("site"));
     EXPECT_EQ(inInches.nameField()->label()->text(), QStringLiteral("Project name"));
     EXPECT_EQ(inInches.siteField()->lineEdit()->accessibleName(), QStringLiteral("site"));
+}
+
+TEST(ProjectEditorDialog, LengthsReadWithAtMostFourDecimals)
+{
+    const struct
+    {
+        MeasureUnit unit;
+        double mm;
+        const char *shown;
+    } cases[] = {
+        {MeasureUnit::mm, 8000, "8000"},          {MeasureUnit::mm, 12.34567, "12.3457"},
+        {MeasureUnit::mm, 0.00001, "0"},          {MeasureUnit::cm, 8000, "800"},
+        {MeasureUnit::cm, 1234.5, "123.45"},      {MeasureUnit::m, 3500, "3.5"},
+        {MeasureUnit::m, 1234.56789, "1.2346"},   {MeasureUnit::m, -0.01, "0"},
+        {MeasureUnit::inch, 8000, "314.9606"},    {MeasureUnit::inch, 6000, "236.2205"},
+        {MeasureUnit::inch, 3500, "137.7953"},    {MeasureUnit::inch, 25.4, "1"},
+        {MeasureUnit::inch, 100000, "3937.0079"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(symbol(c.unit).toStdString() + " " + std::to_string(c.mm));
+        EXPECT_EQ(readableLength(c.unit, c.mm), QLatin1String(c.shown));
+    }
+}
+
+TEST(ProjectEditorDialog, ARoundedDimensionLeftAsShownIsStoredAtFullPrecision)
+{
+    for (const MeasureUnit unit :
+         {MeasureUnit::mm, MeasureUnit::cm, MeasureUnit::m, MeasureUnit::inch}) {
+        SCOPED_TRACE(symbol(unit).toStdString());
+        ProjectEditor editor(unit, englishTable());
+        EXPECT_EQ(editor.lengthField()->text(), readableLength(unit, 8000));
+        editor.nameField()->setText(QStringLiteral("Atelier"));
+        editor.roomNameField()->setText(QStringLiteral("Local"));
+        // Typed by the user: read as typed, however it rounds.
+        editor.heightField()->setText(readableLength(unit, 3500) + QStringLiteral("1"));
+        editor.save();
+        ASSERT_TRUE(editor.draft().has_value());
+        // Untouched: the same millimetres as the full-precision text gives, never the rounded one.
+        EXPECT_EQ(editor.draft()->lengthMm,
+                  *parseToMillimeters(unit, formatForEditing(unit, 8000)));
+        EXPECT_EQ(editor.draft()->widthMm, *parseToMillimeters(unit, formatForEditing(unit, 6000)));
+        EXPECT_NEAR(editor.draft()->lengthMm, 8000, 1e-6);
+        const QString typed = readableLength(unit, 3500) + QStringLiteral("1");
+        EXPECT_EQ(editor.draft()->heightMm, *parseToMillimeters(unit, typed));
+    }
+    // The rounded text typed over the shown one is what the user asked for.
+    ProjectEditor retyped(MeasureUnit::inch, englishTable());
+    retyped.nameField()->setText(QStringLiteral("Atelier"));
+    retyped.roomNameField()->setText(QStringLiteral("Local"));
+    retyped.lengthField()->setText(QStringLiteral("314.96"));
+    retyped.save();
+    ASSERT_TRUE(retyped.draft().has_value());
+    EXPECT_DOUBLE_EQ(retyped.draft()->lengthMm, 314.96 * 25.4);
 }
 
 TEST(ProjectEditorDialog, InvalidConfirmationStaysOpenWithTheTextUntilAValidOne)
