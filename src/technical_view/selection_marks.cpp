@@ -1,11 +1,11 @@
 #include "technical_view/selection_marks.h"
 
+#include "core/plate_geometry.h"
 #include "core/room.h"
 #include "core/support_placement.h"
 #include "technical_view/room_drawing.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tavolune {
 
@@ -62,9 +62,10 @@ SelectionGuides selectionGuides(const Room &room, const SupportPlacement &suppor
 std::optional<SelectionTarget> selectionTarget(const SurfaceBasis &basis, double rotationDeg,
                                                QPointF p)
 {
-    const double theta = rotationDeg * std::numbers::pi / 180;
-    QPointF a = basis.u * std::cos(theta) + basis.v * std::sin(theta);
-    QPointF b = -basis.u * std::sin(theta) + basis.v * std::cos(theta);
+    // A unit plate turned as the support is: the same axes every drawing of the plate uses.
+    const PlateAxes axes = plateAxes(2, 2, rotationDeg);
+    QPointF a = basis.along(axes.along);
+    QPointF b = basis.along(axes.across);
     const double g = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
     if (!(g > 0))
         return std::nullopt;
