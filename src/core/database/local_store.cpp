@@ -53,6 +53,30 @@ QFuture<void> LocalStore::createProjectWithRoom(const Project &project, const Ro
     });
 }
 
+QFuture<void> LocalStore::insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
+                                                 const QList<SupportPlacement> &supports) const
+{
+    return m_database->transaction([project, rooms, supports](SqlExecutor &executor) {
+        storeRows::insertProject(executor, project, isoTimestampNow());
+        for (const Room &room : rooms)
+            storeRows::insertRoom(executor, room);
+        for (const SupportPlacement &support : supports)
+            storeRows::insertSupport(executor, support);
+    });
+}
+
+QFuture<void> LocalStore::updateProjectRoom(const QString &projectId, const QString &projectName,
+                                            const Room &room,
+                                            const QList<SupportPlacement> &supports) const
+{
+    return m_database->transaction([projectId, projectName, room, supports](SqlExecutor &executor) {
+        storeRows::updateProjectName(executor, projectId, projectName, isoTimestampNow());
+        storeRows::updateRoom(executor, room);
+        for (const SupportPlacement &support : supports)
+            storeRows::saveSupport(executor, support);
+    });
+}
+
 QFuture<qint64> LocalStore::deleteProject(const QString &id) const
 {
     // The rooms and their supports go with it through the cascading links.

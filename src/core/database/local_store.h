@@ -35,12 +35,20 @@ public:
 
     explicit LocalStore(std::shared_ptr<SqlDatabase> database);
 
-    // For the few callers that run a transaction of their own (room editor, project import).
-    SqlDatabase &database() const { return *m_database; }
-
     QFuture<QList<Project>> projects() const;
     QFuture<std::optional<Project>> project(const QString &id) const;
     QFuture<void> createProjectWithRoom(const Project &project, const Room &room) const;
+    // A new project with its rooms and their supports, as plain inserts in one transaction: the
+    // identifiers are meant to be new, so any conflict undoes the whole of it. created_at and
+    // updated_at are now.
+    QFuture<void> insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
+                                         const QList<SupportPlacement> &supports) const;
+    // A project's new name and one of its rooms edited, with the supports that moved with it, in
+    // one transaction: the project row's name and updated_at, every column of the room, each
+    // support updated (or inserted when it has no row). A failure leaves all of it as it was.
+    QFuture<void> updateProjectRoom(const QString &projectId, const QString &projectName,
+                                    const Room &room,
+                                    const QList<SupportPlacement> &supports) const;
     QFuture<qint64> deleteProject(const QString &id) const;
 
     QFuture<QList<Room>> rooms(const QString &projectId) const;
@@ -67,6 +75,11 @@ public:
     QFuture<void> close() const;
 
 private:
+    // Every statement of the product goes through the operations above, so each keeps its
+    // transaction here; only the tests reach the connection itself, to look at the tables.
+    friend struct LocalStoreTestAccess;
+    SqlDatabase &database() const { return *m_database; }
+
     std::shared_ptr<SqlDatabase> m_database;
 };
 
