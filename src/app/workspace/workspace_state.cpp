@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_state.h"
 
+#include "app/workspace/report_preview.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/record_id.h"
@@ -326,8 +327,8 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
         follow(m_exportService.savePlan(m_palette, mode, m_room, supports), saved, fail);
         break;
     case ReportAction::preview:
-        follow(m_reportService.printPreview(m_palette, mode, m_project, m_room, supports,
-                                            dialogParent),
+        follow(previewReport(m_reportService, m_strings, m_palette, mode, m_project, m_room,
+                             supports, dialogParent),
                finish, fail);
         break;
     case ReportAction::share:
