@@ -4,6 +4,7 @@
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/saved_color.h"
+#include "core/settings_keys.h"
 #include "l10n/strings.h"
 #include "sqlite/native_sqlite_service.h"
 #include "tools/file_sqlite_service.h"
@@ -125,14 +126,14 @@ std::optional<RoomRecords> readRoomRecords(ToolContext &context, LocalStore &sto
     }
     RoomRecords records{*project, *room, store.supports(roomId).result(), SurfacePalette(),
                         PipeRouteMode::ninety};
-    const auto stored = [&store](const char *key, quint32 fallback) {
-        return savedColor(store.setting(QString::fromLatin1(key)).result(), fallback);
+    const auto stored = [&store](const SettingKey &key, quint32 fallback) {
+        return savedColor(store.setting(key).result(), fallback);
     };
-    records.palette.floor = stored("color_floor", records.palette.floor);
-    records.palette.wall = stored("color_wall", records.palette.wall);
-    records.palette.ceiling = stored("color_ceiling", records.palette.ceiling);
+    records.palette.floor = stored(settingKeys::colorFloor, records.palette.floor);
+    records.palette.wall = stored(settingKeys::colorWall, records.palette.wall);
+    records.palette.ceiling = stored(settingKeys::colorCeiling, records.palette.ceiling);
     const std::optional<QString> modeName
-        = store.setting(QStringLiteral("pipe_route_mode_") + roomId).result();
+        = store.setting(settingKeys::pipeRouteMode, roomId).result();
     records.pipeRouteMode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
                                 .value_or(PipeRouteMode::ninety);
     return records;

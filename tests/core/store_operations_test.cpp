@@ -243,14 +243,16 @@ TEST_F(StoreOperations, ProjectsAreListedNewestFirstWithTimestamps)
 TEST_F(StoreOperations, DeletingAProjectCascadesButKeepsItsSettings)
 {
     await(store->saveSupport(support("s", "S")));
-    await(store->setSetting("workspace_snap_mm_r1", "5.0"));
-    await(store->setSetting("last_project_id", "p1"));
+    await(store->setSetting(settingKeys::workspaceSnapMm, "r1", "5.0"));
+    await(store->setSetting(settingKeys::lastProjectId, "p1"));
     await(store->deleteProject("p1"));
     EXPECT_TRUE(await(store->rooms("p1")).isEmpty());
     EXPECT_TRUE(
         await(databaseOf(*store).query("SELECT id FROM supports WHERE id = 's'")).isEmpty());
     EXPECT_EQ(await(store->setting("workspace_snap_mm_r1")), QString("5.0"));
     EXPECT_EQ(await(store->setting("last_project_id")), QString("p1"));
+    EXPECT_EQ(await(store->setting(settingKeys::workspaceSnapMm, "r1")), QString("5.0"));
+    EXPECT_EQ(await(store->setting(settingKeys::workspaceSnapMm, "r2")), std::nullopt);
 }
 
 TEST_F(StoreOperations, SettingsAndPreferences)

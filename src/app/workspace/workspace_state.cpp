@@ -210,8 +210,9 @@ void WorkspaceState::reloadThen(std::function<void()> after)
 
 void WorkspaceState::loadWorkspacePreferences()
 {
-    QList<QFuture<std::optional<QString>>> reads{m_store->setting(settingKey("workspace_snap_mm_")),
-                                                 m_store->setting(settingKey("pipe_route_mode_"))};
+    QList<QFuture<std::optional<QString>>> reads{
+        m_store->setting(settingKeys::workspaceSnapMm, m_room.id),
+        m_store->setting(settingKeys::pipeRouteMode, m_room.id)};
     follow(
         QtFuture::whenAll(reads.begin(), reads.end()),
         [this](const QList<QFuture<std::optional<QString>>> &done) {
@@ -243,9 +244,9 @@ void WorkspaceState::loadWorkspacePreferences()
 void WorkspaceState::recordWorkspaceSession()
 {
     QList<QFuture<void>> writes{
-        m_store->setSetting(QStringLiteral("last_project_id"), m_project.id),
-        m_store->setSetting(QStringLiteral("last_room_id"), m_room.id),
-        m_store->setSetting(QStringLiteral("last_workspace_at"), isoTimestampNow())};
+        m_store->setSetting(settingKeys::lastProjectId, m_project.id),
+        m_store->setSetting(settingKeys::lastRoomId, m_room.id),
+        m_store->setSetting(settingKeys::lastWorkspaceAt, isoTimestampNow())};
     // A session that could not be noted only costs the resume shortcut: nothing to show.
     follow(
         QtFuture::whenAll(writes.begin(), writes.end()), [](const QList<QFuture<void>> &) {},

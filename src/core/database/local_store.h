@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "core/settings_keys.h"
 #include "core/support_placement.h"
 #include "core/support_template.h"
 
@@ -63,8 +64,16 @@ public:
     QFuture<void> saveSupportTemplate(const SupportTemplate &supportTemplate) const;
     QFuture<void> deleteSupportTemplate(const QString &id) const;
 
-    QFuture<std::optional<QString>> setting(const QString &key) const;
-    QFuture<void> setSetting(const QString &key, const QString &value) const;
+    // The stored text of a setting of the table in core/settings_keys.h, or nothing when it has
+    // no row; the key's fallback is the caller's to apply, in its own reading of the text.
+    QFuture<std::optional<QString>> setting(const SettingKey &key) const;
+    QFuture<std::optional<QString>> setting(const RoomSettingKey &key, const QString &roomId) const;
+    QFuture<void> setSetting(const SettingKey &key, const QString &value) const;
+    QFuture<void> setSetting(const RoomSettingKey &key, const QString &roomId,
+                             const QString &value) const;
+    // A row by its stored name, for names the table does not hold yet.
+    QFuture<std::optional<QString>> setting(const QString &name) const;
+    QFuture<void> setSetting(const QString &name, const QString &value) const;
     QFuture<QString> language() const;
     // Refuses anything but "fr" and "en" with InvalidArgumentError, before touching the database.
     QFuture<void> setLanguage(const QString &language) const;
