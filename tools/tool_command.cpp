@@ -4,6 +4,7 @@
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/saved_color.h"
+#include "core/settings_keys.h"
 #include "l10n/strings.h"
 #include "sqlite/native_sqlite_service.h"
 #include "tools/file_sqlite_service.h"
@@ -41,13 +42,77 @@ const QList<ToolCommand> &commands()
     return registry();
 }
 
+QCommandLineOption databaseOption()
+{
+    return QCommandLineOption(QStringLiteral("database"),
+                              QStringLiteral("Use the database file DB instead of the "
+                                             "application's own."),
+                              QStringLiteral("DB"));
+}
+
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                              QStringLiteral("Show this help."));
+}
+
+namespace {
+
+// "  -h, --help        Show this help.", the descriptions in one column.
+QString optionLines(const QList<QCommandLineOption> &options, qsizetype indent = 2)
+{
+    QStringList names;
+    for (const QCommandLineOption &option : options) {
+        QStringList spelled;
+        for (const QString &name : option.names())
+            spelled.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString line = spelled.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            line += QLatin1Char(' ') + option.valueName();
+        names.append(line);
+    }
+    qsizetype width = 0;
+    for (const QString &name : names)
+        width = std::max(width, name.size());
+    QString text;
+    for (qsizetype i = 0; i < options.size(); ++i)
+        text += QString(indent, QLatin1Char(' '))
+                + QStringLiteral("%1  %2\n")
+                      .arg(names.at(i).leftJustified(width), options.at(i).description());
+    return text;
+}
+
+} // namespace
+
+QString commandUsageText(const ToolCommand &command)
+{
+    QString text = QStringLiteral("Usage: tavolune-tool [--database DB] %1\n").arg(command.usage);
+    text += QStringLiteral("\nOptions:\n") + optionLines(command.options + QList{helpOption()});
+    return text;
+}
+
+bool parseCommandArguments(const ToolCommand &command, const QStringList &arguments,
+                           QCommandLineParser &parser)
+{
+    parser.addOptions(command.options);
+    parser.addOption(helpOption());
+    // The first entry stands for the program, as in a process's own argument list.
+    return parser.parse(QStringList{QStringLiteral("tavolune-tool ") + command.name} + arguments);
+}
+
 QString usageText()
 {
     QString text = QStringLiteral("Usage: tavolune-tool [--database DB] COMMAND [ARGUMENTS]\n"
-                                  "       tavolune-tool --help\n\n"
-                                  "Commands:\n");
-    for (const ToolCommand &command : commands())
+                                  "       tavolune-tool --help\n"
+                                  "       tavolune-tool COMMAND --help\n\n"
+                                  "Options:\n");
+    text += optionLines({databaseOption(), helpOption()});
+    text += QStringLiteral("\nCommands:\n");
+    for (const ToolCommand &command : commands()) {
         text += QStringLiteral("  %1\n").arg(command.usage);
+        if (!command.options.isEmpty())
+            text += optionLines(command.options, 4);
+    }
     text += QStringLiteral("\nWithout --database the application's own database is used; with it, "
                            "the given file,\ncreated and brought up to date when needed.\n"
                            "\nlist prints one line per project and per room, fields separated by "
@@ -125,14 +190,14 @@ std::optional<RoomRecords> readRoomRecords(ToolContext &context, LocalStore &sto
     }
     RoomRecords records{*project, *room, store.supports(roomId).result(), SurfacePalette(),
                         PipeRouteMode::ninety};
-    const auto stored = [&store](const char *key, quint32 fallback) {
-        return savedColor(store.setting(QString::fromLatin1(key)).result(), fallback);
+    const auto stored = [&store](const SettingKey &key, quint32 fallback) {
+        return savedColor(store.setting(key).result(), fallback);
     };
-    records.palette.floor = stored("color_floor", records.palette.floor);
-    records.palette.wall = stored("color_wall", records.palette.wall);
-    records.palette.ceiling = stored("color_ceiling", records.palette.ceiling);
+    records.palette.floor = stored(settingKeys::colorFloor, records.palette.floor);
+    records.palette.wall = stored(settingKeys::colorWall, records.palette.wall);
+    records.palette.ceiling = stored(settingKeys::colorCeiling, records.palette.ceiling);
     const std::optional<QString> modeName
-        = store.setting(QStringLiteral("pipe_route_mode_") + roomId).result();
+        = store.setting(settingKeys::pipeRouteMode, roomId).result();
     records.pipeRouteMode = (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
                                 .value_or(PipeRouteMode::ninety);
     return records;

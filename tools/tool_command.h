@@ -6,6 +6,8 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -53,11 +55,14 @@ struct ToolCommand
     QString name;
     QString usage; // one line: "report PROJECT_ID ROOM_ID OUT.pdf"
     bool usesDatabase = true;
+    // Gets the command's own arguments parsed (positionalArguments(), isSet() of its options).
     // Returns the exit status; a wrong number of arguments returns 2 after printing the usage.
-    std::function<int(ToolContext &context, const QStringList &arguments)> run;
+    std::function<int(ToolContext &context, const QCommandLineParser &arguments)> run;
     // The application object the command needs; a QCoreApplication when not set (no display).
     // A command that paints can give a QGuiApplication here.
     std::function<std::unique_ptr<QCoreApplication>(int &argc, char **argv)> createApplication;
+    // The command's own switches ("--raw"), accepted anywhere among its arguments.
+    QList<QCommandLineOption> options;
 };
 
 // Each command file registers its command at static initialisation:
@@ -70,10 +75,21 @@ const QList<ToolCommand> &commands();
 // other failure in its own words.
 QString failureText(const std::exception &error);
 
-// "Usage: tavolune-tool [--database DB] COMMAND ..." with one line per command.
+// The options that come before the command.
+QCommandLineOption databaseOption();
+QCommandLineOption helpOption();
+
+// "Usage: tavolune-tool [--database DB] COMMAND ..." with one line per command and the options.
 QString usageText();
+// The usage of one command with its options, for "tavolune-tool COMMAND --help".
+QString commandUsageText(const ToolCommand &command);
 // Prints the usage on standard error after an optional problem line; returns the exit status 2.
 int usageError(ToolContext &context, const QString &problem = QString());
+
+// Reads the arguments that follow the command: its options anywhere, "--" ending them, the rest
+// positional. A parser that failed says why in errorText().
+bool parseCommandArguments(const ToolCommand &command, const QStringList &arguments,
+                           QCommandLineParser &parser);
 
 } // namespace tool
 } // namespace tavolune

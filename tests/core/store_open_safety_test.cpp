@@ -148,7 +148,7 @@ TEST(StoreOpenSafety, ANewerVersionIsRefusedUntouched)
     TempDatabases dbs;
     {
         auto store = dbs.openStore();
-        await(store->database().execute("PRAGMA user_version = 3"));
+        await(databaseOf(*store).execute("PRAGMA user_version = 3"));
         await(store->close());
     }
     const QByteArray before = readFile(dbs.databasePath());
@@ -205,8 +205,8 @@ TEST(StoreOpenSafety, AFailureAtAnyStepLeavesTheFileAsItWas)
          [](TempDatabases &dbs) {
              auto store = dbs.openStore();
              await(store->deleteProject("demo-project"));
-             await(store->database().execute("DELETE FROM support_templates"));
-             await(store->database().execute("DELETE FROM settings"));
+             await(databaseOf(*store).execute("DELETE FROM support_templates"));
+             await(databaseOf(*store).execute("DELETE FROM settings"));
              await(store->close());
          }},
     };

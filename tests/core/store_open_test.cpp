@@ -16,7 +16,7 @@ QStringList columns(LocalStore &store, const QString &table)
 {
     QStringList names;
     for (const RowMap &row :
-         await(store.database().query(QStringLiteral("PRAGMA table_info(%1)").arg(table))))
+         await(databaseOf(store).query(QStringLiteral("PRAGMA table_info(%1)").arg(table))))
         names.append(row.value(u"name").toString());
     return names;
 }
@@ -24,7 +24,7 @@ QStringList columns(LocalStore &store, const QString &table)
 QString schemaOf(LocalStore &store)
 {
     QStringList parts;
-    for (const RowMap &row : await(store.database().query(
+    for (const RowMap &row : await(databaseOf(store).query(
              "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name")))
         parts.append(row.value(u"sql").toString());
     return parts.join('\n');
@@ -35,7 +35,7 @@ QString contentsOf(LocalStore &store)
 {
     QStringList lines;
     for (const char *table : {"projects", "rooms", "supports", "support_templates", "settings"}) {
-        for (const RowMap &row : await(store.database().query(
+        for (const RowMap &row : await(databaseOf(store).query(
                  QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table)))) {
             QStringList values;
             for (const QVariant &v : row.values())
@@ -48,7 +48,7 @@ QString contentsOf(LocalStore &store)
 
 int userVersion(LocalStore &store)
 {
-    return await(store.database().query("PRAGMA user_version")).first().values().first().toInt();
+    return await(databaseOf(store).query("PRAGMA user_version")).first().values().first().toInt();
 }
 
 } // namespace
@@ -163,7 +163,7 @@ TEST(StoreOpen, LegacyTemplateColumnsAreCopiedAndTheTableRebuilt)
     EXPECT_EQ(templates[1].lengthMm, 400);
     EXPECT_EQ(templates[1].holeCount, 6);
     EXPECT_EQ(templates[1].kind, SupportKind::plate);
-    EXPECT_TRUE(await(store->database().query(
+    EXPECT_TRUE(await(databaseOf(*store).query(
                           "SELECT name FROM sqlite_master WHERE name = 'support_templates_legacy'"))
                     .isEmpty());
 
@@ -206,7 +206,7 @@ TEST(StoreOpen, FailingSeedLeavesNoFlagNorRowsAndRunsAgainNextTime)
         auto store = dbs.openStore();
         // Undo the demo seed, and block its room id with a room of another project.
         await(store->deleteProject("demo-project"));
-        await(store->database().execute("DELETE FROM settings WHERE key = 'demo_seeded'"));
+        await(databaseOf(*store).execute("DELETE FROM settings WHERE key = 'demo_seeded'"));
         Project other;
         other.id = "other";
         other.name = "Other";
@@ -257,9 +257,9 @@ TEST(StoreOpen, ExistingPipeTemplateIsKeptAndTheFlagWritten)
     TempDatabases dbs;
     {
         auto store = dbs.openStore();
-        await(store->database().execute(
+        await(databaseOf(*store).execute(
             "DELETE FROM settings WHERE key = 'pipe_support_template_seeded'"));
-        await(store->database().execute("DELETE FROM support_templates"));
+        await(databaseOf(*store).execute("DELETE FROM support_templates"));
         SupportTemplate mine;
         mine.id = "mine";
         mine.name
@@ -284,6 +284,6 @@ TEST(StoreOpen, ForeignKeysAreOnAtEveryOpen)
     auto store = dbs.openStore();
     await(store->close());
     store = dbs.openStore();
-    EXPECT_EQ(await(store->database().query("PRAGMA foreign_keys")).first().values().first(),
+    EXPECT_EQ(await(databaseOf(*store).query("PRAGMA foreign_keys")).first().values().first(),
               QVariant(qint64(1)));
 }

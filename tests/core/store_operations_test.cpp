@@ -55,7 +55,7 @@ TEST_F(StoreOperations, TheSupportsTableHoldsTheRowFormAndEveryFieldComesBack)
 {
     // The same names; the order differs, the upgrade having appended the later columns.
     QStringList columns;
-    for (const RowMap &row : await(store->database().query("PRAGMA table_info(supports)")))
+    for (const RowMap &row : await(databaseOf(*store).query("PRAGMA table_info(supports)")))
         columns.append(row.value(u"name").toString());
     QStringList rowForm = SupportPlacement::rowColumns();
     columns.sort();
@@ -153,12 +153,86 @@ TEST_F(StoreOperations, CreateProjectWithAnExistingRoomIdStoresNeither)
     EXPECT_EQ(await(store->rooms("p1")).first().name, "Salle");
 }
 
+// The room editor's save: the project's name, the room and the supports that moved with it.
+TEST_F(StoreOperations, UpdateProjectRoomStoresAllOrNothing)
+{
+    await(store->saveSupport(support("a", "a")));
+    Room edited("r1", "p1", "Salle 2", 9000, 4000, 3000);
+    const QList<SupportPlacement> moved{support("a", "a", 777), support("n", "n")};
+    SupportPlacement orphan = support("z", "z");
+    orphan.roomId = "no-such-room"; // refused by the foreign key, after the other writes
+
+    const QString failure
+        = failureOf(store->updateProjectRoom("p1", "Renommé", edited, moved + QList{orphan}));
+    EXPECT_TRUE(failure.contains("FOREIGN KEY")) << failure.toStdString();
+    EXPECT_EQ(await(store->project("p1"))->name, "Projet");
+    EXPECT_EQ(await(store->rooms("p1")).first().name, "Salle");
+    EXPECT_EQ(await(store->rooms("p1")).first().lengthMm, 5000);
+    EXPECT_EQ(storedIds(), QStringList({"a"}));
+    EXPECT_EQ(await(store->supports("r1")).first().xMm, 100);
+
+    const QString createdAt
+        = await(databaseOf(*store).query("SELECT created_at FROM projects WHERE id = 'p1'"))
+              .first()
+              .value(u"created_at")
+              .toString();
+    await(store->updateProjectRoom("p1", "Renommé", edited, moved));
+    const std::optional<Project> project = await(store->project("p1"));
+    EXPECT_EQ(project->name, "Renommé");
+    EXPECT_EQ(project->reference, "R"); // only the name is the editor's
+    const Room room = await(store->rooms("p1")).first();
+    EXPECT_EQ(room.name, "Salle 2");
+    EXPECT_EQ(room.lengthMm, 9000);
+    EXPECT_EQ(storedIds(), QStringList({"a", "n"}));
+    EXPECT_EQ(await(store->supports("r1")).first().xMm, 777);
+    const RowMap stamps = await(databaseOf(*store).query(
+                                    "SELECT created_at, updated_at FROM projects WHERE id = 'p1'"))
+                              .first();
+    EXPECT_EQ(stamps.value(u"created_at").toString(), createdAt);
+    EXPECT_GE(stamps.value(u"updated_at").toString(), createdAt);
+}
+
+// The import of a project file: plain inserts, so an identifier already stored undoes it all.
+TEST_F(StoreOperations, InsertProjectWithRoomsIsAllOrNothing)
+{
+    await(store->saveSupport(support("a", "a")));
+    Project second;
+    second.id = "p2";
+    second.name = "Deux";
+    second.status = "in_progress";
+    const QList<Room> rooms{Room("r2", "p2", "Une", 3000, 3000, 3000),
+                            Room("r3", "p2", "Autre", 4000, 3000, 3000)};
+    SupportPlacement first = support("s2", "S");
+    first.roomId = "r2";
+    SupportPlacement third = support("s3", "S");
+    third.roomId = "r3";
+    SupportPlacement clash = support("a", "T"); // the id of the stored support
+    clash.roomId = "r3";
+
+    EXPECT_FALSE(
+        failureOf(store->insertProjectWithRooms(second, rooms, {first, third, clash})).isEmpty());
+    EXPECT_FALSE(await(store->project("p2")).has_value());
+    EXPECT_TRUE(await(store->rooms("p2")).isEmpty());
+    EXPECT_TRUE(await(store->supports("r2")).isEmpty());
+    EXPECT_EQ(await(store->supports("r1")).first().label, "a");
+
+    await(store->insertProjectWithRooms(second, rooms, {first, third}));
+    const QList<Room> stored = await(store->rooms("p2"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(storedIds("r2"), QStringList({"s2"}));
+    EXPECT_EQ(storedIds("r3"), QStringList({"s3"}));
+    const RowMap row = await(databaseOf(*store).query(
+                                 "SELECT created_at, updated_at FROM projects WHERE id = 'p2'"))
+                           .first();
+    EXPECT_EQ(row.value(u"created_at"), row.value(u"updated_at"));
+}
+
 TEST_F(StoreOperations, ProjectsAreListedNewestFirstWithTimestamps)
 {
     const QList<Project> projects = await(store->projects());
     ASSERT_EQ(projects.size(), 2);
     EXPECT_EQ(projects.first().id, "p1"); // created after the demo project
-    const RowMap row = await(store->database().query(
+    const RowMap row = await(databaseOf(*store).query(
                                  "SELECT created_at, updated_at FROM projects WHERE id = 'p1'"))
                            .first();
     EXPECT_EQ(row.value(u"created_at"), row.value(u"updated_at"));
@@ -169,13 +243,16 @@ TEST_F(StoreOperations, ProjectsAreListedNewestFirstWithTimestamps)
 TEST_F(StoreOperations, DeletingAProjectCascadesButKeepsItsSettings)
 {
     await(store->saveSupport(support("s", "S")));
-    await(store->setSetting("workspace_snap_mm_r1", "5.0"));
-    await(store->setSetting("last_project_id", "p1"));
+    await(store->setSetting(settingKeys::workspaceSnapMm, "r1", "5.0"));
+    await(store->setSetting(settingKeys::lastProjectId, "p1"));
     await(store->deleteProject("p1"));
     EXPECT_TRUE(await(store->rooms("p1")).isEmpty());
-    EXPECT_TRUE(await(store->database().query("SELECT id FROM supports WHERE id = 's'")).isEmpty());
+    EXPECT_TRUE(
+        await(databaseOf(*store).query("SELECT id FROM supports WHERE id = 's'")).isEmpty());
     EXPECT_EQ(await(store->setting("workspace_snap_mm_r1")), QString("5.0"));
     EXPECT_EQ(await(store->setting("last_project_id")), QString("p1"));
+    EXPECT_EQ(await(store->setting(settingKeys::workspaceSnapMm, "r1")), QString("5.0"));
+    EXPECT_EQ(await(store->setting(settingKeys::workspaceSnapMm, "r2")), std::nullopt);
 }
 
 TEST_F(StoreOperations, SettingsAndPreferences)
@@ -235,9 +312,9 @@ TEST_F(StoreOperations, TemplatesSaveUpdateAndRefuseDuplicateNames)
 TEST_F(StoreOperations, UnreadableRowsFailTheRead)
 {
     await(store->saveSupport(support("s", "S")));
-    await(store->database().execute("UPDATE supports SET surface = 'wall' WHERE id = 's'"));
+    await(databaseOf(*store).execute("UPDATE supports SET surface = 'wall' WHERE id = 's'"));
     EXPECT_EQ(failureOf(store->supports("r1")), "Unknown support surface");
-    await(store->database().execute("UPDATE rooms SET height_mm = 0 WHERE id = 'r1'"));
+    await(databaseOf(*store).execute("UPDATE rooms SET height_mm = 0 WHERE id = 'r1'"));
     EXPECT_EQ(failureOf(store->rooms("p1")), "Invalid dimension");
 }
 

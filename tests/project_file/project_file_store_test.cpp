@@ -15,6 +15,7 @@ namespace tavolune {
 namespace {
 
 using testing::await;
+using testing::databaseOf;
 using testing::failureOf;
 using testing::fixturePath;
 using testing::readFile;
@@ -29,7 +30,7 @@ qint64 count(LocalStore &store, const QString &table)
 {
     // The table names are the test's own.
     const QList<RowMap> rows
-        = await(store.database().query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)));
+        = await(databaseOf(store).query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)));
     return rows.first().value(u"n").toLongLong();
 }
 
@@ -79,9 +80,9 @@ TEST(ProjectFileImport, StoresTheProjectItsRoomsAndSupports)
     EXPECT_FALSE(project->isDemo);
 
     const QList<RowMap> stamps
-        = await(store->database().query(QStringLiteral("SELECT created_at, updated_at, is_demo "
-                                                       "FROM projects WHERE id = ?"),
-                                        {imported.project.id}));
+        = await(databaseOf(*store).query(QStringLiteral("SELECT created_at, updated_at, is_demo "
+                                                        "FROM projects WHERE id = ?"),
+                                         {imported.project.id}));
     static const QRegularExpression iso(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?Z$"));
     EXPECT_TRUE(iso.match(stamps.first().value(u"created_at").toString()).hasMatch());

@@ -11,7 +11,25 @@
 
 #include <memory>
 
+namespace tavolune {
+
+class SqlDatabase;
+
+// The tests' look at the tables behind the store's operations (the product has no such door).
+struct LocalStoreTestAccess
+{
+    static SqlDatabase &database(const LocalStore &store) { return store.database(); }
+};
+
+} // namespace tavolune
+
 namespace tavolune::testing {
+
+// The store's connection, for a test that reads or bends the tables directly.
+inline SqlDatabase &databaseOf(const LocalStore &store)
+{
+    return LocalStoreTestAccess::database(store);
+}
 
 // Waits for a future off the interface path and gives its value (or rethrows its error).
 template<typename T>

@@ -26,6 +26,7 @@ namespace tavolune {
 namespace {
 
 using testing::await;
+using testing::databaseOf;
 using testing::failureOf;
 using testing::readFile;
 using testing::TempDatabases;
@@ -132,7 +133,7 @@ TEST(ToolSharedDatabase, TwentyPairsOfConcurrentImportsAllSucceed)
     }
 
     auto store = dbs.openStore();
-    const QList<RowMap> integrity = await(store->database().query("PRAGMA integrity_check"));
+    const QList<RowMap> integrity = await(databaseOf(*store).query("PRAGMA integrity_check"));
     ASSERT_EQ(integrity.size(), 1);
     EXPECT_EQ(integrity.first().values().first().toString(), QStringLiteral("ok"));
     EXPECT_EQ(await(store->projects()).size(), 41); // 40 imports and the demonstration project

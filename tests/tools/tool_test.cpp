@@ -77,8 +77,20 @@ TEST_F(ToolTest, UsageAndItsErrors)
     const ToolRun help = run({QStringLiteral("--help")}, false);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: tavolune-tool")));
-    for (const char *command : {"check FILE", "import FILE", "export PROJECT_ID FILE", "list"})
+    for (const char *command : {"check FILE", "import FILE", "export PROJECT_ID FILE", "list",
+                                "--database DB", "--json", "--raw"})
         EXPECT_TRUE(help.out.contains(QLatin1String(command))) << command;
+
+    // Each command's own help: its line and its options, on standard output.
+    const ToolRun csvHelp = run({QStringLiteral("csv"), QStringLiteral("--help")}, false);
+    EXPECT_EQ(csvHelp.status, 0);
+    EXPECT_TRUE(csvHelp.out.contains(QStringLiteral("csv [--raw] PROJECT_ID ROOM_ID OUT.csv")));
+    EXPECT_TRUE(csvHelp.out.contains(QStringLiteral("--raw ")));
+    EXPECT_TRUE(csvHelp.err.isEmpty());
+
+    const ToolRun unknown = run({QStringLiteral("--verbose"), QStringLiteral("list")}, false);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("tavolune-tool: unknown option --verbose\n")))
+        << unknown.err.toStdString();
 
     const QList<QStringList> wrong = {
         {},
@@ -89,6 +101,9 @@ TEST_F(ToolTest, UsageAndItsErrors)
         {QStringLiteral("export"), QStringLiteral("id")},
         {QStringLiteral("list"), QStringLiteral("extra")},
         {QStringLiteral("--database")},
+        {QStringLiteral("--database="), QStringLiteral("list")},
+        {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("extra")},
+        {QStringLiteral("list"), QStringLiteral("--yaml")},
     };
     for (const QStringList &arguments : wrong) {
         const ToolRun result = run(arguments, false);

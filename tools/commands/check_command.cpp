@@ -7,13 +7,14 @@ namespace tavolune::tool {
 
 namespace {
 
-int check(ToolContext &context, const QStringList &arguments);
+int check(ToolContext &context, const QCommandLineParser &parsed);
 
-const bool registered
-    = registerCommand({QStringLiteral("check"), QStringLiteral("check FILE"), false, check, {}});
+const bool registered = registerCommand(
+    {QStringLiteral("check"), QStringLiteral("check FILE"), false, check, {}, {}});
 
-int check(ToolContext &context, const QStringList &arguments)
+int check(ToolContext &context, const QCommandLineParser &parsed)
 {
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 1)
         return usageError(context, QStringLiteral("check takes one file"));
     const std::optional<ImportedProject> imported

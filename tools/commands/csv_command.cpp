@@ -18,9 +18,10 @@ namespace tavolune::tool {
 
 namespace {
 
-int runCsv(ToolContext &context, QStringList arguments)
+int runCsv(ToolContext &context, const QCommandLineParser &parsed)
 {
-    const bool raw = arguments.removeAll(QStringLiteral("--raw")) > 0;
+    const bool raw = parsed.isSet(QStringLiteral("raw"));
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("csv takes PROJECT_ID ROOM_ID OUT.csv"));
     const QString &projectId = arguments[0];
@@ -46,11 +47,15 @@ int runCsv(ToolContext &context, QStringList arguments)
     }
 }
 
-const bool registered = registerCommand({QStringLiteral("csv"),
-                                         QStringLiteral("csv [--raw] PROJECT_ID ROOM_ID OUT.csv"),
-                                         true,
-                                         runCsv,
-                                         {}});
+const bool registered = registerCommand(
+    {QStringLiteral("csv"),
+     QStringLiteral("csv [--raw] PROJECT_ID ROOM_ID OUT.csv"),
+     true,
+     runCsv,
+     {},
+     {QCommandLineOption(
+         QStringLiteral("raw"),
+         QStringLiteral("Write texts exactly as stored, without the leading apostrophe."))}});
 
 } // namespace
 

@@ -15,8 +15,9 @@ namespace tavolune::tool {
 
 namespace {
 
-int runDxf(ToolContext &context, const QStringList &arguments)
+int runDxf(ToolContext &context, const QCommandLineParser &parsed)
 {
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("dxf takes PROJECT_ID ROOM_ID OUT.dxf"));
     const QString &projectId = arguments[0];
@@ -38,8 +39,12 @@ int runDxf(ToolContext &context, const QStringList &arguments)
     }
 }
 
-const bool registered = registerCommand(
-    {QStringLiteral("dxf"), QStringLiteral("dxf PROJECT_ID ROOM_ID OUT.dxf"), true, runDxf, {}});
+const bool registered = registerCommand({QStringLiteral("dxf"),
+                                         QStringLiteral("dxf PROJECT_ID ROOM_ID OUT.dxf"),
+                                         true,
+                                         runDxf,
+                                         {},
+                                         {}});
 
 } // namespace
 

@@ -10,13 +10,18 @@ namespace tavolune::tool {
 
 namespace {
 
-int exportProject(ToolContext &context, const QStringList &arguments);
+int exportProject(ToolContext &context, const QCommandLineParser &parsed);
 
-const bool registered = registerCommand(
-    {QStringLiteral("export"), QStringLiteral("export PROJECT_ID FILE"), true, exportProject, {}});
+const bool registered = registerCommand({QStringLiteral("export"),
+                                         QStringLiteral("export PROJECT_ID FILE"),
+                                         true,
+                                         exportProject,
+                                         {},
+                                         {}});
 
-int exportProject(ToolContext &context, const QStringList &arguments)
+int exportProject(ToolContext &context, const QCommandLineParser &parsed)
 {
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 2)
         return usageError(context, QStringLiteral("export takes a project id and a file"));
     const QString &projectId = arguments.at(0);

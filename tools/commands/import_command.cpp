@@ -9,13 +9,14 @@ namespace tavolune::tool {
 
 namespace {
 
-int importFile(ToolContext &context, const QStringList &arguments);
+int importFile(ToolContext &context, const QCommandLineParser &parsed);
 
 const bool registered = registerCommand(
-    {QStringLiteral("import"), QStringLiteral("import FILE"), true, importFile, {}});
+    {QStringLiteral("import"), QStringLiteral("import FILE"), true, importFile, {}, {}});
 
-int importFile(ToolContext &context, const QStringList &arguments)
+int importFile(ToolContext &context, const QCommandLineParser &parsed)
 {
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 1)
         return usageError(context, QStringLiteral("import takes one file"));
     // The file is checked before the database is even opened: a refused file changes nothing.

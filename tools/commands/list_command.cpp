@@ -12,10 +12,17 @@ namespace tavolune::tool {
 
 namespace {
 
-int list(ToolContext &context, const QStringList &arguments);
+int list(ToolContext &context, const QCommandLineParser &parsed);
 
-const bool registered
-    = registerCommand({QStringLiteral("list"), QStringLiteral("list [--json]"), true, list, {}});
+const bool registered = registerCommand(
+    {QStringLiteral("list"),
+     QStringLiteral("list [--json]"),
+     true,
+     list,
+     {},
+     {QCommandLineOption(QStringLiteral("json"),
+                         QStringLiteral("Print one JSON document with the project file's "
+                                        "keys."))}});
 
 // A name is the user's text: a tab or a line break in it must not make a field or a record of
 // its own, so a script splitting on them reads exactly what the store holds.
@@ -92,10 +99,10 @@ void printJson(ToolContext &context, LocalStore &store)
     context.out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
 }
 
-int list(ToolContext &context, const QStringList &arguments)
+int list(ToolContext &context, const QCommandLineParser &parsed)
 {
-    const bool json = arguments == QStringList{QStringLiteral("--json")};
-    if (!arguments.isEmpty() && !json)
+    const bool json = parsed.isSet(QStringLiteral("json"));
+    if (!parsed.positionalArguments().isEmpty())
         return usageError(context, QStringLiteral("list takes no argument but --json"));
     const std::shared_ptr<LocalStore> store = openToolStore(context);
     if (json)

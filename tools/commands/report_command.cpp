@@ -24,8 +24,9 @@ T awaitResult(QFuture<T> future)
         return future.result();
 }
 
-int runReport(ToolContext &context, const QStringList &arguments)
+int runReport(ToolContext &context, const QCommandLineParser &parsed)
 {
+    const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("report takes PROJECT_ID ROOM_ID OUT.pdf"));
     const QString &projectId = arguments[0];
@@ -58,8 +59,11 @@ std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),
-                                         QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"), true,
-                                         runReport, guiApplication});
+                                         QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"),
+                                         true,
+                                         runReport,
+                                         guiApplication,
+                                         {}});
 
 } // namespace
 

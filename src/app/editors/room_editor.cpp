@@ -5,12 +5,9 @@
 #include "app/widgets/form_refusal.h"
 #include "app/widgets/ui_fonts.h"
 #include "core/database/local_store.h"
-#include "core/database/store_rows.h"
 #include "core/errors.h"
 #include "core/measure_unit.h"
-#include "core/record_id.h"
 #include "core/support_validation.h"
-#include "platform/sql_database.h"
 #include "technical_view/room_axes_selector.h"
 
 #include <QDialogButtonBox>
@@ -200,13 +197,7 @@ QFuture<std::optional<RoomEdit>> RoomEditorDialog::ask(QWidget *parent, const Pr
 
 QFuture<void> storeRoomEdit(const LocalStore &store, const RoomEdit &edit)
 {
-    return store.database().transaction([edit](SqlExecutor &executor) {
-        storeRows::updateProjectName(executor, edit.project.id, edit.project.name,
-                                     isoTimestampNow());
-        storeRows::updateRoom(executor, edit.room);
-        for (const SupportPlacement &support : edit.supports)
-            storeRows::saveSupport(executor, support);
-    });
+    return store.updateProjectRoom(edit.project.id, edit.project.name, edit.room, edit.supports);
 }
 
 } // namespace tavolune

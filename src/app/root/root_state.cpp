@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/saved_color.h"
+#include "core/settings_keys.h"
 #include "l10n/strings.h"
 
 namespace tavolune {
@@ -59,13 +60,13 @@ QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open
                   const QFuture<QString> language = store->language();
                   const QFuture<MeasureUnit> unit = store->measureUnit();
                   const QFuture<std::optional<QString>> theme
-                      = store->setting(QStringLiteral("desktop_theme"));
+                      = store->setting(settingKeys::desktopTheme);
                   const QFuture<std::optional<QString>> floor
-                      = store->setting(QStringLiteral("color_floor"));
+                      = store->setting(settingKeys::colorFloor);
                   const QFuture<std::optional<QString>> wall
-                      = store->setting(QStringLiteral("color_wall"));
+                      = store->setting(settingKeys::colorWall);
                   QFuture<std::optional<QString>> ceiling
-                      = store->setting(QStringLiteral("color_ceiling"));
+                      = store->setting(settingKeys::colorCeiling);
                   return ceiling.then(
                       QtFuture::Launch::Sync, [=](QFuture<std::optional<QString>> last) {
                           try {
@@ -194,8 +195,8 @@ QFuture<void> RootState::changeTheme(TavolThemeStyle style)
     if (!m_store)
         return QtFuture::makeReadyFuture();
     Promise<void> promise;
-    finishAfter(m_store->setSetting(QStringLiteral("desktop_theme"), storedName(style)), this,
-                promise, [this, style](std::exception_ptr error) {
+    finishAfter(m_store->setSetting(settingKeys::desktopTheme, storedName(style)), this, promise,
+                [this, style](std::exception_ptr error) {
                     if (error)
                         return;
                     m_preferences.themeStyle = style;
@@ -210,9 +211,9 @@ QFuture<void> RootState::changePalette(const SurfacePalette &palette)
         return QtFuture::makeReadyFuture();
     // The three writes start together; the palette is shown once all of them are stored.
     QList<QFuture<void>> writes{
-        m_store->setSetting(QStringLiteral("color_floor"), colorSettingText(palette.floor)),
-        m_store->setSetting(QStringLiteral("color_wall"), colorSettingText(palette.wall)),
-        m_store->setSetting(QStringLiteral("color_ceiling"), colorSettingText(palette.ceiling)),
+        m_store->setSetting(settingKeys::colorFloor, colorSettingText(palette.floor)),
+        m_store->setSetting(settingKeys::colorWall, colorSettingText(palette.wall)),
+        m_store->setSetting(settingKeys::colorCeiling, colorSettingText(palette.ceiling)),
     };
     Promise<void> promise;
     // whenAll waits for every write, the failed ones too; the first failure is the answer.

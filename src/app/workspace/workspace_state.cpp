@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_state.h"
 
+#include "app/workspace/report_preview.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/record_id.h"
@@ -209,8 +210,9 @@ void WorkspaceState::reloadThen(std::function<void()> after)
 
 void WorkspaceState::loadWorkspacePreferences()
 {
-    QList<QFuture<std::optional<QString>>> reads{m_store->setting(settingKey("workspace_snap_mm_")),
-                                                 m_store->setting(settingKey("pipe_route_mode_"))};
+    QList<QFuture<std::optional<QString>>> reads{
+        m_store->setting(settingKeys::workspaceSnapMm, m_room.id),
+        m_store->setting(settingKeys::pipeRouteMode, m_room.id)};
     follow(
         QtFuture::whenAll(reads.begin(), reads.end()),
         [this](const QList<QFuture<std::optional<QString>>> &done) {
@@ -242,9 +244,9 @@ void WorkspaceState::loadWorkspacePreferences()
 void WorkspaceState::recordWorkspaceSession()
 {
     QList<QFuture<void>> writes{
-        m_store->setSetting(QStringLiteral("last_project_id"), m_project.id),
-        m_store->setSetting(QStringLiteral("last_room_id"), m_room.id),
-        m_store->setSetting(QStringLiteral("last_workspace_at"), isoTimestampNow())};
+        m_store->setSetting(settingKeys::lastProjectId, m_project.id),
+        m_store->setSetting(settingKeys::lastRoomId, m_room.id),
+        m_store->setSetting(settingKeys::lastWorkspaceAt, isoTimestampNow())};
     // A session that could not be noted only costs the resume shortcut: nothing to show.
     follow(
         QtFuture::whenAll(writes.begin(), writes.end()), [](const QList<QFuture<void>> &) {},
@@ -326,8 +328,8 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
         follow(m_exportService.savePlan(m_palette, mode, m_room, supports), saved, fail);
         break;
     case ReportAction::preview:
-        follow(m_reportService.printPreview(m_palette, mode, m_project, m_room, supports,
-                                            dialogParent),
+        follow(previewReport(m_reportService, m_strings, m_palette, mode, m_project, m_room,
+                             supports, dialogParent),
                finish, fail);
         break;
     case ReportAction::share:

@@ -237,7 +237,6 @@ private:
     void storeFailed(const std::exception_ptr &error);
     void restoreMovedHistory(const QList<SupportPlacement> &snapshot, const ChangeHistory &before);
     void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
-    QString settingKey(const char *prefix) const;
 
     Project m_project;
     Room m_room;

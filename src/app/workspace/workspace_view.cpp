@@ -114,11 +114,6 @@ void WorkspaceState::wheelZoom(double verticalDelta)
     finishViewInteractionSoon();
 }
 
-QString WorkspaceState::settingKey(const char *prefix) const
-{
-    return QString::fromLatin1(prefix) + m_room.id;
-}
-
 void WorkspaceState::setSnapMm(double step)
 {
     // Only the chooser's three steps exist; anything else would round typed values oddly.
@@ -127,8 +122,8 @@ void WorkspaceState::setSnapMm(double step)
     m_snapMm = step;
     emit changed();
     follow(
-        m_store->setSetting(settingKey("workspace_snap_mm_"), QString::number(step, 'f', 1)), [] {},
-        [](const std::exception_ptr &) {});
+        m_store->setSetting(settingKeys::workspaceSnapMm, m_room.id, QString::number(step, 'f', 1)),
+        [] {}, [](const std::exception_ptr &) {});
 }
 
 void WorkspaceState::setPipeRouteMode(PipeRouteMode mode)
@@ -137,7 +132,7 @@ void WorkspaceState::setPipeRouteMode(PipeRouteMode mode)
     m_view.showPipeRoute = true;
     emit changed();
     follow(
-        m_store->setSetting(settingKey("pipe_route_mode_"), storedName(mode)), [] {},
+        m_store->setSetting(settingKeys::pipeRouteMode, m_room.id, storedName(mode)), [] {},
         [](const std::exception_ptr &) {});
 }
 

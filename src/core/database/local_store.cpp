@@ -53,6 +53,30 @@ QFuture<void> LocalStore::createProjectWithRoom(const Project &project, const Ro
     });
 }
 
+QFuture<void> LocalStore::insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
+                                                 const QList<SupportPlacement> &supports) const
+{
+    return m_database->transaction([project, rooms, supports](SqlExecutor &executor) {
+        storeRows::insertProject(executor, project, isoTimestampNow());
+        for (const Room &room : rooms)
+            storeRows::insertRoom(executor, room);
+        for (const SupportPlacement &support : supports)
+            storeRows::insertSupport(executor, support);
+    });
+}
+
+QFuture<void> LocalStore::updateProjectRoom(const QString &projectId, const QString &projectName,
+                                            const Room &room,
+                                            const QList<SupportPlacement> &supports) const
+{
+    return m_database->transaction([projectId, projectName, room, supports](SqlExecutor &executor) {
+        storeRows::updateProjectName(executor, projectId, projectName, isoTimestampNow());
+        storeRows::updateRoom(executor, room);
+        for (const SupportPlacement &support : supports)
+            storeRows::saveSupport(executor, support);
+    });
+}
+
 QFuture<qint64> LocalStore::deleteProject(const QString &id) const
 {
     // The rooms and their supports go with it through the cascading links.
@@ -152,21 +176,44 @@ static void writeSetting(SqlExecutor &executor, const QString &key, const QStrin
                      {key, value});
 }
 
-QFuture<std::optional<QString>> LocalStore::setting(const QString &key) const
+QFuture<std::optional<QString>> LocalStore::setting(const QString &name) const
 {
-    return m_database->run([key](SqlExecutor &executor) { return readSetting(executor, key); });
+    return m_database->run([name](SqlExecutor &executor) { return readSetting(executor, name); });
 }
 
-QFuture<void> LocalStore::setSetting(const QString &key, const QString &value) const
+QFuture<void> LocalStore::setSetting(const QString &name, const QString &value) const
 {
     return m_database->run(
-        [key, value](SqlExecutor &executor) { writeSetting(executor, key, value); });
+        [name, value](SqlExecutor &executor) { writeSetting(executor, name, value); });
+}
+
+QFuture<std::optional<QString>> LocalStore::setting(const SettingKey &key) const
+{
+    return setting(key.key());
+}
+
+QFuture<std::optional<QString>> LocalStore::setting(const RoomSettingKey &key,
+                                                    const QString &roomId) const
+{
+    return setting(key.key(roomId));
+}
+
+QFuture<void> LocalStore::setSetting(const SettingKey &key, const QString &value) const
+{
+    return setSetting(key.key(), value);
+}
+
+QFuture<void> LocalStore::setSetting(const RoomSettingKey &key, const QString &roomId,
+                                     const QString &value) const
+{
+    return setSetting(key.key(roomId), value);
 }
 
 QFuture<QString> LocalStore::language() const
 {
     return m_database->run([](SqlExecutor &executor) {
-        return readSetting(executor, QStringLiteral("language")).value_or(QStringLiteral("fr"));
+        return readSetting(executor, settingKeys::language.key())
+            .value_or(settingKeys::language.fallbackText());
     });
 }
 
@@ -175,20 +222,20 @@ QFuture<void> LocalStore::setLanguage(const QString &language) const
     if (language != u"fr" && language != u"en")
         return QtFuture::makeExceptionalFuture(std::make_exception_ptr(
             InvalidArgumentError(QStringLiteral("Unsupported language: %1").arg(language))));
-    return setSetting(QStringLiteral("language"), language);
+    return setSetting(settingKeys::language, language);
 }
 
 QFuture<MeasureUnit> LocalStore::measureUnit() const
 {
     return m_database->run([](SqlExecutor &executor) {
-        const auto value = readSetting(executor, QStringLiteral("measure_unit"));
+        const auto value = readSetting(executor, settingKeys::measureUnit.key());
         return value && *value == QLatin1String("inch") ? MeasureUnit::inch : MeasureUnit::mm;
     });
 }
 
 QFuture<void> LocalStore::setMeasureUnit(MeasureUnit unit) const
 {
-    return setSetting(QStringLiteral("measure_unit"), storedName(unit));
+    return setSetting(settingKeys::measureUnit, storedName(unit));
 }
 
 QFuture<void> LocalStore::close() const

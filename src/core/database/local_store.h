@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "core/settings_keys.h"
 #include "core/support_placement.h"
 #include "core/support_template.h"
 
@@ -35,12 +36,20 @@ public:
 
     explicit LocalStore(std::shared_ptr<SqlDatabase> database);
 
-    // For the few callers that run a transaction of their own (room editor, project import).
-    SqlDatabase &database() const { return *m_database; }
-
     QFuture<QList<Project>> projects() const;
     QFuture<std::optional<Project>> project(const QString &id) const;
     QFuture<void> createProjectWithRoom(const Project &project, const Room &room) const;
+    // A new project with its rooms and their supports, as plain inserts in one transaction: the
+    // identifiers are meant to be new, so any conflict undoes the whole of it. created_at and
+    // updated_at are now.
+    QFuture<void> insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
+                                         const QList<SupportPlacement> &supports) const;
+    // A project's new name and one of its rooms edited, with the supports that moved with it, in
+    // one transaction: the project row's name and updated_at, every column of the room, each
+    // support updated (or inserted when it has no row). A failure leaves all of it as it was.
+    QFuture<void> updateProjectRoom(const QString &projectId, const QString &projectName,
+                                    const Room &room,
+                                    const QList<SupportPlacement> &supports) const;
     QFuture<qint64> deleteProject(const QString &id) const;
 
     QFuture<QList<Room>> rooms(const QString &projectId) const;
@@ -55,8 +64,16 @@ public:
     QFuture<void> saveSupportTemplate(const SupportTemplate &supportTemplate) const;
     QFuture<void> deleteSupportTemplate(const QString &id) const;
 
-    QFuture<std::optional<QString>> setting(const QString &key) const;
-    QFuture<void> setSetting(const QString &key, const QString &value) const;
+    // The stored text of a setting of the table in core/settings_keys.h, or nothing when it has
+    // no row; the key's fallback is the caller's to apply, in its own reading of the text.
+    QFuture<std::optional<QString>> setting(const SettingKey &key) const;
+    QFuture<std::optional<QString>> setting(const RoomSettingKey &key, const QString &roomId) const;
+    QFuture<void> setSetting(const SettingKey &key, const QString &value) const;
+    QFuture<void> setSetting(const RoomSettingKey &key, const QString &roomId,
+                             const QString &value) const;
+    // A row by its stored name, for names the table does not hold yet.
+    QFuture<std::optional<QString>> setting(const QString &name) const;
+    QFuture<void> setSetting(const QString &name, const QString &value) const;
     QFuture<QString> language() const;
     // Refuses anything but "fr" and "en" with InvalidArgumentError, before touching the database.
     QFuture<void> setLanguage(const QString &language) const;
@@ -67,6 +84,11 @@ public:
     QFuture<void> close() const;
 
 private:
+    // Every statement of the product goes through the operations above, so each keeps its
+    // transaction here; only the tests reach the connection itself, to look at the tables.
+    friend struct LocalStoreTestAccess;
+    SqlDatabase &database() const { return *m_database; }
+
     std::shared_ptr<SqlDatabase> m_database;
 };
 

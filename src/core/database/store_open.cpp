@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/record_id.h"
+#include "core/settings_keys.h"
 #include "platform/platform_registry.h"
 #include "platform/sql_database.h"
 #include "platform/sqlite_service.h"
@@ -238,7 +239,7 @@ void seedStep(SqlExecutor &executor, const QString &flag, Fn insertRows)
 
 void seedDemoProject(SqlExecutor &executor)
 {
-    const QString flag = QStringLiteral("demo_seeded");
+    const QString flag = settingKeys::demoSeeded.key();
     seedStep(executor, flag, [&] {
         const Project demo = demo::project();
         storeRows::insertProject(executor, demo, isoTimestampNow());
@@ -254,7 +255,7 @@ void seedDemoProject(SqlExecutor &executor)
 
 void seedDemoSupports(SqlExecutor &executor)
 {
-    const QString flag = QStringLiteral("demo_supports_seeded");
+    const QString flag = settingKeys::demoSupportsSeeded.key();
     seedStep(executor, flag, [&] {
         const bool roomExists = !executor
                                      .query(QStringLiteral("SELECT id FROM rooms WHERE id = ?"),
@@ -310,7 +311,7 @@ void insertTemplateFixedColumns(SqlExecutor &executor, const SupportTemplate &t,
 
 void seedStandardTemplates(SqlExecutor &executor)
 {
-    const QString flag = QStringLiteral("support_templates_seeded");
+    const QString flag = settingKeys::supportTemplatesSeeded.key();
     seedStep(executor, flag, [&] {
         insertTemplateFixedColumns(executor,
                                    plateTemplate("template-standard-200x120",
@@ -328,7 +329,7 @@ void seedStandardTemplates(SqlExecutor &executor)
 
 void seedPipeSaddleTemplate(SqlExecutor &executor)
 {
-    const QString flag = QStringLiteral("pipe_support_template_seeded");
+    const QString flag = settingKeys::pipeSupportTemplateSeeded.key();
     seedStep(executor, flag, [&] {
         // An existing row with the same id or name is kept as it is.
         executor.execute(

@@ -11,8 +11,8 @@ namespace tavolune {
 
 class SqlExecutor;
 
-// The row writes of the store, for use inside a transaction that a caller runs itself (the room
-// editor's save, the import of a project file). They run on the database's worker thread.
+// The row writes that the store's operations and its seed data share, inside the transactions
+// the store runs. They run on the database's worker thread.
 namespace storeRows {
 
 // Plain insert of the 11-key project row, created_at and updated_at set to timestamp.

@@ -1,9 +1,6 @@
 #include "services/project_file/project_file_service.h"
 
 #include "core/database/local_store.h"
-#include "core/database/store_rows.h"
-#include "core/record_id.h"
-#include "platform/sql_database.h"
 
 #include <QFuture>
 
@@ -20,13 +17,7 @@ QFuture<ImportedProject> ProjectFileService::decodeInBackground(QByteArray text)
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)
 {
     // Plain inserts: the identifiers are new, and any conflict must undo the whole import.
-    return store.database().transaction([imported](SqlExecutor &executor) {
-        storeRows::insertProject(executor, imported.project, isoTimestampNow());
-        for (const Room &room : imported.rooms)
-            storeRows::insertRoom(executor, room);
-        for (const SupportPlacement &support : imported.supports)
-            storeRows::insertSupport(executor, support);
-    });
+    return store.insertProjectWithRooms(imported.project, imported.rooms, imported.supports);
 }
 
 } // namespace tavolune

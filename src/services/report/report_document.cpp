@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -60,9 +59,10 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
     const QPageLayout pageLayout = device.pageLayout();
     const QRectF full = pageLayout.fullRectPixels(int(dpiX));
     const QRectF paintable = pageLayout.paintRectPixels(int(dpiX));
-    // The painter starts at the printable area's corner unless the device paints the whole sheet.
+    // The painter starts at the printable area's corner unless the device paints the whole sheet
+    // (a printer set to full page says so through its page layout's mode).
     QPointF offset = paintable.topLeft() - full.topLeft();
-    if (auto *printer = dynamic_cast<QPrinter *>(&device); printer && printer->fullPage())
+    if (pageLayout.mode() == QPageLayout::FullPageMode)
         offset = QPointF();
     const double sx = dpiX / 72.0;
     const double sy = dpiY / 72.0;

@@ -15,13 +15,7 @@
 #include "services/report/plan_figure.h"
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
-#include "services/report/report_preview.h"
 #include "services/report/report_text.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace tavolune {
 
@@ -97,57 +91,34 @@ QFuture<QByteArray> ReportService::build(const SurfacePalette &palette, PipeRout
     });
 }
 
+QFuture<std::shared_ptr<const report::ReportLayout>>
+ReportService::layout(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+                      const Room &room, const QList<SupportPlacement> &supports) const
+{
+    const ReportService self = *this;
+    const Inputs in{palette, mode, project, room, supports};
+    return runOnWorker([self, in] {
+        return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
+    });
+}
+
 QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRouteMode mode,
                                          const Project &project, const Room &room,
                                          const QList<SupportPlacement> &supports) const
 {
-    const ReportService self = *this;
-    const Inputs in{palette, mode, project, room, supports};
     const QString name = filename(room);
-    auto laidOut = runOnWorker([self, in] {
-        return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
-    });
     return QFuture<void>(
-        thenOnAppThread(laidOut, [name](std::shared_ptr<const report::ReportLayout> layout) {
-            const auto service = PlatformRegistry::instance().printShare();
-            if (!service)
-                throw StateError(QStringLiteral("No print service"));
-            // The printer gets the very pages of the PDF, painted by the same routine.
-            return service->print(name, [layout](QPagedPaintDevice &device) {
-                report::paintReport(*layout, device);
-            });
-        }));
-}
-
-QFuture<void> ReportService::printPreview(const SurfacePalette &palette, PipeRouteMode mode,
-                                          const Project &project, const Room &room,
-                                          const QList<SupportPlacement> &supports,
-                                          QWidget *parent) const
-{
-    const ReportService self = *this;
-    const Inputs in{palette, mode, project, room, supports};
-    const QString name = filename(room);
-    const QString title = m_strings.pick("Print preview", "Aperçu avant impression");
-    const bool parented = parent != nullptr;
-    const QPointer<QWidget> guard(parent);
-    auto laidOut = runOnWorker([self, in] {
-        return self.layoutNow(in.palette, in.mode, in.project, in.room, in.supports);
-    });
-    return QFuture<void>(
-        thenOnAppThread(laidOut, [name, title, parented,
-                                  guard](std::shared_ptr<const report::ReportLayout> layout) {
-            if (parented && !guard)
-                return QtFuture::makeReadyFuture(true);
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setDocName(name);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setPageOrientation(QPageLayout::Portrait);
-            QPrintPreviewDialog *dialog
-                = report::openPrintPreview(std::move(layout), std::move(printer), guard);
-            dialog->setWindowTitle(title);
-            return answerOf(
-                dialog, [](int) { return true; }, false);
-        }));
+        thenOnAppThread(layout(palette, mode, project, room, supports),
+                        [name](std::shared_ptr<const report::ReportLayout> laidOut) {
+                            const auto service = PlatformRegistry::instance().printShare();
+                            if (!service)
+                                throw StateError(QStringLiteral("No print service"));
+                            // The printer gets the very pages of the PDF, painted by the same
+                            // routine.
+                            return service->print(name, [laidOut](QPagedPaintDevice &device) {
+                                report::paintReport(*laidOut, device);
+                            });
+                        }));
 }
 
 QFuture<void> ReportService::share(const SurfacePalette &palette, PipeRouteMode mode,

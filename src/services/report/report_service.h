@@ -15,8 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
-
 namespace tavolune {
 
 struct Project;
@@ -46,13 +44,11 @@ public:
                               const Project &project, const Room &room,
                               const QList<SupportPlacement> &supports) const;
 
-    // Lays the report out on a worker thread, then shows its pages in Qt's print preview over
-    // parent, painted as the PDF and the printer get them, from which the user can print. Done
-    // when the preview has closed; when parent is gone by the time the pages are ready, nothing
-    // opens. Never waits in a nested event loop.
-    QFuture<void> printPreview(const SurfacePalette &palette, PipeRouteMode mode,
-                               const Project &project, const Room &room,
-                               const QList<SupportPlacement> &supports, QWidget *parent) const;
+    // The laid-out pages on a worker thread, for anything that paints them on a device of its
+    // own (the print preview of the application) with report::paintReport.
+    QFuture<std::shared_ptr<const report::ReportLayout>>
+    layout(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
+           const Room &room, const QList<SupportPlacement> &supports) const;
 
     // Builds the PDF and offers it to the desktop under filename(room).
     QFuture<void> share(const SurfacePalette &palette, PipeRouteMode mode, const Project &project,
@@ -84,8 +80,8 @@ public:
 
     // The date printed in the report; today's when not set.
     void setReportDate(const QDate &date) { m_date = date; }
-    // The interface texts in force, for the titles of the save dialog and the print preview (the
-    // report itself stays French).
+    // The interface texts in force, for the title of the save dialog (the report itself stays
+    // French).
     void setStrings(const Strings &strings) { m_strings = strings; }
 
     // The program's one atomic write (core/atomic_file.h), under the name the report's callers

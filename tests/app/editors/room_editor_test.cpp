@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tavolune;
 using namespace tavolune::testing;
 
@@ -127,19 +129,23 @@ TEST(RoomEditorState, TheCeilingFollowsAndOnlyASizeChangeCountsAsResizing)
     }
 }
 
-TEST(RoomEditorStore, OneTransactionStoresAllOrNothing)
+// The transaction itself is the store's (tests/core/store_operations_test.cpp): here, that the
+// editor's answer reaches it whole.
+TEST(RoomEditorStore, TheEditReachesTheStore)
 {
     TempDatabases databases;
     std::shared_ptr<LocalStore> store = databases.openStore();
     const QList<SupportPlacement> before = await(store->supports(demo::room().id));
 
     RoomEditorState state(demo::project(), demo::room(), before, MeasureUnit::mm);
+    state.projectName = QStringLiteral("Atelier B");
     state.roomName = QStringLiteral("Local 02");
     state.length = QStringLiteral("9000");
+    state.height = QStringLiteral("3200");
     std::optional<RoomEdit> edit = state.trySave(french());
     ASSERT_TRUE(edit);
 
-    // A support of a room that does not exist breaks the transaction half-way.
+    // A support of a room that does not exist fails the edit, and nothing of it is kept.
     RoomEdit broken = *edit;
     SupportPlacement stray = broken.supports.first();
     stray.id = QStringLiteral("stray");
@@ -147,12 +153,20 @@ TEST(RoomEditorStore, OneTransactionStoresAllOrNothing)
     broken.supports.append(stray);
     EXPECT_FALSE(failureOf(storeRoomEdit(*store, broken)).isEmpty());
     EXPECT_EQ(await(store->rooms(demo::project().id)).first().name, QStringLiteral("Local 01"));
-    EXPECT_EQ(await(store->supports(demo::room().id)).size(), before.size());
 
     await(storeRoomEdit(*store, *edit));
+    EXPECT_EQ(await(store->project(demo::project().id))->name, QStringLiteral("Atelier B"));
     const Room stored = await(store->rooms(demo::project().id)).first();
     EXPECT_EQ(stored.name, QStringLiteral("Local 02"));
     EXPECT_EQ(stored.lengthMm, 9000);
+    const QList<SupportPlacement> after = await(store->supports(demo::room().id));
+    ASSERT_EQ(after.size(), before.size());
+    for (const SupportPlacement &s : edit->supports) {
+        const auto it = std::find_if(after.begin(), after.end(),
+                                     [&s](const SupportPlacement &a) { return a.id == s.id; });
+        ASSERT_NE(it, after.end());
+        EXPECT_EQ(it->zMm, s.zMm) << s.label.toStdString();
+    }
 }
 
 TEST(RoomEditorDialog, ARefusalKeepsTheDialogOpenAndCancelAnswersNothing)

@@ -273,8 +273,8 @@ TEST_F(ProjectListStateTest, ResumeReopensTheRememberedRoomOrSaysThereIsNone)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        await(store->database().execute(QStringLiteral("DELETE FROM settings WHERE key IN "
-                                                       "('last_project_id', 'last_room_id')")));
+        await(databaseOf(*store).execute(QStringLiteral("DELETE FROM settings WHERE key IN "
+                                                        "('last_project_id', 'last_room_id')")));
         if (c.projectId)
             await(store->setSetting(QStringLiteral("last_project_id"), *c.projectId));
         if (c.roomId)

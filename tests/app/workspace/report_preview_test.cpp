@@ -1,9 +1,10 @@
 // The print preview shows the report's own pages, as many as the PDF has, without a nested
 // event loop, and goes away with its printer once closed.
 
+#include "app/workspace/report_preview.h"
+#include "l10n/strings.h"
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
-#include "services/report/report_preview.h"
 #include "services/report/report_service.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/test_support.h"
@@ -44,7 +45,6 @@ TEST(ReportPreview, ShowsAsManyPagesAsThePdfAndClosesCleanly)
 {
     ReportService service;
     service.setReportDate(QDate(2025, 3, 5));
-    service.setStrings(Strings(QStringLiteral("fr"), {}));
     const Room room = demoRoom();
     const QList<SupportPlacement> supports = manySupports(room, 60);
     const QByteArray pdf
@@ -54,8 +54,9 @@ TEST(ReportPreview, ShowsAsManyPagesAsThePdfAndClosesCleanly)
 
     QWidget window;
     window.show();
-    const QFuture<void> shown = service.printPreview(SurfacePalette(), PipeRouteMode::ninety,
-                                                     demoProject(), room, supports, &window);
+    const QFuture<void> shown
+        = previewReport(service, Strings(QStringLiteral("fr"), {}), SurfacePalette(),
+                        PipeRouteMode::ninety, demoProject(), room, supports, &window);
     ASSERT_TRUE(QTest::qWaitFor([] { return openPreview() != nullptr; }, 30000));
     QPointer<QPrintPreviewDialog> dialog = openPreview();
     EXPECT_EQ(dialog->parentWidget(), &window);
@@ -86,8 +87,7 @@ TEST(ReportPreview, OnAPdfPrinterTheSamePagesAsTheReport)
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
     printer->setPageSize(QPageSize(QPageSize::A4));
-    QPointer<QPrintPreviewDialog> dialog
-        = report::openPrintPreview(layout, std::move(printer), nullptr);
+    QPointer<QPrintPreviewDialog> dialog = openPrintPreview(layout, std::move(printer), nullptr);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(previewPages(dialog), pdfPageCount(pdf));
@@ -100,9 +100,9 @@ TEST(ReportPreview, NothingOpensOverAWindowThatIsGone)
 {
     ReportService service;
     auto window = std::make_unique<QWidget>();
-    const QFuture<void> shown
-        = service.printPreview(SurfacePalette(), PipeRouteMode::ninety, demoProject(), demoRoom(),
-                               demoSupports(), window.get());
+    const QFuture<void> shown = previewReport(
+        service, Strings(QStringLiteral("en"), {}), SurfacePalette(), PipeRouteMode::ninety,
+        demoProject(), demoRoom(), demoSupports(), window.get());
     window.reset();
     ASSERT_TRUE(waitUntilFinished(shown));
     EXPECT_EQ(failureOf(shown), QString());
