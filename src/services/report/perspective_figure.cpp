@@ -5,7 +5,7 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 #include "services/report/figure_colors.h"
-#include "services/report/marker_placement.h"
+#include "services/report/figure_scene.h"
 #include "services/report/plan_figure.h"
 
 #include <algorithm>
@@ -41,8 +41,8 @@ QPointF PerspectiveFrame::project(double x, double y, double z) const
     return {(x - 0.75 * y) * scale + offsetX, (0.42 * (x + y) - z) * scale + offsetY};
 }
 
-FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
-                              const SurfacePalette &palette, PipeRouteMode mode)
+FigureScene perspectiveScene(const Room &room, const QList<SupportPlacement> &supports,
+                             const SurfacePalette &palette, PipeRouteMode mode)
 {
     const PerspectiveFrame f = PerspectiveFrame::forRoom(room);
     const double A = f.length;
@@ -51,8 +51,8 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
     auto P = [&f](double x, double y, double z) {
         return f.project(x, y, z);
     };
-    FigureModel figure;
-    figure.items.reserve(20 + supports.size() * 6);
+    FigureScene scene;
+    FigureModel &figure = scene.background;
 
     figure.addPolygon({P(0, 0, 0), P(A, 0, 0), P(A, B, 0), P(0, B, 0)}, kFloorFace);
     figure.addPolygon({P(0, B, 0), P(A, B, 0), P(A, B, C), P(0, B, C)}, kBackWall);
@@ -77,7 +77,7 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
         figure.addPolyline(points, kPipe, 4.5);
     }
 
-    MarkerPlacer markers;
+    scene.supports.reserve(supports.size());
     for (int i = 0; i < supports.size(); ++i) {
         const SupportPlacement &support = supports[i];
         const double x = std::clamp(support.xMm, 0.0, A);
@@ -109,19 +109,24 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
             }
         }
         const QPointF anchor = P(x, y, zc);
+        FigureModel body;
         if (support.isPipeSaddle()) {
             const QPointF top
                 = P(x, y, support.zMm + support.supportHeightMm + support.pipeDiameterMm / 2);
-            figure.addLine(anchor, top, kPost, 3.2);
-            figure.addCircle(top, 3.2, kPostTop);
+            body.addLine(anchor, top, kPost, 3.2);
+            body.addCircle(top, 3.2, kPostTop);
         }
-        const QPointF m = markers.place(anchor);
         const QColor color = plateColor(palette, support.surface);
-        figure.addPolygon(plate, color, kPlateOutline, 1.2);
-        figure.addLine(anchor, m, kLeader, 0.8);
-        figure.addMarker(m, color, QString::number(i + 1));
+        body.addPolygon(plate, color, kPlateOutline, 1.2);
+        scene.supports.append(FigureSupport{i + 1, anchor, color, body.items});
     }
-    return figure;
+    return scene;
+}
+
+FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
+                              const SurfacePalette &palette, PipeRouteMode mode)
+{
+    return composeOverview(perspectiveScene(room, supports, palette, mode));
 }
 
 } // namespace tavolune::report

@@ -1,0 +1,362 @@
+#include "services/report/figure_details.h"
+
+#include "services/report/figure_colors.h"
+#include "services/report/figure_scene.h"
+#include "services/report/marker_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavolune::report {
+
+namespace {
+
+// Around the window's edge, and between the area and the window: room for the markers of
+// supports that lie on the area's border.
+constexpr double kEdge = 4;
+constexpr double kPad = 30;
+// A marker's disc, stroke included, stays inside the window.
+constexpr double kMarkerInset = 12;
+// A marker further than this from its plate is hard to pair with it at a glance.
+constexpr double kLongestLeader = 64;
+constexpr int kDeepestSplit = 40;
+
+const QColor kAreaLine(0xb7, 0x1c, 0x1c);
+const QColor kAreaTagText(0xff, 0xff, 0xff);
+const QColor kMutedOutline(0xb0, 0xbe, 0xc5);
+
+QColor muted(const QColor &c)
+{
+    // Supports of the neighbouring areas stay visible for orientation, faded to the background.
+    return QColor(int(c.red() * 0.3 + 255 * 0.7), int(c.green() * 0.3 + 255 * 0.7),
+                  int(c.blue() * 0.3 + 255 * 0.7));
+}
+
+DetailFrame frameFor(const QRectF &area, const DetailOptions &o)
+{
+    DetailFrame f;
+    f.area = area;
+    f.width = o.width;
+    const double availableWidth = o.width - o.leftBand - 2 * kEdge - 2 * kPad;
+    const double availableHeight = o.maxHeight - o.topBand - 2 * kEdge - 2 * kPad;
+    f.zoom = std::min({availableWidth / std::max(area.width(), 1e-6),
+                       availableHeight / std::max(area.height(), 1e-6), o.maxZoom});
+    f.height = std::clamp(o.topBand + 2 * kEdge + 2 * kPad + area.height() * f.zoom, o.minHeight,
+                          o.maxHeight);
+    f.window = QRectF(QPointF(o.leftBand + kEdge, o.topBand + kEdge),
+                      QPointF(o.width - kEdge, f.height - kEdge));
+    const QSizeF onSheet(area.width() * f.zoom, area.height() * f.zoom);
+    f.areaOnSheet
+        = QRectF(f.window.center() - QPointF(onSheet.width(), onSheet.height()) / 2, onSheet);
+    return f;
+}
+
+enum class Fit { close, anywhere };
+
+// Whether the supports' markers all find a spot on the sheet: close to their plates, or at
+// least apart from each other.
+bool fits(const FigureScene &scene, const QList<int> &members, const DetailFrame &frame, Fit fit)
+{
+    MarkerPlacer placer(frame.markerArea());
+    for (int index : members) {
+        placer.place(frame.map(scene.supports[index].anchor));
+        if (placer.lastHow() == MarkerPlacer::How::crowded)
+            return false;
+        if (fit == Fit::close
+            && (placer.lastHow() != MarkerPlacer::How::ring || placer.lastRing() > kLongestLeader))
+            return false;
+    }
+    return true;
+}
+
+struct Leaf
+{
+    QRectF area;
+    QList<int> members; // indexes into the scene's supports, in list order
+};
+
+class Partition
+{
+public:
+    Partition(const FigureScene &scene, const DetailOptions &options)
+        : m_scene(scene)
+        , m_options(options)
+    {}
+
+    QList<Leaf> run(const QRectF &area, const QList<int> &members)
+    {
+        split(area, members, 0);
+        return m_leaves;
+    }
+
+private:
+    void split(const QRectF &area, const QList<int> &members, int depth)
+    {
+        if (members.isEmpty())
+            return;
+        const DetailFrame frame = frameFor(area, m_options);
+        if (members.size() == 1 || fits(m_scene, members, frame, Fit::close)) {
+            m_leaves.append(Leaf{area, members});
+            return;
+        }
+        const bool canZoom = frame.zoom < m_options.maxZoom * (1 - 1e-9);
+        if (canZoom && depth < kDeepestSplit) {
+            // Halve the side that limits the magnification.
+            const double availableWidth
+                = m_options.width - m_options.leftBand - 2 * kEdge - 2 * kPad;
+            const double availableHeight
+                = m_options.maxHeight - m_options.topBand - 2 * kEdge - 2 * kPad;
+            const bool across = area.width() / availableWidth >= area.height() / availableHeight;
+            const double middle = across ? area.center().x() : area.center().y();
+            QList<int> first;
+            QList<int> second;
+            for (int index : members) {
+                const QPointF a = m_scene.supports[index].anchor;
+                ((across ? a.x() : a.y()) < middle ? first : second).append(index);
+            }
+            QRectF firstArea = area;
+            QRectF secondArea = area;
+            if (across) {
+                firstArea.setRight(middle);
+                secondArea.setLeft(middle);
+            } else {
+                firstArea.setBottom(middle);
+                secondArea.setTop(middle);
+            }
+            split(firstArea, first, depth + 1);
+            split(secondArea, second, depth + 1);
+            return;
+        }
+        // As large as it may be drawn and still too many in one spot: the supports of this
+        // area go on as many sheets as it takes, each with the same area.
+        if (fits(m_scene, members, frame, Fit::anywhere)) {
+            m_leaves.append(Leaf{area, members});
+            return;
+        }
+        const qsizetype half = members.size() / 2;
+        split(area, members.mid(0, half), kDeepestSplit);
+        split(area, members.mid(half), kDeepestSplit);
+    }
+
+    const FigureScene &m_scene;
+    const DetailOptions &m_options;
+    QList<Leaf> m_leaves;
+};
+
+QRectF tightArea(const FigureScene &scene, const Leaf &leaf)
+{
+    QPointF low = scene.supports[leaf.members.first()].anchor;
+    QPointF high = low;
+    for (int index : leaf.members) {
+        const QPointF a = scene.supports[index].anchor;
+        low = QPointF(std::min(low.x(), a.x()), std::min(low.y(), a.y()));
+        high = QPointF(std::max(high.x(), a.x()), std::max(high.y(), a.y()));
+    }
+    return QRectF(low - QPointF(4, 4), high + QPointF(4, 4)).intersected(leaf.area);
+}
+
+FigurePrimitive mapped(FigurePrimitive p, const DetailFrame &f)
+{
+    for (QPointF &point : p.points)
+        point = f.map(point);
+    p.rect = QRectF(f.map(p.rect.topLeft()), p.rect.size() * f.zoom);
+    p.center = f.map(p.center);
+    p.rotationCenter = f.map(p.rotationCenter);
+    return p;
+}
+
+// The region a support's drawing covers on the overview (QRectF::united drops empty rectangles,
+// so points are gathered by hand).
+QRectF boundsOf(const QList<FigurePrimitive> &items, const QPointF &anchor)
+{
+    double left = anchor.x();
+    double right = anchor.x();
+    double top = anchor.y();
+    double bottom = anchor.y();
+    auto take = [&](const QPointF &p, double r) {
+        left = std::min(left, p.x() - r);
+        right = std::max(right, p.x() + r);
+        top = std::min(top, p.y() - r);
+        bottom = std::max(bottom, p.y() + r);
+    };
+    for (const FigurePrimitive &p : items) {
+        for (const QPointF &point : p.points)
+            take(point, p.strokeWidth / 2);
+        // Turned about its centre, a rectangle stays within its diagonal's circle.
+        if (p.kind == FigurePrimitive::Kind::rect)
+            take(p.rect.center(), std::hypot(p.rect.width(), p.rect.height()) / 2);
+        if (p.kind == FigurePrimitive::Kind::circle)
+            take(p.center, p.radius);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+FigureModel sheetFigure(const FigureScene &scene, const Leaf &leaf, const DetailFrame &frame)
+{
+    FigureModel sheet;
+    sheet.width = frame.width;
+    sheet.height = frame.height;
+    sheet.clip = frame.window;
+    // The overview's own texts (room dimensions, the origin's letter) describe the whole room;
+    // the sheet gets its own.
+    for (const FigurePrimitive &p : scene.background.items)
+        if (p.kind != FigurePrimitive::Kind::text)
+            sheet.items.append(mapped(p, frame));
+
+    QList<bool> member(scene.supports.size(), false);
+    for (int index : leaf.members)
+        member[index] = true;
+    // The window seen on the overview: what may show through it.
+    const QRectF seen(frame.area.topLeft()
+                          + (frame.window.topLeft() - frame.areaOnSheet.topLeft()) / frame.zoom,
+                      frame.window.size() / frame.zoom);
+    for (int i = 0; i < scene.supports.size(); ++i) {
+        const FigureSupport &s = scene.supports[i];
+        if (member[i] || !boundsOf(s.body, s.anchor).intersects(seen))
+            continue;
+        for (FigurePrimitive p : s.body) {
+            p = mapped(p, frame);
+            if (p.fill.isValid())
+                p.fill = muted(p.fill);
+            if (p.stroke.isValid())
+                p.stroke = kMutedOutline;
+            sheet.items.append(p);
+        }
+    }
+    sheet.addRect(frame.areaOnSheet, QColor(), kAreaLine, 1);
+    for (int index : leaf.members)
+        for (const FigurePrimitive &p : scene.supports[index].body)
+            sheet.items.append(mapped(p, frame));
+    sheet.clippedItems = int(sheet.items.size());
+    // The window's edge, so that the cut through the drawing reads as one.
+    sheet.addRect(frame.window, QColor(), kMutedOutline, 0.8);
+
+    // Markers over everything, leaders under all of them: no plate or leader drawn later can
+    // cover a number.
+    MarkerPlacer placer(frame.markerArea());
+    QList<QPointF> anchors;
+    QList<QPointF> markers;
+    for (int index : leaf.members) {
+        anchors.append(frame.map(scene.supports[index].anchor));
+        markers.append(placer.place(anchors.last()));
+    }
+    for (int k = 0; k < leaf.members.size(); ++k)
+        sheet.addLine(anchors[k], markers[k], kLeader, 0.8);
+    for (int k = 0; k < leaf.members.size(); ++k) {
+        const FigureSupport &s = scene.supports[leaf.members[k]];
+        sheet.addMarker(markers[k], s.color, QString::number(s.number));
+    }
+    return sheet;
+}
+
+// The areas' outlines and names on the overview, over everything so that they stay visible in
+// the crowd; a name goes to the first corner of its area where it meets no other name.
+void outlineAreas(FigureModel &overview, const QList<DetailSheet> &sheets, const TextWidth &width)
+{
+    QList<std::pair<QRectF, QStringList>> areas;
+    for (const DetailSheet &sheet : sheets) {
+        auto same = std::find_if(areas.begin(), areas.end(),
+                                 [&](const auto &a) { return a.first == sheet.area; });
+        if (same == areas.end())
+            areas.append({sheet.area, {sheet.name}});
+        else
+            same->second.append(sheet.name);
+    }
+    for (const auto &area : areas)
+        overview.addRect(area.first, QColor(), kAreaLine, 1.2);
+
+    constexpr int kSize = 9;
+    QList<QRectF> tags;
+    const QRectF figureBounds(0, 0, overview.width, overview.height);
+    for (const auto &[area, names] : areas) {
+        const QString text = names.join(QLatin1Char('/'));
+        const QSizeF size(width(text, kSize) + 6, kSize + 4);
+        const QRectF r = area;
+        const QList<QPointF> corners = {
+            r.topLeft(),
+            QPointF(r.right() - size.width(), r.top()),
+            QPointF(r.left(), r.bottom() - size.height()),
+            QPointF(r.right() - size.width(), r.bottom() - size.height()),
+            QPointF(r.left(), r.top() - size.height()),
+            QPointF(r.left(), r.bottom()),
+            QPointF(r.left() - size.width(), r.top()),
+            QPointF(r.right(), r.top()),
+        };
+        QRectF tag(corners.first(), size);
+        for (const QPointF &corner : corners) {
+            const QRectF candidate(corner, size);
+            const bool free = std::none_of(tags.cbegin(), tags.cend(), [&](const QRectF &t) {
+                return t.intersects(candidate);
+            });
+            if (free && figureBounds.contains(candidate)) {
+                tag = candidate;
+                break;
+            }
+        }
+        tags.append(tag);
+        overview.addRect(tag, kAreaLine, QColor(), 0);
+        overview.addText(QPointF(tag.center().x(), tag.bottom() - 3.5), text, kSize, kAreaTagText,
+                         true);
+    }
+}
+
+} // namespace
+
+QRectF DetailFrame::markerArea() const
+{
+    return window.adjusted(kMarkerInset, kMarkerInset, -kMarkerInset, -kMarkerInset);
+}
+
+QString detailName(int index)
+{
+    QString name;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+FigureDetails detailFigures(const FigureScene &scene, const TextWidth &width,
+                            const DetailOptions &options, int &nextName,
+                            const DetailDecoration &decorate)
+{
+    FigureDetails out;
+    out.overview = composeOverview(scene);
+    if (scene.supports.isEmpty() || !isCrowded(out.overview, width))
+        return out;
+
+    QList<int> members;
+    members.reserve(scene.supports.size());
+    QPointF low = scene.supports.first().anchor;
+    QPointF high = low;
+    for (int i = 0; i < scene.supports.size(); ++i) {
+        const QPointF a = scene.supports[i].anchor;
+        low = QPointF(std::min(low.x(), a.x()), std::min(low.y(), a.y()));
+        high = QPointF(std::max(high.x(), a.x()), std::max(high.y(), a.y()));
+        members.append(i);
+    }
+    // A little room around the outermost supports, so that none sits on its area's outline.
+    const QRectF all(low - QPointF(4, 4), high + QPointF(4, 4));
+
+    for (Leaf leaf : Partition(scene, options).run(all, members)) {
+        // The halves the drawing was cut into may be mostly empty: a sheet shows the part its
+        // supports take, as large as it then fits. The part lies within its half, so areas
+        // still never overlap.
+        const QRectF tight = tightArea(scene, leaf);
+        if (tight != leaf.area && fits(scene, leaf.members, frameFor(tight, options), Fit::close))
+            leaf.area = tight;
+        const DetailFrame frame = frameFor(leaf.area, options);
+        DetailSheet sheet;
+        sheet.name = detailName(nextName++);
+        sheet.area = leaf.area;
+        for (int index : leaf.members)
+            sheet.supports.append(scene.supports[index].number);
+        sheet.figure = sheetFigure(scene, leaf, frame);
+        if (decorate)
+            decorate(sheet.figure, frame);
+        out.sheets.append(std::move(sheet));
+    }
+    outlineAreas(out.overview, out.sheets, width);
+    return out;
+}
+
+} // namespace tavolune::report
