@@ -338,6 +338,13 @@ TEST(CrowdedFigures, EverySupportReadableOnExactlyOneSheet)
                 const QString clash = firstClash(measure, figure);
                 EXPECT_TRUE(clash.isEmpty()) << qPrintable(clash);
                 EXPECT_TRUE(report::figureOverlaps(figure, width).isEmpty());
+                for (int i = figure.clippedItems; i < figure.items.size(); ++i) {
+                    const FigurePrimitive &p = figure.items[i];
+                    // Every marker close to its plate: a leader of at most 64 points.
+                    if (p.kind == Kind::line && p.strokeWidth == 0.8) {
+                        EXPECT_LE(QLineF(p.points[0], p.points[1]).length(), 64 + 1e-9);
+                    }
+                }
                 for (const FigurePrimitive &p : figure.items) {
                     if (p.kind == Kind::circle && p.marker > 0) {
                         ++seen[p.marker];

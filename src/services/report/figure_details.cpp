@@ -51,19 +51,13 @@ DetailFrame frameFor(const QRectF &area, const DetailOptions &o)
     return f;
 }
 
-enum class Fit { close, anywhere };
-
-// Whether the supports' markers all find a spot on the sheet: close to their plates, or at
-// least apart from each other.
-bool fits(const FigureScene &scene, const QList<int> &members, const DetailFrame &frame, Fit fit)
+// Whether the supports' markers all find a spot on the sheet close to their plates.
+bool fits(const FigureScene &scene, const QList<int> &members, const DetailFrame &frame)
 {
     MarkerPlacer placer(frame.markerArea());
     for (int index : members) {
         placer.place(frame.map(scene.supports[index].anchor));
-        if (placer.lastHow() == MarkerPlacer::How::crowded)
-            return false;
-        if (fit == Fit::close
-            && (placer.lastHow() != MarkerPlacer::How::ring || placer.lastRing() > kLongestLeader))
+        if (placer.lastHow() != MarkerPlacer::How::ring || placer.lastRing() > kLongestLeader)
             return false;
     }
     return true;
@@ -72,8 +66,21 @@ bool fits(const FigureScene &scene, const QList<int> &members, const DetailFrame
 struct Leaf
 {
     QRectF area;
-    QList<int> members; // indexes into the scene's supports, in list order
+    QList<int> members;  // indexes into the scene's supports, in list order
+    bool shared = false; // its area is shared with other sheets
 };
+
+QRectF tightArea(const FigureScene &scene, const Leaf &leaf)
+{
+    QPointF low = scene.supports[leaf.members.first()].anchor;
+    QPointF high = low;
+    for (int index : leaf.members) {
+        const QPointF a = scene.supports[index].anchor;
+        low = QPointF(std::min(low.x(), a.x()), std::min(low.y(), a.y()));
+        high = QPointF(std::max(high.x(), a.x()), std::max(high.y(), a.y()));
+    }
+    return QRectF(low - QPointF(4, 4), high + QPointF(4, 4)).intersected(leaf.area);
+}
 
 class Partition
 {
@@ -95,7 +102,7 @@ private:
         if (members.isEmpty())
             return;
         const DetailFrame frame = frameFor(area, m_options);
-        if (members.size() == 1 || fits(m_scene, members, frame, Fit::close)) {
+        if (members.size() == 1 || fits(m_scene, members, frame)) {
             m_leaves.append(Leaf{area, members});
             return;
         }
@@ -127,33 +134,51 @@ private:
             split(secondArea, second, depth + 1);
             return;
         }
-        // As large as it may be drawn and still too many in one spot: the supports of this
-        // area go on as many sheets as it takes, each with the same area.
-        if (fits(m_scene, members, frame, Fit::anywhere)) {
-            m_leaves.append(Leaf{area, members});
+        // As large as it may be drawn and still too many: the supports are shared between
+        // sheets of the same scale, halved where their count is halved, each half its own area;
+        // supports all at one spot are shared in list order, over sheets of the same area.
+        for (const bool across : {area.width() >= area.height(), area.width() < area.height()}) {
+            QList<double> values;
+            for (int index : members) {
+                const QPointF a = m_scene.supports[index].anchor;
+                values.append(across ? a.x() : a.y());
+            }
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            const double middle = values[values.size() / 2];
+            QList<int> first;
+            QList<int> second;
+            for (int index : members) {
+                const QPointF a = m_scene.supports[index].anchor;
+                ((across ? a.x() : a.y()) < middle ? first : second).append(index);
+            }
+            if (first.isEmpty() || second.isEmpty())
+                continue;
+            QRectF firstArea = area;
+            QRectF secondArea = area;
+            if (across) {
+                firstArea.setRight(middle);
+                secondArea.setLeft(middle);
+            } else {
+                firstArea.setBottom(middle);
+                secondArea.setTop(middle);
+            }
+            split(firstArea, first, kDeepestSplit);
+            split(secondArea, second, kDeepestSplit);
             return;
         }
+        const QRectF shared = tightArea(m_scene, Leaf{area, members});
         const qsizetype half = members.size() / 2;
-        split(area, members.mid(0, half), kDeepestSplit);
-        split(area, members.mid(half), kDeepestSplit);
+        const qsizetype before = m_leaves.size();
+        split(shared, members.mid(0, half), kDeepestSplit);
+        split(shared, members.mid(half), kDeepestSplit);
+        for (qsizetype i = before; i < m_leaves.size(); ++i)
+            m_leaves[i].shared = true;
     }
 
     const FigureScene &m_scene;
     const DetailOptions &m_options;
     QList<Leaf> m_leaves;
 };
-
-QRectF tightArea(const FigureScene &scene, const Leaf &leaf)
-{
-    QPointF low = scene.supports[leaf.members.first()].anchor;
-    QPointF high = low;
-    for (int index : leaf.members) {
-        const QPointF a = scene.supports[index].anchor;
-        low = QPointF(std::min(low.x(), a.x()), std::min(low.y(), a.y()));
-        high = QPointF(std::max(high.x(), a.x()), std::max(high.y(), a.y()));
-    }
-    return QRectF(low - QPointF(4, 4), high + QPointF(4, 4)).intersected(leaf.area);
-}
 
 FigurePrimitive mapped(FigurePrimitive p, const DetailFrame &f)
 {
@@ -272,18 +297,26 @@ void outlineAreas(FigureModel &overview, const QList<DetailSheet> &sheets, const
         const QString text = names.join(QLatin1Char('/'));
         const QSizeF size(width(text, kSize) + 6, kSize + 4);
         const QRectF r = area;
-        const QList<QPointF> corners = {
+        QList<QPointF> places = {
             r.topLeft(),
             QPointF(r.right() - size.width(), r.top()),
             QPointF(r.left(), r.bottom() - size.height()),
             QPointF(r.right() - size.width(), r.bottom() - size.height()),
-            QPointF(r.left(), r.top() - size.height()),
-            QPointF(r.left(), r.bottom()),
-            QPointF(r.left() - size.width(), r.top()),
-            QPointF(r.right(), r.top()),
         };
-        QRectF tag(corners.first(), size);
-        for (const QPointF &corner : corners) {
+        // Small areas side by side: names step away from the corner, nearest first.
+        QList<QPoint> steps;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (dx != 0 || dy != 0)
+                    steps.append(QPoint(dx, dy));
+        std::stable_sort(steps.begin(), steps.end(), [](const QPoint &a, const QPoint &b) {
+            return a.x() * a.x() + a.y() * a.y() < b.x() * b.x() + b.y() * b.y();
+        });
+        for (const QPoint &step : steps)
+            places.append(r.topLeft()
+                          + QPointF(step.x() * (size.width() + 1), step.y() * (size.height() + 1)));
+        QRectF tag(places.first(), size);
+        for (const QPointF &corner : places) {
             const QRectF candidate(corner, size);
             const bool free = std::none_of(tags.cbegin(), tags.cend(), [&](const QRectF &t) {
                 return t.intersects(candidate);
@@ -342,7 +375,8 @@ FigureDetails detailFigures(const FigureScene &scene, const TextWidth &width,
         // supports take, as large as it then fits. The part lies within its half, so areas
         // still never overlap.
         const QRectF tight = tightArea(scene, leaf);
-        if (tight != leaf.area && fits(scene, leaf.members, frameFor(tight, options), Fit::close))
+        if (!leaf.shared && tight != leaf.area
+            && fits(scene, leaf.members, frameFor(tight, options)))
             leaf.area = tight;
         const DetailFrame frame = frameFor(leaf.area, options);
         DetailSheet sheet;
