@@ -97,82 +97,78 @@ public:
     }
 
 private:
-    void split(const QRectF &area, const QList<int> &members, int depth)
+    // How an area that does not fit is cut: into halves of the drawing while a sheet may still
+    // be drawn larger, then at the median of its supports, then (supports all at one spot) in
+    // list order over sheets of one area.
+    enum class Cut { halves, median, count };
+
+    void split(const QRectF &area, const QList<int> &members, int depth, Cut cut = Cut::halves)
     {
         if (members.isEmpty())
             return;
         const DetailFrame frame = frameFor(area, m_options);
         if (members.size() == 1 || fits(m_scene, members, frame)) {
-            m_leaves.append(Leaf{area, members});
+            m_leaves.append(Leaf{area, members, cut == Cut::count});
             return;
         }
-        const bool canZoom = frame.zoom < m_options.maxZoom * (1 - 1e-9);
-        if (canZoom && depth < kDeepestSplit) {
+        if (cut == Cut::halves
+            && (frame.zoom >= m_options.maxZoom * (1 - 1e-9) || depth >= kDeepestSplit))
+            cut = Cut::median;
+        if (cut == Cut::halves) {
             // Halve the side that limits the magnification.
             const double availableWidth
                 = m_options.width - m_options.leftBand - 2 * kEdge - 2 * kPad;
             const double availableHeight
                 = m_options.maxHeight - m_options.topBand - 2 * kEdge - 2 * kPad;
             const bool across = area.width() / availableWidth >= area.height() / availableHeight;
-            const double middle = across ? area.center().x() : area.center().y();
-            QList<int> first;
-            QList<int> second;
-            for (int index : members) {
-                const QPointF a = m_scene.supports[index].anchor;
-                ((across ? a.x() : a.y()) < middle ? first : second).append(index);
-            }
-            QRectF firstArea = area;
-            QRectF secondArea = area;
-            if (across) {
-                firstArea.setRight(middle);
-                secondArea.setLeft(middle);
-            } else {
-                firstArea.setBottom(middle);
-                secondArea.setTop(middle);
-            }
-            split(firstArea, first, depth + 1);
-            split(secondArea, second, depth + 1);
+            cutAt(area, members, across, across ? area.center().x() : area.center().y(), depth,
+                  cut);
             return;
         }
-        // As large as it may be drawn and still too many: the supports are shared between
-        // sheets of the same scale, halved where their count is halved, each half its own area;
-        // supports all at one spot are shared in list order, over sheets of the same area.
-        for (const bool across : {area.width() >= area.height(), area.width() < area.height()}) {
-            QList<double> values;
-            for (int index : members) {
-                const QPointF a = m_scene.supports[index].anchor;
-                values.append(across ? a.x() : a.y());
+        if (cut == Cut::median) {
+            for (const bool across :
+                 {area.width() >= area.height(), area.width() < area.height()}) {
+                QList<double> values;
+                for (int index : members) {
+                    const QPointF a = m_scene.supports[index].anchor;
+                    values.append(across ? a.x() : a.y());
+                }
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                if (cutAt(area, members, across, values[values.size() / 2], depth, cut))
+                    return;
             }
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            const double middle = values[values.size() / 2];
-            QList<int> first;
-            QList<int> second;
-            for (int index : members) {
-                const QPointF a = m_scene.supports[index].anchor;
-                ((across ? a.x() : a.y()) < middle ? first : second).append(index);
-            }
-            if (first.isEmpty() || second.isEmpty())
-                continue;
-            QRectF firstArea = area;
-            QRectF secondArea = area;
-            if (across) {
-                firstArea.setRight(middle);
-                secondArea.setLeft(middle);
-            } else {
-                firstArea.setBottom(middle);
-                secondArea.setTop(middle);
-            }
-            split(firstArea, first, kDeepestSplit);
-            split(secondArea, second, kDeepestSplit);
-            return;
         }
         const QRectF shared = tightArea(m_scene, Leaf{area, members});
         const qsizetype half = members.size() / 2;
-        const qsizetype before = m_leaves.size();
-        split(shared, members.mid(0, half), kDeepestSplit);
-        split(shared, members.mid(half), kDeepestSplit);
-        for (qsizetype i = before; i < m_leaves.size(); ++i)
-            m_leaves[i].shared = true;
+        split(shared, members.mid(0, half), depth + 1, Cut::count);
+        split(shared, members.mid(half), depth + 1, Cut::count);
+    }
+
+    // Cuts area across (at x = middle) or down (at y = middle); false when one side would be
+    // empty, which only a cut at a median can give.
+    bool cutAt(const QRectF &area, const QList<int> &members, bool across, double middle, int depth,
+               Cut cut)
+    {
+        QList<int> first;
+        QList<int> second;
+        for (int index : members) {
+            const QPointF a = m_scene.supports[index].anchor;
+            ((across ? a.x() : a.y()) < middle ? first : second).append(index);
+        }
+        if (cut == Cut::median && (first.isEmpty() || second.isEmpty()))
+            return false;
+        QRectF firstArea = area;
+        QRectF secondArea = area;
+        if (across) {
+            firstArea.setRight(middle);
+            secondArea.setLeft(middle);
+        } else {
+            firstArea.setBottom(middle);
+            secondArea.setTop(middle);
+        }
+        split(firstArea, first, depth + 1, cut);
+        split(secondArea, second, depth + 1, cut);
+        return true;
     }
 
     const FigureScene &m_scene;
