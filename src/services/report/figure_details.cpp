@@ -212,6 +212,42 @@ QRectF boundsOf(const QList<FigurePrimitive> &items, const QPointF &anchor)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Appends p as far as it shows through window. A pipe route crosses the whole room: of its
+// thousands of points a sheet keeps the runs that pass through its window, or every sheet's
+// page would carry the whole route, cut away.
+void appendInWindow(FigureModel &sheet, const FigurePrimitive &p, const QRectF &window)
+{
+    using Kind = FigurePrimitive::Kind;
+    const double h = p.strokeWidth / 2;
+    const QRectF reach = window.adjusted(-h, -h, h, h);
+    if (p.kind == Kind::line) {
+        if (segmentMeetsBox(p.points[0], p.points[1], reach))
+            sheet.items.append(p);
+        return;
+    }
+    if (p.kind != Kind::polyline || p.points.size() < 2) {
+        sheet.items.append(p);
+        return;
+    }
+    FigurePrimitive run = p;
+    run.points.clear();
+    auto flush = [&] {
+        if (run.points.size() >= 2)
+            sheet.items.append(run);
+        run.points.clear();
+    };
+    for (int i = 1; i < p.points.size(); ++i) {
+        if (!segmentMeetsBox(p.points[i - 1], p.points[i], reach)) {
+            flush();
+            continue;
+        }
+        if (run.points.isEmpty())
+            run.points.append(p.points[i - 1]);
+        run.points.append(p.points[i]);
+    }
+    flush();
+}
+
 FigureModel sheetFigure(const FigureScene &scene, const Leaf &leaf, const DetailFrame &frame)
 {
     FigureModel sheet;
@@ -222,7 +258,7 @@ FigureModel sheetFigure(const FigureScene &scene, const Leaf &leaf, const Detail
     // the sheet gets its own.
     for (const FigurePrimitive &p : scene.background.items)
         if (p.kind != FigurePrimitive::Kind::text)
-            sheet.items.append(mapped(p, frame));
+            appendInWindow(sheet, mapped(p, frame), frame.window);
 
     QList<bool> member(scene.supports.size(), false);
     for (int index : leaf.members)

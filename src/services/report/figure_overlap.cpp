@@ -54,8 +54,10 @@ double distanceToBox(const QPointF &p, const QRectF &box)
     return std::hypot(dx, dy);
 }
 
-// Liang–Barsky: does the segment a–b pass through the inside of box?
-bool segmentCrossesBox(const QPointF &a, const QPointF &b, const QRectF &box)
+} // namespace
+
+// Liang–Barsky.
+bool segmentMeetsBox(const QPointF &a, const QPointF &b, const QRectF &box)
 {
     double t0 = 0;
     double t1 = 1;
@@ -81,11 +83,13 @@ bool segmentCrossesBox(const QPointF &a, const QPointF &b, const QRectF &box)
     return true;
 }
 
+namespace {
+
 bool segmentsCross(const QPolygonF &path, double halfWidth, const QRectF &box)
 {
     const QRectF grown = box.adjusted(-halfWidth, -halfWidth, halfWidth, halfWidth);
     for (int i = 1; i < path.size(); ++i)
-        if (segmentCrossesBox(path[i - 1], path[i], grown))
+        if (segmentMeetsBox(path[i - 1], path[i], grown))
             return true;
     return path.size() == 1 && grown.contains(path[0]);
 }
@@ -100,7 +104,7 @@ bool areaMeetsBox(const QPolygonF &area, const QRectF &box)
         if (area.containsPoint(corner, Qt::OddEvenFill))
             return true;
     for (int i = 0; i < area.size(); ++i)
-        if (segmentCrossesBox(area[i], area[(i + 1) % area.size()], box))
+        if (segmentMeetsBox(area[i], area[(i + 1) % area.size()], box))
             return true;
     return false;
 }

@@ -19,6 +19,9 @@ TextWidth estimatedTextWidth();
 // The region a figure text takes, from its ascent to its descent, turned with the text.
 QRectF figureTextBox(const FigurePrimitive &text, const TextWidth &width);
 
+// Whether the segment a–b passes through box (its edges included).
+bool segmentMeetsBox(const QPointF &a, const QPointF &b, const QRectF &box);
+
 // Two items of a figure that get in each other's way: first is drawn before second.
 struct FigureOverlap
 {
