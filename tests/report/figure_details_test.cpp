@@ -460,8 +460,7 @@ TEST(CrowdedFigures, AreasTileTheFigureAndAreNamedInOrder)
         const QList<SupportPlacement> supports = randomSupports(room, 300, 5, clustered);
         const report::FigureScene scene
             = report::planScene(room, supports, SurfacePalette(), PipeRouteMode::ninety);
-        report::DetailOptions options;
-        options.maxZoom = 0.25 / report::PlanFrame::forRoom(room).scale;
+        const report::DetailOptions options = report::planDetailOptions(room);
         int next = 3; // names go on from where the report is
         const report::FigureDetails details
             = report::detailFigures(scene, report::estimatedTextWidth(), options, next);

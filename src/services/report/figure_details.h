@@ -45,6 +45,10 @@ struct DetailOptions
     double maxZoom = 8;
 };
 
+// Figure units (points on a detail sheet) per millimetre of the room, at most: a metre is then
+// 200 pt, a plate of 20 cm 40 pt.
+inline constexpr double kLargestDetailScale = 0.2;
+
 // One detail sheet: its name ("A", "B" …), its area on the overview, the supports it numbers
 // (their numbers, in list order) and its figure.
 struct DetailSheet

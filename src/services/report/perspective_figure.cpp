@@ -5,6 +5,7 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 #include "services/report/figure_colors.h"
+#include "services/report/figure_details.h"
 #include "services/report/figure_scene.h"
 #include "services/report/plan_figure.h"
 
@@ -121,6 +122,13 @@ FigureScene perspectiveScene(const Room &room, const QList<SupportPlacement> &su
         scene.supports.append(FigureSupport{i + 1, anchor, color, body.items});
     }
     return scene;
+}
+
+DetailOptions perspectiveDetailOptions(const Room &room)
+{
+    DetailOptions options;
+    options.maxZoom = std::max(1.0, kLargestDetailScale / PerspectiveFrame::forRoom(room).scale);
+    return options;
 }
 
 FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,

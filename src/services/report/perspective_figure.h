@@ -27,7 +27,11 @@ struct PerspectiveFrame
     QPointF project(double x, double y, double z) const;
 };
 
+struct DetailOptions;
 struct FigureScene;
+
+// The shape of the perspective's detail sheets: no larger than kLargestDetailScale.
+DetailOptions perspectiveDetailOptions(const Room &room);
 
 // The perspective before its markers are placed.
 FigureScene perspectiveScene(const Room &room, const QList<SupportPlacement> &supports,

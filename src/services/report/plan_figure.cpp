@@ -110,6 +110,15 @@ FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports
     return composeOverview(planScene(room, supports, palette, mode));
 }
 
+DetailOptions planDetailOptions(const Room &room)
+{
+    DetailOptions options;
+    options.topBand = 18;
+    options.leftBand = 18;
+    options.maxZoom = std::max(1.0, kLargestDetailScale / PlanFrame::forRoom(room).scale);
+    return options;
+}
+
 void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room)
 {
     const PlanFrame f = PlanFrame::forRoom(room);

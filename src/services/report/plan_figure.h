@@ -38,6 +38,11 @@ FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports
                        const SurfacePalette &palette, PipeRouteMode mode);
 
 struct DetailFrame;
+struct DetailOptions;
+
+// The shape of the top view's detail sheets: bands above and left of the window for their
+// dimensions, and no larger than kLargestDetailScale.
+DetailOptions planDetailOptions(const Room &room);
 
 // A detail sheet's own dimensions: its area's extent along and across the room, in survey
 // coordinates, above and left of its window.

@@ -16,11 +16,6 @@ namespace tavolune::report {
 
 namespace layout {
 
-namespace {
-// Figure units (points on a detail sheet) per millimetre of the room, at most.
-constexpr double kLargestDetailScale = 0.2;
-} // namespace
-
 LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
     : m_in(input)
     , m_measure(fonts)
@@ -368,24 +363,15 @@ ReportLayout LayoutBuilder::build()
     space(22);
     const Room &room = *m_in.room;
     const QList<SupportPlacement> &supports = *m_in.supports;
-    // The sheets' figures are drawn at their own size: one figure unit is one point.
-    DetailOptions planOptions;
-    planOptions.topBand = 18;
-    planOptions.leftBand = 18;
-    // No further than a metre to 200 pt: a plate of 20 cm is then 40 pt on the page.
-    planOptions.maxZoom = std::max(1.0, kLargestDetailScale / PlanFrame::forRoom(room).scale);
-    figureWithDetails(QStringLiteral("Vue du dessus"),
-                      planScene(room, supports, m_in.palette, m_in.mode), 240, planOptions,
-                      [&room](FigureModel &sheet, const DetailFrame &frame) {
-                          addPlanDetailDimensions(sheet, frame, room);
-                      });
+    figureWithDetails(
+        QStringLiteral("Vue du dessus"), planScene(room, supports, m_in.palette, m_in.mode), 240,
+        planDetailOptions(room), [&room](FigureModel &sheet, const DetailFrame &frame) {
+            addPlanDetailDimensions(sheet, frame, room);
+        });
     newPage();
-    DetailOptions perspectiveOptions;
-    perspectiveOptions.maxZoom
-        = std::max(1.0, kLargestDetailScale / PerspectiveFrame::forRoom(room).scale);
     figureWithDetails(QStringLiteral("Vue en perspective"),
                       perspectiveScene(room, supports, m_in.palette, m_in.mode), 280,
-                      perspectiveOptions, {});
+                      perspectiveDetailOptions(room), {});
     space(22);
     if (remaining() < 110)
         newPage();
