@@ -6,6 +6,9 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
+#include "services/report/figure_details.h"
+#include "services/report/figure_scene.h"
+#include "services/report/plan_figure.h"
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
 #include "services/report/report_service.h"
@@ -171,6 +174,27 @@ void BM_ReportLayout(benchmark::State &state)
             service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, project, room, supports));
 }
 
+// A crowded top view's detail sheets alone: the overlap finder, the cutting into areas and
+// the sheets' figures.
+void BM_PlanDetailSheets(benchmark::State &state)
+{
+    const Room room = benchRoom();
+    const QList<SupportPlacement> supports = benchSupports(room, int(state.range(0)));
+    const report::FigureScene scene
+        = report::planScene(room, supports, SurfacePalette(), PipeRouteMode::ninety);
+    const report::DetailOptions options = report::planDetailOptions(room);
+    qsizetype sheets = 0;
+    for (auto _ : state) {
+        int next = 0;
+        const report::FigureDetails details
+            = report::detailFigures(scene, report::estimatedTextWidth(), options, next);
+        sheets = details.sheets.size();
+        benchmark::DoNotOptimize(details.overview.items.data());
+    }
+    state.counters["sheets"] = double(sheets);
+}
+
+BENCHMARK(BM_PlanDetailSheets)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportLayout)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextSparse)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

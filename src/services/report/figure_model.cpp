@@ -103,6 +103,9 @@ void FigureModel::addMarker(const QPointF &at, const QColor &plateColor, const Q
 {
     addCircle(at, 10, QColor(0xff, 0xff, 0xff), plateColor, 2.5);
     addText(at + QPointF(0, 3), number, number.size() < 4 ? 9 : 7, QColor(0x17, 0x2c, 0x3c), true);
+    const int support = number.toInt();
+    items[items.size() - 2].marker = support;
+    items.last().marker = support;
 }
 
 QString svgNumber(double value)
@@ -226,8 +229,20 @@ QString figureToSvg(const FigureModel &figure)
                           "viewBox=\"0 0 %1 %2\">")
                .arg(figure.width)
                .arg(figure.height);
-    for (const FigurePrimitive &p : figure.items)
-        appendSvg(out, p);
+    const bool clipped = !figure.clip.isEmpty() && figure.clippedItems > 0;
+    if (clipped)
+        out += QStringLiteral("<defs><clipPath id=\"window\"><rect x=\"%1\" y=\"%2\" "
+                              "width=\"%3\" height=\"%4\"/></clipPath></defs>"
+                              "<g clip-path=\"url(#window)\">")
+                   .arg(svgNumber(figure.clip.x()), svgNumber(figure.clip.y()),
+                        svgNumber(figure.clip.width()), svgNumber(figure.clip.height()));
+    for (int i = 0; i < figure.items.size(); ++i) {
+        if (clipped && i == figure.clippedItems)
+            out += QStringLiteral("</g>");
+        appendSvg(out, figure.items[i]);
+    }
+    if (clipped && figure.clippedItems >= figure.items.size())
+        out += QStringLiteral("</g>");
     out += QStringLiteral("</svg>");
     return out;
 }
@@ -248,7 +263,15 @@ void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box
     painter.scale(scale, scale);
 
     using Kind = FigurePrimitive::Kind;
-    for (const FigurePrimitive &p : figure.items) {
+    const bool clipped = !figure.clip.isEmpty() && figure.clippedItems > 0;
+    if (clipped) {
+        painter.save();
+        painter.setClipRect(figure.clip, Qt::IntersectClip);
+    }
+    for (int i = 0; i < figure.items.size(); ++i) {
+        if (clipped && i == figure.clippedItems)
+            painter.restore();
+        const FigurePrimitive &p = figure.items[i];
         switch (p.kind) {
         case Kind::rect:
             painter.save();
@@ -291,6 +314,8 @@ void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box
             break;
         }
     }
+    if (clipped && figure.clippedItems >= figure.items.size())
+        painter.restore();
     painter.restore();
 }
 

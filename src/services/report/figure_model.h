@@ -33,6 +33,7 @@ struct FigurePrimitive
     QString text;
     int fontSize = 0;
     bool centred = false; // text anchored at its middle rather than its start
+    int marker = 0;       // a marker's disc and number: the support's number; otherwise 0
 };
 
 struct FigureModel
@@ -40,6 +41,10 @@ struct FigureModel
     double width = 500;
     double height = 280;
     QList<FigurePrimitive> items;
+    // Only items in the first clippedItems are cut to clip (a detail sheet's window); the labels
+    // drawn after them are not. Empty clip: nothing is cut.
+    QRectF clip;
+    int clippedItems = 0;
 
     void addRect(const QRectF &rect, const QColor &fill, const QColor &stroke, double strokeWidth);
     void addRotatedRect(const QRectF &rect, double rotationDeg, const QColor &fill,

@@ -3,6 +3,7 @@
 // The report's layout builder, shared by the files that lay out its parts; not for use outside
 // the report.
 
+#include "services/report/figure_details.h"
 #include "services/report/report_layout.h"
 
 #include <QList>
@@ -121,7 +122,11 @@ private:
     void roomBox();
     Fragment heading(const QString &text);
     void figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
-                     double boxHeight);
+                     double boxHeight, const QString &count, const QString &caption);
+    // A figure's overview, then its detail sheets when it is crowded.
+    void figureWithDetails(const QString &title, const FigureScene &scene, double boxHeight,
+                           const DetailOptions &options, const DetailDecoration &decorate);
+    QString supportCount(int n) const;
 
     struct TableColumns
     {
@@ -152,6 +157,7 @@ private:
     double m_contentTop = 0; // m_bodyTop and the gap under the header, on every page
     double m_bodyBottom = 0;
     double m_y = 0;
+    int m_nextDetail = 0; // detail sheets are named on from "A" over the whole report
 };
 
 } // namespace report::layout

@@ -6,7 +6,8 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 #include "services/report/figure_colors.h"
-#include "services/report/marker_placement.h"
+#include "services/report/figure_details.h"
+#include "services/report/figure_scene.h"
 #include "services/report/plan_figure.h"
 
 #include <algorithm>
@@ -47,8 +48,8 @@ QPointF PerspectiveFrame::project(double x, double y, double z) const
     return projection().map(x, y, z);
 }
 
-FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
-                              const SurfacePalette &palette, PipeRouteMode mode)
+FigureScene perspectiveScene(const Room &room, const QList<SupportPlacement> &supports,
+                             const SurfacePalette &palette, PipeRouteMode mode)
 {
     const PerspectiveFrame f = PerspectiveFrame::forRoom(room);
     const ParallelProjection projection = f.projection();
@@ -58,8 +59,8 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
     auto P = [&projection](double x, double y, double z) {
         return projection.map(x, y, z);
     };
-    FigureModel figure;
-    figure.items.reserve(20 + supports.size() * 6);
+    FigureScene scene;
+    FigureModel &figure = scene.background;
 
     figure.addPolygon({P(0, 0, 0), P(A, 0, 0), P(A, B, 0), P(0, B, 0)}, kFloorFace);
     figure.addPolygon({P(0, B, 0), P(A, B, 0), P(A, B, C), P(0, B, C)}, kBackWall);
@@ -84,7 +85,7 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
         figure.addPolyline(points, kPipe, 4.5);
     }
 
-    MarkerPlacer markers;
+    scene.supports.reserve(supports.size());
     for (int i = 0; i < supports.size(); ++i) {
         const SupportPlacement &support = supports[i];
         const double x = std::clamp(support.xMm, 0.0, A);
@@ -94,19 +95,31 @@ FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &s
         for (const Point3 &corner : plateOutline(support, {x, y, zc}))
             plate.append(projection.map(corner));
         const QPointF anchor = P(x, y, zc);
+        FigureModel body;
         if (support.isPipeSaddle()) {
             const QPointF top
                 = P(x, y, support.zMm + support.supportHeightMm + support.pipeDiameterMm / 2);
-            figure.addLine(anchor, top, kPost, 3.2);
-            figure.addCircle(top, 3.2, kPostTop);
+            body.addLine(anchor, top, kPost, 3.2);
+            body.addCircle(top, 3.2, kPostTop);
         }
-        const QPointF m = markers.place(anchor);
         const QColor color = plateColor(palette, support.surface);
-        figure.addPolygon(plate, color, kPlateOutline, 1.2);
-        figure.addLine(anchor, m, kLeader, 0.8);
-        figure.addMarker(m, color, QString::number(i + 1));
+        body.addPolygon(plate, color, kPlateOutline, 1.2);
+        scene.supports.append(FigureSupport{i + 1, anchor, color, body.items});
     }
-    return figure;
+    return scene;
+}
+
+DetailOptions perspectiveDetailOptions(const Room &room)
+{
+    DetailOptions options;
+    options.maxZoom = std::max(1.0, kLargestDetailScale / PerspectiveFrame::forRoom(room).scale);
+    return options;
+}
+
+FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,
+                              const SurfacePalette &palette, PipeRouteMode mode)
+{
+    return composeOverview(perspectiveScene(room, supports, palette, mode));
 }
 
 } // namespace tavolune::report

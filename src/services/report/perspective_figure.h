@@ -30,6 +30,16 @@ struct PerspectiveFrame
     QPointF project(double x, double y, double z) const;
 };
 
+struct DetailOptions;
+struct FigureScene;
+
+// The shape of the perspective's detail sheets: no larger than kLargestDetailScale.
+DetailOptions perspectiveDetailOptions(const Room &room);
+
+// The perspective before its markers are placed.
+FigureScene perspectiveScene(const Room &room, const QList<SupportPlacement> &supports,
+                             const SurfacePalette &palette, PipeRouteMode mode);
+
 // "Vue en perspective": the room box, the pipe route, every plate on its surface, a post for
 // every pipe saddle, and the same numbered markers as the top view.
 FigureModel perspectiveFigure(const Room &room, const QList<SupportPlacement> &supports,

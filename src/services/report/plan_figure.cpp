@@ -5,10 +5,12 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 #include "services/report/figure_colors.h"
-#include "services/report/marker_placement.h"
+#include "services/report/figure_details.h"
+#include "services/report/figure_scene.h"
 #include "services/report/report_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavolune::report {
 
@@ -40,15 +42,15 @@ QPointF PlanFrame::map(double x, double y) const
     return {x * scale + originX, (width - y) * scale + originY};
 }
 
-FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
-                       const SurfacePalette &palette, PipeRouteMode mode)
+FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
+                      const SurfacePalette &palette, PipeRouteMode mode)
 {
     const PlanFrame f = PlanFrame::forRoom(room);
     const double L = f.length;
     const double W = f.width;
     const double s = f.scale;
-    FigureModel figure;
-    figure.items.reserve(8 + supports.size() * 4);
+    FigureScene scene;
+    FigureModel &figure = scene.background;
 
     figure.addRect(QRectF(f.originX, f.originY, L * s, W * s), kRoomFill, kRoomLine, 2);
     const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
@@ -80,7 +82,7 @@ FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports
         figure.addPolyline(points, kPipe, 4.2);
     }
 
-    MarkerPlacer markers;
+    scene.supports.reserve(supports.size());
     for (int i = 0; i < supports.size(); ++i) {
         const SupportPlacement &support = supports[i];
         const QPointF c = f.map(std::clamp(support.xMm, 0.0, L), std::clamp(support.yMm, 0.0, W));
@@ -93,14 +95,62 @@ FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports
         else if (support.surface == MountSurface::yMin || support.surface == MountSurface::yMax)
             size = QSizeF(a, t);
         const QColor color = plateColor(palette, support.surface);
-        figure.addRotatedRect(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2,
-                                     size.width(), size.height()),
-                              support.rotationDeg, color, kPlateOutline, 1.2);
-        const QPointF m = markers.place(c);
-        figure.addLine(c, m, kLeader, 0.8);
-        figure.addMarker(m, color, QString::number(i + 1));
+        FigureModel body;
+        body.addRotatedRect(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2,
+                                   size.width(), size.height()),
+                            support.rotationDeg, color, kPlateOutline, 1.2);
+        scene.supports.append(FigureSupport{i + 1, c, color, body.items});
     }
-    return figure;
+    return scene;
+}
+
+FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
+                       const SurfacePalette &palette, PipeRouteMode mode)
+{
+    return composeOverview(planScene(room, supports, palette, mode));
+}
+
+DetailOptions planDetailOptions(const Room &room)
+{
+    DetailOptions options;
+    options.topBand = 18;
+    options.leftBand = 18;
+    options.maxZoom = std::max(1.0, kLargestDetailScale / PlanFrame::forRoom(room).scale);
+    return options;
+}
+
+void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room)
+{
+    const PlanFrame f = PlanFrame::forRoom(room);
+    const QRectF a = frame.area;
+    const double left = std::clamp((a.left() - f.originX) / f.scale, 0.0, f.length);
+    const double right = std::clamp((a.right() - f.originX) / f.scale, 0.0, f.length);
+    const double top = std::clamp(f.width - (a.top() - f.originY) / f.scale, 0.0, f.width);
+    const double bottom = std::clamp(f.width - (a.bottom() - f.originY) / f.scale, 0.0, f.width);
+    // Survey values, as the table and the cards give them: from the origin corner, the axes
+    // exchanged when the room says so.
+    // Whole millimetres: an area's edges fall where the drawing was halved, not on a measure.
+    auto along = [&](double x) {
+        const QPointF p = room.toSurvey(x, 0);
+        return std::round(room.swapXY ? p.y() : p.x());
+    };
+    auto across = [&](double y) {
+        const QPointF p = room.toSurvey(0, y);
+        return std::round(room.swapXY ? p.x() : p.y());
+    };
+    const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
+    const QString widthAxis = room.swapXY ? QStringLiteral("X") : QStringLiteral("Y");
+    const QString dash = QStringLiteral(" \u2013 ");
+    constexpr int kSize = 9;
+    sheet.addText(QPointF(frame.areaOnSheet.center().x(), frame.window.top() - 5),
+                  lengthAxis + QStringLiteral(" : ") + shortNumber(along(left)) + dash
+                      + shortNumber(along(right)) + QStringLiteral(" mm"),
+                  kSize, kRoomLine, true);
+    // Turned a quarter anticlockwise, the text reads upwards: the bottom edge's value first.
+    sheet.addText(QPointF(frame.window.left() - 5, frame.areaOnSheet.center().y()),
+                  widthAxis + QStringLiteral(" : ") + shortNumber(across(bottom)) + dash
+                      + shortNumber(across(top)) + QStringLiteral(" mm"),
+                  kSize, kRoomLine, true, -90);
 }
 
 } // namespace tavolune::report

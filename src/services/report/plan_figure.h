@@ -26,10 +26,27 @@ struct PlanFrame
     QPointF map(double x, double y) const;
 };
 
+struct FigureScene;
+
+// The top view before its markers are placed.
+FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
+                      const SurfacePalette &palette, PipeRouteMode mode);
+
 // "Vue du dessus": the room to scale, its dimensions and origin, the pipe route, every plate
 // seen from above and its numbered marker.
 FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
                        const SurfacePalette &palette, PipeRouteMode mode);
+
+struct DetailFrame;
+struct DetailOptions;
+
+// The shape of the top view's detail sheets: bands above and left of the window for their
+// dimensions, and no larger than kLargestDetailScale.
+DetailOptions planDetailOptions(const Room &room);
+
+// A detail sheet's own dimensions: its area's extent along and across the room, in survey
+// coordinates, above and left of its window.
+void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room);
 
 // The plate colour of a surface: floor, ceiling, or the walls' shared colour.
 QColor plateColor(const SurfacePalette &palette, MountSurface surface);

@@ -3,6 +3,7 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
+#include "services/report/figure_scene.h"
 #include "services/report/layout_builder.h"
 #include "services/report/perspective_figure.h"
 #include "services/report/plan_figure.h"
@@ -261,8 +262,14 @@ Fragment LayoutBuilder::heading(const QString &text)
     return f;
 }
 
+QString LayoutBuilder::supportCount(int n) const
+{
+    return QString::number(n) + QStringLiteral(" support")
+           + (n >= 2 ? QStringLiteral("s") : QString());
+}
+
 void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
-                                double boxHeight)
+                                double boxHeight, const QString &countText, const QString &caption)
 {
     Fragment f = heading(title);
     double y = f.height;
@@ -287,9 +294,6 @@ void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const Figu
         addLines(f.items, {swatches[i].second}, label, x, labelTop, 0, Align::left);
         x += m_measure.width(swatches[i].second, label);
     }
-    const int n = int(m_in.supports->size());
-    const QString countText = QString::number(n) + QStringLiteral(" support")
-                              + (n >= 2 ? QStringLiteral("s") : QString());
     addLines(f.items, {countText}, count, kLeft, y + (barHeight - m_measure.lineHeight(count)) / 2,
              kContentWidth, Align::right);
     y += barHeight + 12;
@@ -298,13 +302,54 @@ void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const Figu
     const QRectF box(kLeft + (kContentWidth - boxWidth) / 2, y, boxWidth, boxHeight);
     f.items.figures.append(PageFigure{box, std::move(figure)});
     y += boxHeight + 8;
-    y += addText(f.items,
-                 QStringLiteral("Repères numérotés : voir le tableau et les fiches supports. "
-                                "Vue schématique, non à l’échelle."),
-                 style(8, false, kSecondary), kLeft, y, kContentWidth);
+    y += addText(f.items, caption, style(8, false, kSecondary), kLeft, y, kContentWidth);
     f.height = y;
     // A figure block has a fixed height well under a page; it only ever moves whole.
     placeWhole(f, PlacedBlock::Kind::figure);
+}
+
+void LayoutBuilder::figureWithDetails(const QString &title, const FigureScene &scene,
+                                      double boxHeight, const DetailOptions &options,
+                                      const DetailDecoration &decorate)
+{
+    const QString caption = QStringLiteral("Repères numérotés : voir le tableau et les fiches "
+                                           "supports. Vue schématique, non à l’échelle.");
+    const QString count = supportCount(int(m_in.supports->size()));
+    if (!m_in.detailSheets) {
+        figureBlock(title, std::make_shared<FigureModel>(composeOverview(scene)), boxHeight, count,
+                    caption);
+        return;
+    }
+    const TextWidth width = [this](const QString &text, double size) {
+        return m_measure.width(text, style(size));
+    };
+    FigureDetails details = detailFigures(scene, width, options, m_nextDetail, decorate);
+    if (details.sheets.isEmpty()) {
+        figureBlock(title, std::make_shared<FigureModel>(std::move(details.overview)), boxHeight,
+                    count, caption);
+        return;
+    }
+    const QString first = details.sheets.first().name;
+    const QString last = details.sheets.last().name;
+    const qsizetype n = details.sheets.size();
+    const QString zones
+        = n == 1 ? QStringLiteral("la zone encadrée %1 est détaillée").arg(first)
+                 : QStringLiteral("les zones encadrées %1 %2 %3 sont détaillées")
+                       .arg(first, n == 2 ? QStringLiteral("et") : QStringLiteral("à"), last);
+    figureBlock(title, std::make_shared<FigureModel>(std::move(details.overview)), boxHeight, count,
+                QStringLiteral("Vue d’ensemble trop dense pour être lue : ") + zones
+                    + QStringLiteral(" dans les pages suivantes. Vue schématique, non à "
+                                     "l’échelle."));
+    for (DetailSheet &sheet : details.sheets) {
+        const double height = sheet.figure.height;
+        figureBlock(title + QStringLiteral(" – détail ") + sheet.name,
+                    std::make_shared<FigureModel>(std::move(sheet.figure)), height,
+                    QStringLiteral("Zone ") + sheet.name + QStringLiteral(" : ")
+                        + supportCount(int(sheet.supports.size())),
+                    QStringLiteral("Seuls les supports de la zone ") + sheet.name
+                        + QStringLiteral(" portent leur repère ; ceux des zones voisines sont "
+                                         "grisés. Vue schématique, non à l’échelle."));
+    }
 }
 
 ReportLayout LayoutBuilder::build()
@@ -318,14 +363,15 @@ ReportLayout LayoutBuilder::build()
     space(22);
     const Room &room = *m_in.room;
     const QList<SupportPlacement> &supports = *m_in.supports;
-    figureBlock(QStringLiteral("Vue du dessus"),
-                std::make_shared<FigureModel>(planFigure(room, supports, m_in.palette, m_in.mode)),
-                240);
+    figureWithDetails(
+        QStringLiteral("Vue du dessus"), planScene(room, supports, m_in.palette, m_in.mode), 240,
+        planDetailOptions(room), [&room](FigureModel &sheet, const DetailFrame &frame) {
+            addPlanDetailDimensions(sheet, frame, room);
+        });
     newPage();
-    figureBlock(
-        QStringLiteral("Vue en perspective"),
-        std::make_shared<FigureModel>(perspectiveFigure(room, supports, m_in.palette, m_in.mode)),
-        280);
+    figureWithDetails(QStringLiteral("Vue en perspective"),
+                      perspectiveScene(room, supports, m_in.palette, m_in.mode), 280,
+                      perspectiveDetailOptions(room), {});
     space(22);
     if (remaining() < 110)
         newPage();

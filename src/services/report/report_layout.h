@@ -102,6 +102,8 @@ struct ReportInput
     const Room *room = nullptr;
     const QList<SupportPlacement> *supports = nullptr;
     QDate today;
+    // A crowded figure gets detail sheets after it; without, each figure is its overview alone.
+    bool detailSheets = true;
 };
 
 ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts);
