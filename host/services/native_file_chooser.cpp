@@ -3,6 +3,7 @@
 #include "app/widgets/dialogs.h"
 #include "async/async.h"
 #include "core/database/local_store.h"
+#include "core/settings_keys.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -79,7 +80,7 @@ QString NativeFileChooser::kindOf(bool save, const QList<FileTypeGroup> &groups)
 
 QString NativeFileChooser::settingKey(const QString &kind)
 {
-    return QStringLiteral("file_chooser_folder_") + kind;
+    return settingKeys::fileChooserFolder.key(kind);
 }
 
 void NativeFileChooser::rememberFoldersIn(const std::weak_ptr<LocalStore> &store)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings_keys.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,7 @@ class WindowPlacement final : public QObject
 
 public:
     // The setting that holds the window's geometry (QWidget::saveGeometry, base64).
-    static QString settingKey() { return QStringLiteral("window_geometry"); }
+    static QString settingKey() { return settingKeys::windowGeometry.key(); }
     // Moves and resizes come in bursts while the user drags: one write once they stop.
     static constexpr int kSaveDelayMs = 500;
 

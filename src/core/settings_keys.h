@@ -38,6 +38,15 @@ struct RoomSettingKey
     QString fallbackText() const { return prefix.fallbackText(); }
 };
 
+// A setting kept for each kind of file the file chooser opens or saves ("save_pdf",
+// "open_tavolune").
+struct FileKindSettingKey
+{
+    SettingKey prefix;
+
+    QString key(const QString &kind) const { return prefix.key() + kind; }
+};
+
 namespace settingKeys {
 
 // Preferences of the whole application.
@@ -57,6 +66,12 @@ inline constexpr RoomSettingKey pipeRouteMode{{"pipe_route_mode_", SettingType::
 inline constexpr SettingKey lastProjectId{"last_project_id", SettingType::text, ""};
 inline constexpr SettingKey lastRoomId{"last_room_id", SettingType::text, ""};
 inline constexpr SettingKey lastWorkspaceAt{"last_workspace_at", SettingType::timestamp, ""};
+
+// The main window's size, place and maximised state (QWidget::saveGeometry, in base64).
+inline constexpr SettingKey windowGeometry{"window_geometry", SettingType::text, ""};
+// The last folder the file chooser used, per kind of file.
+inline constexpr FileKindSettingKey fileChooserFolder{
+    {"file_chooser_folder_", SettingType::text, ""}};
 
 // One-time seed steps of the store's open, each done once per database.
 inline constexpr SettingKey demoSeeded{"demo_seeded", SettingType::flag, ""};
@@ -78,6 +93,8 @@ inline constexpr std::array all{language,
                                 lastProjectId,
                                 lastRoomId,
                                 lastWorkspaceAt,
+                                windowGeometry,
+                                fileChooserFolder.prefix,
                                 demoSeeded,
                                 demoSupportsSeeded,
                                 supportTemplatesSeeded,

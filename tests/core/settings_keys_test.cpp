@@ -31,6 +31,8 @@ TEST(SettingsKeys, StoredNamesStayAsDatabasesHoldThem)
         {settingKeys::lastProjectId, "last_project_id", SettingType::text},
         {settingKeys::lastRoomId, "last_room_id", SettingType::text},
         {settingKeys::lastWorkspaceAt, "last_workspace_at", SettingType::timestamp},
+        {settingKeys::windowGeometry, "window_geometry", SettingType::text},
+        {settingKeys::fileChooserFolder.prefix, "file_chooser_folder_", SettingType::text},
         {settingKeys::demoSeeded, "demo_seeded", SettingType::flag},
         {settingKeys::demoSupportsSeeded, "demo_supports_seeded", SettingType::flag},
         {settingKeys::supportTemplatesSeeded, "support_templates_seeded", SettingType::flag},
