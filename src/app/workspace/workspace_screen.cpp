@@ -20,6 +20,7 @@
 #include "app/workspace/workspace_style.h"
 #include "app/workspace/workspace_title_bar.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -136,6 +137,7 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     });
 
     buildShortcuts();
+    buildHistoryActions();
     rebuildBody();
     refreshBody();
 }
@@ -169,15 +171,48 @@ void WorkspaceScreen::buildShortcuts()
         connect(shortcut, &QShortcut::activated, this, action);
     };
     // "Command" is the Meta key here; both it and Control work.
-    for (auto keys : {Qt::META | Qt::Key_Z, Qt::CTRL | Qt::Key_Z})
-        bind(keys, [this] { m_state->undo(); });
-    for (auto keys :
-         {Qt::SHIFT | Qt::META | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y})
-        bind(keys, [this] { m_state->redo(); });
     for (auto keys : {Qt::META | Qt::Key_N, Qt::CTRL | Qt::Key_N})
         bind(keys, [this] { requestNewSupport(); });
     bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+}
+
+namespace {
+
+// The platform's own keys for a standard action, then ours, each once: a sequence bound twice in
+// the same place would be ambiguous and do nothing.
+QList<QKeySequence> historyKeys(QKeySequence::StandardKey standard,
+                                std::initializer_list<QKeyCombination> ours)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    for (QKeyCombination combination : ours) {
+        if (!keys.contains(QKeySequence(combination)))
+            keys.append(QKeySequence(combination));
+    }
+    return keys;
+}
+
+} // namespace
+
+void WorkspaceScreen::buildHistoryActions()
+{
+    const Strings &strings = m_inputs.strings;
+    QUndoStack *history = m_state->history();
+    m_undoAction = history->createUndoAction(this, strings(QStringLiteral("undo")));
+    m_undoAction->setObjectName(QStringLiteral("undoAction"));
+    m_undoAction->setShortcuts(
+        historyKeys(QKeySequence::Undo, {Qt::META | Qt::Key_Z, Qt::CTRL | Qt::Key_Z}));
+    m_redoAction = history->createRedoAction(this, strings(QStringLiteral("redo")));
+    m_redoAction->setObjectName(QStringLiteral("redoAction"));
+    m_redoAction->setShortcuts(
+        historyKeys(QKeySequence::Redo, {Qt::SHIFT | Qt::META | Qt::Key_Z,
+                                         Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}));
+    for (QAction *action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setAutoRepeat(true);
+        addAction(action);
+    }
+    m_titleBar->bindHistoryActions(m_undoAction, m_redoAction);
 }
 
 void WorkspaceScreen::rebuildBody()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QStackedLayout;
 class QToolButton;
 
@@ -67,6 +68,10 @@ public:
     // The parts, for tests and tools.
     WorkspaceTitleBar *titleBar() const { return m_titleBar; }
     QToolButton *addButton() const { return m_addButton; }
+    // Undo and redo, bound to the standard keys and to the Command (Meta) variants; enabled and
+    // named by the room's history ("Annuler le déplacement de S-03").
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
     DesktopDrawingArea *desktopDrawing() const { return m_desktopDrawing; }
     CompactDrawingArea *compactDrawing() const { return m_compactDrawing; }
     SupportListModel *supportModel() const { return m_model; }
@@ -96,6 +101,7 @@ protected:
 
 private:
     void buildShortcuts();
+    void buildHistoryActions();
     void rebuildBody();
     void refreshBody();
     void refreshWindowTitle();
@@ -120,6 +126,8 @@ private:
     Inspector *m_inspector = nullptr;
     QPointer<DetailsSheet> m_sheet;
     QToolButton *m_addButton;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     QPointer<QWidget> m_titledWindow;
     QString m_previousWindowTitle;
 };

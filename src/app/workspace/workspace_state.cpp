@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_state.h"
 
+#include "app/workspace/support_change_command.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/record_id.h"
@@ -10,6 +11,7 @@
 #include <QDebug>
 #include <QFuture>
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -55,6 +57,12 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
         if (m_open)
             endViewInteraction();
     });
+    m_history.setUndoLimit(kUndoLimit);
+    // The save status reads the clean index.
+    connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
+        if (m_open)
+            emit changed();
+    });
 }
 
 WorkspaceState::~WorkspaceState()
@@ -97,6 +105,7 @@ void WorkspaceState::setRoom(const Room &room)
 {
     // Snapshots of another size could put supports outside the room or off their walls.
     if (!sameSize(room, m_room)) {
+        ++m_historyGeneration;
         m_history.clear();
         m_rotationBaseline.reset();
     }
@@ -116,7 +125,9 @@ void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
 
 QString WorkspaceState::saveStatusText() const
 {
-    if (!m_lastSavedAt)
+    // Between a change and its write (the stack is past its clean index), or before anything was
+    // read, the work is still being saved.
+    if (!m_lastSavedAt || !m_history.isClean())
         return QStringLiteral("Sauvegarde automatique");
     return QStringLiteral("Enregistré à ") + m_lastSavedAt->toString(QStringLiteral("HH:mm"));
 }
@@ -255,6 +266,7 @@ void WorkspaceState::markSaved()
 {
     if (m_open) {
         m_lastSavedAt = QDateTime::currentDateTime();
+        m_history.setClean();
         emit changed();
     }
     recordWorkspaceSession();
@@ -342,41 +354,45 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
 
 // ---- History ---------------------------------------------------------------------------------
 
-void WorkspaceState::rememberChange(const std::optional<QList<SupportPlacement>> &snapshot)
+void WorkspaceState::rememberChange(const std::optional<QList<SupportPlacement>> &snapshot,
+                                    const QString &what)
 {
-    m_history.remember(snapshot.value_or(m_supports));
-    emit changed();
+    ++m_historyGeneration;
+    m_history.push(
+        new SupportChangeCommand(this, snapshot.value_or(m_supports),
+                                 what.isEmpty() ? m_strings(QStringLiteral("undoChange")) : what));
+}
+
+QString WorkspaceState::changeText(const char *key, const QString &label) const
+{
+    return m_strings(QLatin1String(key)).arg(label);
 }
 
 void WorkspaceState::undo()
 {
-    const ChangeHistory before = m_history;
-    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeUndo(m_supports);
-    if (snapshot)
-        restoreMovedHistory(*snapshot, before);
+    m_history.undo();
 }
 
 void WorkspaceState::redo()
 {
-    const ChangeHistory before = m_history;
-    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeRedo(m_supports);
-    if (snapshot)
-        restoreMovedHistory(*snapshot, before);
+    m_history.redo();
 }
 
-void WorkspaceState::restoreMovedHistory(const QList<SupportPlacement> &snapshot,
-                                         const ChangeHistory &before)
+void WorkspaceState::restoreHistoryStep(const QList<SupportPlacement> &snapshot, HistoryMove move)
 {
-    emit changed();
-    // When the snapshot cannot be written, the store and the list keep the state the history
-    // was just moved away from: put the stacks back, unless another step moved them meanwhile.
-    restoreThen(snapshot, [this, before, moved = m_history.generation()] {
+    // When the snapshot cannot be written, the store and the list keep the state the stack was
+    // just moved away from: move it back, unless another step moved it meanwhile.
+    restoreThen(snapshot, [this, move, moved = ++m_historyGeneration] {
         if (!m_open)
             return;
-        if (m_history.generation() == moved)
-            m_history.revertTo(before);
+        if (m_historyGeneration == moved) {
+            const QScopedValueRollback replaying(m_replayingHistory, true);
+            if (move == HistoryMove::undo)
+                m_history.redo();
+            else
+                m_history.undo();
+        }
         emit notice(m_strings(QStringLiteral("supportSaveError")));
-        emit changed();
     });
 }
 
@@ -408,9 +424,9 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
 
 void WorkspaceState::clearHistory()
 {
+    ++m_historyGeneration;
     m_history.clear();
     m_rotationBaseline.reset();
-    emit changed();
 }
 
 } // namespace tavolune

@@ -102,7 +102,7 @@ bool WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, Coor
         y = m_room.widthMm;
         break;
     }
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoMove", support.label));
     storeSupport(support.copyWith(x, y, z), true);
     return true;
 }
@@ -132,8 +132,12 @@ void WorkspaceState::storeFailed(const std::exception_ptr &error)
     if (!m_open)
         return;
     emit notice(m_strings(QStringLiteral("supportSaveError")));
-    // A preview may show what never reached the store: show what is there instead.
-    reload();
+    // A preview may show what never reached the store: show what is there instead, which is
+    // then what is saved.
+    reloadThen([this] {
+        if (m_open)
+            m_history.setClean();
+    });
 }
 
 void WorkspaceState::saveSupportRotationText(const SupportPlacement &support, const QString &text)
@@ -168,7 +172,7 @@ void WorkspaceState::saveSupportRotation(const SupportPlacement &support, double
         return;
     }
     const double r = std::clamp(angleDeg, -180.0, 180.0);
-    rememberChange(m_rotationBaseline);
+    rememberChange(m_rotationBaseline, changeText("undoRotation", support.label));
     m_rotationBaseline.reset();
     previewSupportRotation(support.id, r);
     emit changed();
@@ -188,7 +192,7 @@ void WorkspaceState::duplicate(const SupportPlacement &support)
         support.label + QLatin1Char(' ') + m_strings(QStringLiteral("copySuffix")), labels);
     copy.routeOrder = support.isPipeSaddle() ? pipeSaddleCount() + 1 : 0;
 
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoDuplicate", support.label));
     follow(
         m_store->saveSupport(copy),
         [this, copyId = copy.id] {
@@ -202,7 +206,7 @@ void WorkspaceState::duplicate(const SupportPlacement &support)
 
 void WorkspaceState::deleteSupport(const SupportPlacement &support)
 {
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoDelete", support.label));
     follow(
         m_store->deleteSupport(support.id),
         [this] {
@@ -246,7 +250,10 @@ QFuture<QList<SupportTemplate>> WorkspaceState::templatesForEditor(bool creating
 
 void WorkspaceState::storeEditedSupport(const SupportPlacement &answer)
 {
-    rememberChange();
+    const bool creating
+        = std::none_of(m_supports.cbegin(), m_supports.cend(),
+                       [&answer](const SupportPlacement &s) { return s.id == answer.id; });
+    rememberChange(std::nullopt, changeText(creating ? "undoCreate" : "undoEdit", answer.label));
     follow(
         m_store->saveSupport(answer),
         [this, answerId = answer.id] {
@@ -257,8 +264,11 @@ void WorkspaceState::storeEditedSupport(const SupportPlacement &answer)
         },
         [this](const std::exception_ptr &error) {
             qWarning().noquote() << "Storing a support failed:" << errorMessage(error);
-            if (m_open)
+            if (m_open) {
+                // The answer was never shown: what is shown is still what is stored.
+                m_history.setClean();
                 emit notice(m_strings(QStringLiteral("supportSaveError")));
+            }
         });
 }
 
