@@ -342,6 +342,11 @@ void CompactDrawingArea::refreshView()
         m_hint->setVisible(perspective);
 }
 
+void CompactDrawingArea::refreshDrawing()
+{
+    showStateInDrawing(m_view, *m_state, m_theme);
+}
+
 void CompactDrawingArea::refresh()
 {
     refreshView();

@@ -44,6 +44,9 @@ public:
     QFrame *drawingBox() const { return m_box; }
     bool transitionRunning() const;
 
+    // The drawing alone: what a new selection changes.
+    void refreshDrawing();
+    // The view: the drawing with its chips, wall chooser and hint.
     void refreshView();
     void refresh();
 

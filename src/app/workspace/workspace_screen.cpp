@@ -122,13 +122,23 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
         else
             emit closeRequested();
     });
-    connect(m_state, &WorkspaceState::changed, this, &WorkspaceScreen::refreshBody);
-    connect(m_state, &WorkspaceState::viewChanged, this, [this] {
-        if (m_desktopDrawing)
-            m_desktopDrawing->refreshView();
-        if (m_compactDrawing)
-            m_compactDrawing->refreshView();
+    connect(m_state, &WorkspaceState::roomChanged, this, &WorkspaceScreen::refreshBody);
+    connect(m_state, &WorkspaceState::changed, this, &WorkspaceScreen::showStatus);
+    connect(m_state, &WorkspaceState::supportsChanged, this, [this] {
+        showRows();
+        showSelection();
+        showView();
     });
+    // A click on another support: its two rows, the drawing and the inspector, nothing else.
+    connect(m_state, &WorkspaceState::selectionChanged, this, [this] {
+        showSelection();
+        if (m_desktopDrawing)
+            m_desktopDrawing->refreshDrawing();
+        if (m_compactDrawing)
+            m_compactDrawing->refreshDrawing();
+    });
+    connect(m_state, &WorkspaceState::viewChanged, this, &WorkspaceScreen::showView);
+    connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
             [this](const QString &text) { showNotice(this, text); });
     connect(m_state, &WorkspaceState::storeChanged, this, [this] {
@@ -300,6 +310,18 @@ void WorkspaceScreen::rebuildBody()
 
 void WorkspaceScreen::refreshBody()
 {
+    showRows();
+    showSelection();
+    if (m_desktopDrawing)
+        m_desktopDrawing->refresh();
+    if (m_compactDrawing)
+        m_compactDrawing->refresh();
+    showStatus();
+    refreshWindowTitle();
+}
+
+void WorkspaceScreen::showRows()
+{
     const WorkspaceState &s = *m_state;
     QList<SupportRow> rows;
     rows.reserve(s.supports().size());
@@ -311,26 +333,39 @@ void WorkspaceScreen::refreshBody()
                      QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
     }
     m_model->setRows(rows);
-    m_model->setSelectedId(s.selected() ? s.selectedId() : QString());
+}
+
+void WorkspaceScreen::showSelection()
+{
+    // The model selects nothing for an id it has no row for (a copy not read back yet).
+    m_model->setSelectedId(m_state->selectedId());
     if (m_list)
         m_list->showSelected(m_model->selectedId());
-
-    m_titleBar->refresh();
-    if (m_desktopDrawing)
-        m_desktopDrawing->refresh();
-    if (m_compactDrawing)
-        m_compactDrawing->refresh();
     if (m_inspector)
         m_inspector->refresh();
     if (m_sheet)
         m_sheet->inspector()->refresh();
+}
 
+void WorkspaceScreen::showView()
+{
+    if (m_desktopDrawing)
+        m_desktopDrawing->refreshView();
+    if (m_compactDrawing)
+        m_compactDrawing->refreshView();
+}
+
+void WorkspaceScreen::showStatus()
+{
+    const WorkspaceState &s = *m_state;
+    m_titleBar->refresh();
+    if (m_desktopDrawing)
+        m_desktopDrawing->refreshSaveStatus();
     QWidget *page = s.loading() ? m_loadingPage : s.loadFailed() ? m_errorPage : m_contentPage;
     if (m_body->currentWidget() != page)
         m_body->setCurrentWidget(page);
     m_addButton->setEnabled(s.canEditSupports());
     m_addButton->raise();
-    refreshWindowTitle();
 }
 
 void WorkspaceScreen::placeAddButton()

@@ -103,7 +103,13 @@ private:
     void buildShortcuts();
     void buildHistoryActions();
     void rebuildBody();
+    // Everything, for a new room, project or language, and for a body just built.
     void refreshBody();
+    // Each of the state's finer changes refreshes only what shows it.
+    void showRows();
+    void showSelection();
+    void showView();
+    void showStatus();
     void refreshWindowTitle();
     void restoreWindowTitle();
     void placeAddButton();

@@ -92,13 +92,13 @@ void WorkspaceState::close()
 void WorkspaceState::setStrings(const Strings &strings)
 {
     m_strings = strings;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::setProject(const Project &project)
 {
     m_project = project;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::setRoom(const Room &room)
@@ -110,7 +110,7 @@ void WorkspaceState::setRoom(const Room &room)
         m_rotationBaseline.reset();
     }
     m_room = room;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
@@ -119,7 +119,7 @@ void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
     m_project = project;
     setRoom(room);
     m_supports = supports;
-    emit changed();
+    emit supportsChanged();
     changeStored();
 }
 
@@ -152,10 +152,15 @@ std::optional<SupportPlacement> WorkspaceState::selected() const
 
 void WorkspaceState::select(const QString &id)
 {
+    setSelectedId(id);
+}
+
+void WorkspaceState::setSelectedId(const QString &id)
+{
     if (id == m_selectedId)
         return;
-    m_selectedId = id;
-    emit changed();
+    const QString previous = std::exchange(m_selectedId, id);
+    emit selectionChanged(previous, m_selectedId);
 }
 
 // ---- Shared texts ----------------------------------------------------------------------------
@@ -198,12 +203,15 @@ void WorkspaceState::reloadThen(std::function<void()> after)
         m_store->supports(m_room.id),
         [this, after](const QList<SupportPlacement> &supports) {
             if (m_open) {
+                const bool flagsMove = m_loading || m_loadFailed || !m_lastSavedAt;
                 m_supports = supports;
                 m_loading = false;
                 m_loadFailed = false;
                 if (!m_lastSavedAt)
                     m_lastSavedAt = QDateTime::currentDateTime();
-                emit changed();
+                emit supportsChanged();
+                if (flagsMove)
+                    emit changed();
             }
             after();
         },
@@ -245,7 +253,7 @@ void WorkspaceState::loadWorkspacePreferences()
                 return;
             m_snapMm = snapMm;
             m_view.pipeRouteMode = mode;
-            emit changed();
+            emit preferencesChanged();
         },
         [](const std::exception_ptr &) {});
 }
@@ -413,7 +421,8 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
             if (!m_selectedId.isEmpty()
                 && std::none_of(m_supports.cbegin(), m_supports.cend(),
                                 [this](const SupportPlacement &s) { return s.id == m_selectedId; }))
-                m_selectedId.clear();
+                setSelectedId(QString());
+            emit supportsChanged();
             changeStored();
         },
         [onFailure = std::move(onFailure)](const std::exception_ptr &error) {

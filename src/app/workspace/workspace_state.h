@@ -229,11 +229,22 @@ public:
     bool replayingHistory() const { return m_replayingHistory; }
 
 signals:
-    // Anything may have changed (supports, selection, flags, history, settings, the view too):
-    // refresh everything, the drawing included.
+    // Each signal names what moved, so that a panel refreshes only for what it shows: a click
+    // that selects another support must not rebuild the list of ten thousand rows.
+    //
+    // The screen's flags: loading, a failed read, a report being made, the save status.
     void changed();
-    // Only the drawing needs repainting (view, interaction flag, a rotation preview).
+    // The project, the room or the interface texts: everything shown by name.
+    void roomChanged();
+    // The room's supports: their values, their number or their order.
+    void supportsChanged();
+    // Another support is selected, or none (an empty id). previousId is the one shown until now.
+    void selectionChanged(const QString &previousId, const QString &selectedId);
+    // Only the drawing and its toolbar need repainting (view, interaction flag, a rotation
+    // preview).
     void viewChanged();
+    // The room's preferences: the snap step, the pipe route and its corner angle.
+    void preferencesChanged();
     // A support's rotation was previewed (the drawing also gets viewChanged).
     void supportPreviewed(const QString &supportId);
     // A brief message for the notice bar.
@@ -255,6 +266,10 @@ private:
     void storeFailed(const std::exception_ptr &error);
     // The undo text of a change to the support with this label.
     QString changeText(const char *key, const QString &label) const;
+    // Selects id (empty: none) and says so when it is another one.
+    void setSelectedId(const QString &id);
+    // The reset view's fields, without a signal.
+    void resetViewFields();
     void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
     QString settingKey(const char *prefix) const;
 

@@ -175,7 +175,7 @@ void WorkspaceState::saveSupportRotation(const SupportPlacement &support, double
     rememberChange(m_rotationBaseline, changeText("undoRotation", support.label));
     m_rotationBaseline.reset();
     previewSupportRotation(support.id, r);
-    emit changed();
+    emit supportsChanged();
     storeSupport(support.copyWith(std::nullopt, std::nullopt, std::nullopt, r), false);
 }
 
@@ -198,7 +198,7 @@ void WorkspaceState::duplicate(const SupportPlacement &support)
         [this, copyId = copy.id] {
             if (!m_open)
                 return changeStored();
-            m_selectedId = copyId;
+            setSelectedId(copyId);
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) { storeFailed(error); });
@@ -212,7 +212,7 @@ void WorkspaceState::deleteSupport(const SupportPlacement &support)
         [this] {
             if (!m_open)
                 return changeStored();
-            m_selectedId.clear();
+            setSelectedId(QString());
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) { storeFailed(error); });
@@ -259,7 +259,7 @@ void WorkspaceState::storeEditedSupport(const SupportPlacement &answer)
         [this, answerId = answer.id] {
             if (!m_open)
                 return changeStored();
-            m_selectedId = answerId;
+            setSelectedId(answerId);
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) {

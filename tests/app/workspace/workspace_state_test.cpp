@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -275,6 +277,76 @@ TEST_F(WorkspaceStateTest, AnEditorAnswerThatCannotBeStoredKeepsItsUndoStep)
     EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
     EXPECT_EQ(state->undoSteps(), 1);
     EXPECT_EQ(state->selectedId(), QStringLiteral("s"));
+}
+
+// Each change says what moved and nothing more: a panel that listens only for what it shows is
+// then never refreshed for a click elsewhere.
+TEST_F(WorkspaceStateTest, EachChangeSignalsOnlyWhatMoved)
+{
+    using Set = QSet<QString>;
+    const struct
+    {
+        const char *name;
+        std::function<void(WorkspaceState &)> change;
+        Set signalled;
+    } cases[] = {
+        {"select another", [](WorkspaceState &s) { s.select("b"); }, {"selection"}},
+        {"select the same", [](WorkspaceState &s) { s.select("a"); }, {}},
+        {"select none", [](WorkspaceState &s) { s.select({}); }, {"selection"}},
+        {"view mode", [](WorkspaceState &s) { s.setViewMode(TechnicalViewMode::top); }, {"view"}},
+        {"wall", [](WorkspaceState &s) { s.setObservedWall(MountSurface::yMax); }, {"view"}},
+        {"wheel", [](WorkspaceState &s) { s.wheelZoom(1); }, {"view"}},
+        {"snap step", [](WorkspaceState &s) { s.setSnapMm(5); }, {"preferences"}},
+        {"route shown",
+         [](WorkspaceState &s) { s.setShowPipeRoute(!s.showPipeRoute()); },
+         {"preferences"}},
+        {"route mode",
+         [](WorkspaceState &s) { s.setPipeRouteMode(PipeRouteMode::fortyFive); },
+         {"preferences"}},
+        {"room renamed",
+         [](WorkspaceState &s) {
+             Room renamed = s.room();
+             renamed.name = QStringLiteral("Autre");
+             s.setRoom(renamed);
+         },
+         {"room"}},
+        // The save status moves with a stored change (written, then saved).
+        {"typed move",
+         [](WorkspaceState &s) { s.moveSupportCoordinate(s.supports().first(), Axis::x, "2000"); },
+         {"supports", "flags"}},
+        {"undo", [](WorkspaceState &s) { s.undo(); }, {}}, // nothing to undo in a fresh room
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = open({plate("a", "S-01"), plate("b", "S-02")});
+        state->select("a");
+        settle(*state);
+        Set signalled;
+        QList<std::pair<QString, QString>> selections;
+        const auto note = [&](const char *name) {
+            return [&, name] {
+                signalled.insert(name);
+            };
+        };
+        QObject::connect(state.get(), &WorkspaceState::changed, note("flags"));
+        QObject::connect(state.get(), &WorkspaceState::roomChanged, note("room"));
+        QObject::connect(state.get(), &WorkspaceState::supportsChanged, note("supports"));
+        QObject::connect(state.get(), &WorkspaceState::viewChanged, note("view"));
+        QObject::connect(state.get(), &WorkspaceState::preferencesChanged, note("preferences"));
+        QObject::connect(state.get(), &WorkspaceState::selectionChanged,
+                         [&](const QString &previous, const QString &selected) {
+                             signalled.insert("selection");
+                             selections.append({previous, selected});
+                         });
+        c.change(*state);
+        settle(*state);
+        EXPECT_EQ(signalled, c.signalled);
+        if (c.signalled.contains("selection")) {
+            ASSERT_EQ(selections.size(), 1);
+            EXPECT_EQ(selections.first().first, QStringLiteral("a"));
+            EXPECT_EQ(selections.first().second, state->selectedId());
+        }
+    }
 }
 
 TEST_F(WorkspaceStateTest, SharedTextsFollowTheUnit)
