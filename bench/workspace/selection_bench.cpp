@@ -6,7 +6,9 @@
 //       --benchmark_enable_random_interleaving=true          (one command line)
 //
 // Both figures come from the same run, their repetitions interleaved so that they see the same
-// machine load; the program ends by printing the ratio of their medians.
+// machine load; the program ends by printing the ratio of their medians. handling_ms is the
+// click's own work before anything paints (the selection, its two rows, the inspector): what a
+// refresh of every panel made grow with the room.
 
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/support_list_model.h"
@@ -211,6 +213,7 @@ void BM_SelectAnotherSupport(benchmark::State &state)
     Bench &b = bench();
     WorkspaceState *ws = b.screen->state();
     int row = 0;
+    double handlingMs = 0;
     for (auto _ : state) {
         row = 1 - row; // the two first rows in turn: every click selects another support
         const QString id = b.screen->supportModel()->idAt(row);
@@ -218,12 +221,16 @@ void BM_SelectAnotherSupport(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         b.clickRow(row);
+        handlingMs += timer.nsecsElapsed() / 1e6;
         const bool done = runUntil([&] { return b.paints.paints > paints; });
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         if (!done || ws->selectedId() != id)
             state.SkipWithError("the click did not select and repaint");
         quiet();
     }
+    // The click's own work before any painting: the selection, the rows, the inspector.
+    state.counters["handling_ms"]
+        = benchmark::Counter(handlingMs, benchmark::Counter::kAvgIterations);
 }
 
 // What the drawing paints for that view and selection, alone, into a picture of its size.
