@@ -478,7 +478,7 @@ void BM_RotationPreviewStep(benchmark::State &state)
             state.SkipWithError("no repaint");
     }
     slider->setSliderDown(false);
-    if (ws->history().undoStack().size() != 1)
+    if (ws->undoSteps() != 1)
         state.SkipWithError("the drag was not one undo step");
 }
 

@@ -39,17 +39,20 @@ const QStringList kKeys
                      "vertical verticalSpacing wall westWall width "
                      // Storage and file failures, each naming its path.
                      "storageDiskFull storageReadOnly storageAccessDenied fileNotFound "
-                     "fileIsFolder fileTooLarge")
+                     "fileIsFolder fileTooLarge "
+                     // The history's actions and the names of its steps.
+                     "undo redo undoChange undoCreate undoDelete undoDuplicate undoEdit "
+                     "undoMove undoRotation")
           .split(QLatin1Char(' '));
 
 } // namespace
 
 TEST(StringsTest, BothTablesHoldEveryKeyWithText)
 {
-    ASSERT_EQ(kKeys.size(), 129);
+    ASSERT_EQ(kKeys.size(), 138);
     for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
         const Strings strings = Strings::load(language);
-        EXPECT_EQ(strings.size(), 129) << language.toStdString();
+        EXPECT_EQ(strings.size(), 138) << language.toStdString();
         for (const QString &key : kKeys) {
             EXPECT_TRUE(strings.contains(key))
                 << language.toStdString() << " " << key.toStdString();

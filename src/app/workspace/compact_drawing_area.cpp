@@ -99,11 +99,32 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     , m_shownWall(state->observedWall())
 {
     setObjectName(QStringLiteral("compactDrawing"));
-    const Strings &strings = state->strings();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(0);
+    column->addLayout(buildViewChips());
+    buildWallChooser();
+    column->addWidget(m_wallRow);
+    column->addSpacing(14);
+    buildDrawingBox();
+    column->addWidget(m_box);
+    column->addSpacing(12);
+    column->addWidget(legendRow(*state, theme, this), 0, Qt::AlignHCenter);
+    buildTransition();
 
+    connect(m_view, &TechnicalView::supportTapped, this,
+            [this](const SupportPlacement &support) { emit supportTapped(support.id); });
+    connect(m_gestures, &DrawingGestures::touchTapped, this, [this](QPointF point) {
+        if (const SupportPlacement *support = m_view->supportAt(point))
+            emit supportTapped(support->id);
+    });
+    setWindowWidth(parent ? parent->window()->width() : 800);
+    refresh();
+}
+
+QLayout *CompactDrawingArea::buildViewChips()
+{
+    const Strings &strings = m_state->strings();
     // The chips wrap onto a second line when the window is very narrow.
     auto *chipsBox = new QWidget(this);
     auto *chipsRow = new FlowLayout(chipsBox, 8);
@@ -140,14 +161,17 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     auto *topRow = new QHBoxLayout;
     topRow->addWidget(chipsBox, 1);
     topRow->addWidget(location, 0, Qt::AlignTop);
-    column->addLayout(topRow);
+    return topRow;
+}
 
+void CompactDrawingArea::buildWallChooser()
+{
     auto *wallLayout = new QVBoxLayout(m_wallRow);
     wallLayout->setContentsMargins(0, 12, 0, 0);
     m_wall->setObjectName(QStringLiteral("compactWallChooser"));
     m_wall->setIcon(workspaceIcon(WorkspaceIcon::layers, QColor(0xE7, 0xEB, 0xEF), 18));
     m_wall->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_wall->setToolTip(strings(QStringLiteral("selectObservedWall")));
+    m_wall->setToolTip(m_state->strings()(QStringLiteral("selectObservedWall")));
     popUpMenuOnClick(m_wall, m_wallMenu);
     m_wall->setCursor(Qt::PointingHandCursor);
     m_wall->setFocusPolicy(Qt::StrongFocus);
@@ -162,13 +186,14 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     m_wall->installEventFilter(this);
     for (MountSurface wall :
          {MountSurface::xMin, MountSurface::xMax, MountSurface::yMin, MountSurface::yMax}) {
-        QAction *action = m_wallMenu->addAction(state->surfaceName(wall));
+        QAction *action = m_wallMenu->addAction(m_state->surfaceName(wall));
         action->setCheckable(true);
         action->setData(int(wall));
         connect(action, &QAction::triggered, this,
                 [this, wall] { m_state->setObservedWall(wall); });
     }
     wallLayout->addWidget(m_wall);
+    // The row fades in and out with the side view.
     auto *fade = new QGraphicsOpacityEffect(m_wallRow);
     m_wallRow->setGraphicsEffect(fade);
     m_wallFade->setDuration(180);
@@ -178,17 +203,19 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
         if (fade->opacity() <= 0.01)
             m_wallRow->hide();
     });
-    m_wallShown = state->viewMode() == TechnicalViewMode::side;
+    m_wallShown = m_state->viewMode() == TechnicalViewMode::side;
     m_wallRow->setVisible(m_wallShown);
-    column->addWidget(m_wallRow);
-    column->addSpacing(14);
+}
 
+void CompactDrawingArea::buildDrawingBox()
+{
+    const Strings &strings = m_state->strings();
     m_box->setObjectName(QStringLiteral("drawingBox"));
     setStyleRole(m_box, "drawingBox");
     m_box->installEventFilter(this);
     m_view->setObjectName(QStringLiteral("technicalView"));
     m_reset->setObjectName(QStringLiteral("resetViewButton"));
-    m_reset->setIcon(workspaceIcon(WorkspaceIcon::centreFocus, theme.onSurface, 20));
+    m_reset->setIcon(workspaceIcon(WorkspaceIcon::centreFocus, m_theme.onSurface, 20));
     m_reset->setIconSize(QSize(20, 20));
     m_reset->setToolTip(strings(QStringLiteral("resetView")));
     m_reset->setAccessibleName(m_reset->toolTip());
@@ -202,10 +229,10 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     m_hint->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(kHintColor.name()));
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    column->addWidget(m_box);
-    column->addSpacing(12);
-    column->addWidget(legendRow(*state, theme, this), 0, Qt::AlignHCenter);
+}
 
+void CompactDrawingArea::buildTransition()
+{
     m_transition->setStartValue(0.0);
     m_transition->setEndValue(1.0);
     m_transition->setDuration(kTransitionMs);
@@ -217,15 +244,6 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
         delete m_transitionLayer;
         m_transitionLayer = nullptr;
     });
-
-    connect(m_view, &TechnicalView::supportTapped, this,
-            [this](const SupportPlacement &support) { emit supportTapped(support.id); });
-    connect(m_gestures, &DrawingGestures::touchTapped, this, [this](QPointF point) {
-        if (const SupportPlacement *support = m_view->supportAt(point))
-            emit supportTapped(support->id);
-    });
-    setWindowWidth(parent ? parent->window()->width() : 800);
-    refresh();
 }
 
 QToolButton *CompactDrawingArea::viewChip(TechnicalViewMode mode) const
@@ -340,6 +358,11 @@ void CompactDrawingArea::refreshView()
     const bool perspective = s.viewMode() == TechnicalViewMode::perspective;
     if (m_hint->isVisibleTo(m_box) != perspective)
         m_hint->setVisible(perspective);
+}
+
+void CompactDrawingArea::refreshDrawing()
+{
+    showStateInDrawing(m_view, *m_state, m_theme);
 }
 
 void CompactDrawingArea::refresh()

@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QFrame;
 class QLabel;
+class QLayout;
 class QMenu;
 class QToolButton;
 class QVariantAnimation;
@@ -44,6 +45,9 @@ public:
     QFrame *drawingBox() const { return m_box; }
     bool transitionRunning() const;
 
+    // The drawing alone: what a new selection changes.
+    void refreshDrawing();
+    // The view: the drawing with its chips, wall chooser and hint.
     void refreshView();
     void refresh();
 
@@ -54,6 +58,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts, top to bottom, and the picture transition between views.
+    QLayout *buildViewChips();
+    void buildWallChooser();
+    void buildDrawingBox();
+    void buildTransition();
     void placeOverlays();
     void startTransition(const QPixmap &before);
     void showWallChooser(bool shown);

@@ -157,9 +157,14 @@ DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &
     refresh();
 }
 
-void DesktopDrawingArea::refreshView()
+void DesktopDrawingArea::refreshDrawing()
 {
     showStateInDrawing(m_view, *m_state, m_theme);
+}
+
+void DesktopDrawingArea::refreshView()
+{
+    refreshDrawing();
     m_toolbar->refresh();
     const QString hint
         = QString::fromUtf8(m_state->viewMode() == TechnicalViewMode::perspective
@@ -172,6 +177,11 @@ void DesktopDrawingArea::refreshView()
 void DesktopDrawingArea::refresh()
 {
     refreshView();
+    refreshSaveStatus();
+}
+
+void DesktopDrawingArea::refreshSaveStatus()
+{
     const QString saved = m_state->saveStatusText();
     if (m_saveStatus->text() != saved)
         m_saveStatus->setText(saved);

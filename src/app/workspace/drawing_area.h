@@ -38,8 +38,12 @@ public:
     QLabel *hintText() const { return m_hint; }
     QLabel *saveStatusText() const { return m_saveStatus; }
 
-    // The view only: the drawing, and the toolbar's cheap check of what it shows.
+    // The drawing alone: what a new selection changes.
+    void refreshDrawing();
+    // The view: the drawing, and the toolbar's cheap check of what it shows.
     void refreshView();
+    // The save time under the drawing.
+    void refreshSaveStatus();
     // Everything: supports, selection, counts, save time.
     void refresh();
 

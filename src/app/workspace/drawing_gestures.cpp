@@ -118,17 +118,35 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
             return false;
         return keyPressed(key->key());
     }
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return mouseEvent(static_cast<QMouseEvent *>(event));
+    case QEvent::Wheel:
+        return wheelEvent(static_cast<QWheelEvent *>(event));
+    case QEvent::NativeGesture:
+        return nativeGestureEvent(static_cast<QNativeGestureEvent *>(event));
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return touchEvent(static_cast<QTouchEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+bool DrawingGestures::mouseEvent(QMouseEvent *mouse)
+{
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton && mouse->source() == Qt::MouseEventNotSynthesized) {
             m_pressed = true;
             m_pressPoint = mouse->position();
             m_lastFocal = mouse->position();
         }
         return false; // the drawing keeps its tap
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    case QEvent::MouseMove:
         if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
             return false;
         if (!m_active) {
@@ -139,111 +157,108 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
         }
         update(mouse->position(), 1.0, 1);
         return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::LeftButton) {
             m_pressed = false;
             end();
         }
         return false;
-    }
-    case QEvent::Wheel: {
-        if (!m_wheelZoom)
-            return false; // the page around the compact drawing scrolls instead
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        const QPoint angle = wheel->angleDelta();
-        // Qt counts a turn away from the user as positive; that is scrolling up, a zoom in.
-        const double down = angle.y() != 0 ? -angle.y() : -wheel->pixelDelta().y();
-        m_state->wheelZoom(down);
-        wheel->accept();
-        return true;
-    }
-    case QEvent::NativeGesture: {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        switch (gesture->gestureType()) {
-        case Qt::BeginNativeGesture:
-            return true;
-        case Qt::ZoomNativeGesture:
-            if (!m_active) {
-                m_nativeScale = 1;
-                m_lastFocal = gesture->position();
-                begin();
-            }
-            m_nativeScale *= 1.0 + gesture->value();
-            update(gesture->position(), m_nativeScale, 2);
-            return true;
-        case Qt::EndNativeGesture:
-            if (!m_pressed)
-                end();
-            return true;
-        default:
-            return false;
-        }
-    }
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        QPointF centre;
-        int down = 0;
-        for (const QEventPoint &point : touch->points()) {
-            if (point.state() == QEventPoint::Released)
-                continue;
-            centre += point.position();
-            ++down;
-        }
-        if (down > 0)
-            centre /= down;
-        double spread = 0;
-        for (const QEventPoint &point : touch->points()) {
-            if (point.state() != QEventPoint::Released)
-                spread += QLineF(point.position(), centre).length();
-        }
-        if (down > 0)
-            spread /= down;
-        if (event->type() == QEvent::TouchBegin) {
-            m_touchPoints = down;
-            m_touchMoved = false;
-            m_scale = m_scaleBase = 1;
-            m_startSpread = spread;
-            m_lastFocal = centre;
-            m_pressPoint = centre;
-            event->accept();
-            return true;
-        }
-        if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel
-            || down == 0) {
-            const bool tap = !m_touchMoved && !m_active && event->type() == QEvent::TouchEnd;
-            end();
-            m_touchPoints = 0;
-            if (tap)
-                emit touchTapped(m_pressPoint);
-            return true;
-        }
-        if (down != m_touchPoints) {
-            // A finger came or went: carry the zoom over and measure the new spread from here.
-            m_scaleBase = m_scale;
-            m_startSpread = spread;
-            m_lastFocal = centre;
-            m_touchPoints = down;
-        }
-        if (!m_active) {
-            if ((centre - m_pressPoint).manhattanLength() < QApplication::startDragDistance()
-                && down == 1)
-                return true;
-            m_touchMoved = true;
-            begin();
-        }
-        m_scale
-            = down > 1 && m_startSpread > 0 ? m_scaleBase * spread / m_startSpread : m_scaleBase;
-        update(centre, m_scale, down);
-        return true;
-    }
     default:
         return false;
     }
+}
+
+bool DrawingGestures::wheelEvent(QWheelEvent *wheel)
+{
+    if (!m_wheelZoom)
+        return false; // the page around the compact drawing scrolls instead
+    const QPoint angle = wheel->angleDelta();
+    // Qt counts a turn away from the user as positive; that is scrolling up, a zoom in.
+    const double down = angle.y() != 0 ? -angle.y() : -wheel->pixelDelta().y();
+    m_state->wheelZoom(down);
+    wheel->accept();
+    return true;
+}
+
+bool DrawingGestures::nativeGestureEvent(QNativeGestureEvent *gesture)
+{
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        return true;
+    case Qt::ZoomNativeGesture:
+        if (!m_active) {
+            m_nativeScale = 1;
+            m_lastFocal = gesture->position();
+            begin();
+        }
+        m_nativeScale *= 1.0 + gesture->value();
+        update(gesture->position(), m_nativeScale, 2);
+        return true;
+    case Qt::EndNativeGesture:
+        if (!m_pressed)
+            end();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DrawingGestures::touchEvent(QTouchEvent *touch)
+{
+    // The fingers down: their centre is the focal point, their mean distance to it the spread.
+    QPointF centre;
+    int down = 0;
+    for (const QEventPoint &point : touch->points()) {
+        if (point.state() == QEventPoint::Released)
+            continue;
+        centre += point.position();
+        ++down;
+    }
+    if (down > 0)
+        centre /= down;
+    double spread = 0;
+    for (const QEventPoint &point : touch->points()) {
+        if (point.state() != QEventPoint::Released)
+            spread += QLineF(point.position(), centre).length();
+    }
+    if (down > 0)
+        spread /= down;
+
+    if (touch->type() == QEvent::TouchBegin) {
+        m_touchPoints = down;
+        m_touchMoved = false;
+        m_scale = m_scaleBase = 1;
+        m_startSpread = spread;
+        m_lastFocal = centre;
+        m_pressPoint = centre;
+        touch->accept();
+        return true;
+    }
+    if (touch->type() == QEvent::TouchEnd || touch->type() == QEvent::TouchCancel || down == 0) {
+        const bool tap = !m_touchMoved && !m_active && touch->type() == QEvent::TouchEnd;
+        end();
+        m_touchPoints = 0;
+        if (tap)
+            emit touchTapped(m_pressPoint);
+        return true;
+    }
+    if (down != m_touchPoints) {
+        // A finger came or went: carry the zoom over and measure the new spread from here.
+        m_scaleBase = m_scale;
+        m_startSpread = spread;
+        m_lastFocal = centre;
+        m_touchPoints = down;
+    }
+    if (!m_active) {
+        if ((centre - m_pressPoint).manhattanLength() < QApplication::startDragDistance()
+            && down == 1)
+            return true;
+        m_touchMoved = true;
+        begin();
+    }
+    m_scale = down > 1 && m_startSpread > 0 ? m_scaleBase * spread / m_startSpread : m_scaleBase;
+    update(centre, m_scale, down);
+    return true;
 }
 
 } // namespace tavolune

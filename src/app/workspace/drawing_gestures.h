@@ -4,6 +4,10 @@
 #include <QPointF>
 
 class QFrame;
+class QMouseEvent;
+class QNativeGestureEvent;
+class QTouchEvent;
+class QWheelEvent;
 class QWidget;
 
 namespace tavolune {
@@ -31,7 +35,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One handler per kind of input; each answers whether the drawing must not see the event.
     bool keyPressed(int key);
+    bool mouseEvent(QMouseEvent *mouse);
+    bool wheelEvent(QWheelEvent *wheel);
+    bool nativeGestureEvent(QNativeGestureEvent *gesture);
+    bool touchEvent(QTouchEvent *touch);
     void begin();
     void update(QPointF focal, double scale, int pointers);
     void end();

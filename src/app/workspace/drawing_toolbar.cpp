@@ -91,11 +91,22 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     setProperty("tavRole", QStringLiteral("drawingBar"));
     setAttribute(Qt::WA_StyledBackground);
     setMinimumHeight(58);
-    const Strings &strings = state->strings();
-    const QColor iconColor = theme.onSurface;
     auto *flow = new FlowLayout(this, 8);
     flow->setContentsMargins(14, 8, 14, 8);
+    // Left to right, each with the gap before it.
+    flow->addWidget(buildViewSelector(), 0);
+    flow->addWidget(buildWallChooser(), 12);
+    flow->addWidget(buildSnapChooser(), 10);
+    flow->addWidget(buildRouteButton(), 8);
+    flow->addWidget(buildAngleChooser(), 8);
+    flow->addWidget(buildAxisKeys(), 16);
+    flow->addWidget(buildResetButton(), 14);
+    refresh();
+}
 
+QWidget *DrawingToolbar::buildViewSelector()
+{
+    const Strings &strings = m_state->strings();
     m_views->layout()->setSpacing(0);
     const struct
     {
@@ -107,31 +118,37 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
                  {TechnicalViewMode::perspective, "perspectiveView", WorkspaceIcon::box3d}};
     for (const auto &view : views) {
         QToolButton *segment = m_views->addSegment(int(view.mode), strings(QLatin1String(view.key)),
-                                                   workspaceIcon(view.icon, iconColor, 16));
+                                                   workspaceIcon(view.icon, m_theme.onSurface, 16));
         segment->setFocusPolicy(Qt::StrongFocus);
         segment->setAccessibleName(segment->text());
     }
     connect(m_views, &SegmentedSelector::chosen, this,
             [this](int id) { m_state->setViewMode(TechnicalViewMode(id)); });
-    flow->addWidget(m_views, 0);
+    return m_views;
+}
 
-    m_wall = chip(this, workspaceIcon(WorkspaceIcon::layers, iconColor, 16),
-                  strings(QStringLiteral("selectObservedWall")));
+QWidget *DrawingToolbar::buildWallChooser()
+{
+    m_wall = chip(this, workspaceIcon(WorkspaceIcon::layers, m_theme.onSurface, 16),
+                  m_state->strings()(QStringLiteral("selectObservedWall")));
     m_wall->setObjectName(QStringLiteral("wallChooser"));
     popUpMenuOnClick(m_wall, m_wallMenu);
     auto *wallActions = new QActionGroup(this);
     for (MountSurface wall :
          {MountSurface::xMin, MountSurface::xMax, MountSurface::yMin, MountSurface::yMax}) {
-        QAction *action = m_wallMenu->addAction(state->surfaceName(wall));
+        QAction *action = m_wallMenu->addAction(m_state->surfaceName(wall));
         action->setCheckable(true);
         action->setData(int(wall));
         wallActions->addAction(action);
         connect(action, &QAction::triggered, this,
                 [this, wall] { m_state->setObservedWall(wall); });
     }
-    flow->addWidget(m_wall, 12);
+    return m_wall;
+}
 
-    m_snap = chip(this, workspaceIcon(WorkspaceIcon::grid, theme.primary, 16),
+QWidget *DrawingToolbar::buildSnapChooser()
+{
+    m_snap = chip(this, workspaceIcon(WorkspaceIcon::grid, m_theme.primary, 16),
                   QStringLiteral("Accrochage à la grille"));
     m_snap->setObjectName(QStringLiteral("snapChooser"));
     auto *snapMenu = new QMenu(this);
@@ -143,8 +160,11 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
         m_snapActions->addAction(action);
         connect(action, &QAction::triggered, this, [this, step] { m_state->setSnapMm(step); });
     }
-    flow->addWidget(m_snap, 10);
+    return m_snap;
+}
 
+QWidget *DrawingToolbar::buildRouteButton()
+{
     m_route->setObjectName(QStringLiteral("pipeRouteButton"));
     m_route->setCheckable(true);
     m_route->setIconSize(QSize(28, 28));
@@ -152,9 +172,12 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     m_route->setFocusPolicy(Qt::StrongFocus);
     connect(m_route, &QToolButton::clicked, this,
             [this] { m_state->setShowPipeRoute(!m_state->showPipeRoute()); });
-    flow->addWidget(m_route, 8);
+    return m_route;
+}
 
-    m_angle = chip(this, workspaceIcon(WorkspaceIcon::setSquare, iconColor, 16),
+QWidget *DrawingToolbar::buildAngleChooser()
+{
+    m_angle = chip(this, workspaceIcon(WorkspaceIcon::setSquare, m_theme.onSurface, 16),
                    QStringLiteral("Choisir l’angle du tracé de tuyauterie"));
     m_angle->setObjectName(QStringLiteral("angleChooser"));
     auto *angleMenu = new QMenu(this);
@@ -168,8 +191,11 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
         connect(action, &QAction::triggered, this,
                 [this, mode] { m_state->setPipeRouteMode(mode); });
     }
-    flow->addWidget(m_angle, 8);
+    return m_angle;
+}
 
+QWidget *DrawingToolbar::buildAxisKeys()
+{
     auto *axes = new QWidget(this);
     auto *axesRow = new QHBoxLayout(axes);
     axesRow->setContentsMargins(0, 0, 0, 0);
@@ -180,19 +206,20 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
         key->setAccessibleName(QLatin1String(letter));
         axesRow->addWidget(key);
     }
-    flow->addWidget(axes, 16);
+    return axes;
+}
 
+QWidget *DrawingToolbar::buildResetButton()
+{
     m_reset->setObjectName(QStringLiteral("resetViewButton"));
-    m_reset->setIcon(workspaceIcon(WorkspaceIcon::centreFocus, iconColor, 20));
+    m_reset->setIcon(workspaceIcon(WorkspaceIcon::centreFocus, m_theme.onSurface, 20));
     m_reset->setIconSize(QSize(20, 20));
-    m_reset->setToolTip(strings(QStringLiteral("resetView")));
+    m_reset->setToolTip(m_state->strings()(QStringLiteral("resetView")));
     m_reset->setAccessibleName(m_reset->toolTip());
     m_reset->setCursor(Qt::PointingHandCursor);
     m_reset->setFocusPolicy(Qt::StrongFocus);
     connect(m_reset, &QToolButton::clicked, this, [this] { m_state->resetDrawingView(); });
-    flow->addWidget(m_reset, 14);
-
-    refresh();
+    return m_reset;
 }
 
 void DrawingToolbar::resizeEvent(QResizeEvent *event)

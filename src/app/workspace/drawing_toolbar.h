@@ -39,6 +39,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The bar's parts, left to right.
+    QWidget *buildViewSelector();
+    QWidget *buildWallChooser();
+    QWidget *buildSnapChooser();
+    QWidget *buildRouteButton();
+    QWidget *buildAngleChooser();
+    QWidget *buildAxisKeys();
+    QWidget *buildResetButton();
     void fitViewSelector();
     void refreshRouteIcon(int count, bool shown, bool enabled);
 

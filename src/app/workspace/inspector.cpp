@@ -80,24 +80,35 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const Strings &strings = state->strings();
-    const QString unit = symbol(state->unit());
+    m_pages->addWidget(buildEmptyPage());
+    m_pages->addWidget(buildSupportPage());
+    setWidget(m_pages);
+    connect(m_edit, &QPushButton::clicked, this, &Inspector::editRequested);
+    connect(m_duplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
+    connect(m_delete, &QPushButton::clicked, this, &Inspector::deleteRequested);
+    refresh();
+}
 
-    auto *emptyPage = new QWidget;
-    emptyPage->setProperty("tavRole", QStringLiteral("scrollContent"));
-    auto *emptyColumn = new QVBoxLayout(emptyPage);
-    emptyColumn->setContentsMargins(28, 28, 28, 28);
-    m_empty = new QLabel(strings(QStringLiteral("selectSupport")), emptyPage);
+QWidget *Inspector::buildEmptyPage()
+{
+    auto *page = new QWidget;
+    page->setProperty("tavRole", QStringLiteral("scrollContent"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 28, 28, 28);
+    m_empty = new QLabel(m_state->strings()(QStringLiteral("selectSupport")), page);
     m_empty->setObjectName(QStringLiteral("selectSupportText"));
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     setUiFont(m_empty, 14);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
-    emptyColumn->addStretch();
-    emptyColumn->addWidget(m_empty);
-    emptyColumn->addStretch(2);
-    m_pages->addWidget(emptyPage);
+    column->addStretch();
+    column->addWidget(m_empty);
+    column->addStretch(2);
+    return page;
+}
 
+QWidget *Inspector::buildSupportPage()
+{
     auto *page = new QWidget;
     page->setProperty("tavRole", QStringLiteral("scrollContent"));
     auto *column = new QVBoxLayout(page);
@@ -114,6 +125,23 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     m_surface->setWordWrap(true);
     column->addWidget(m_surface);
     column->addSpacing(26);
+    addCoordinateFields(page, column);
+    column->addSpacing(16);
+    m_rotation = new RotationEditor(m_state, m_theme, page);
+    column->addWidget(m_rotation);
+    column->addSpacing(24);
+    addPlateRows(page, column);
+    addNotes(page, column);
+    column->addSpacing(24);
+    addButtons(page, column);
+    column->addStretch();
+    return page;
+}
+
+void Inspector::addCoordinateFields(QWidget *page, QVBoxLayout *column)
+{
+    const Strings &strings = m_state->strings();
+    const QString unit = symbol(m_state->unit());
     column->addWidget(new SmallHeading(strings(QStringLiteral("centerPosition")).toUpper(), page));
     column->addSpacing(10);
     auto *fields = new QHBoxLayout;
@@ -131,10 +159,11 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setUiFont(hint, 10);
     setStyleRole(hint, "muted");
     column->addWidget(hint);
-    column->addSpacing(16);
-    m_rotation = new RotationEditor(state, theme, page);
-    column->addWidget(m_rotation);
-    column->addSpacing(24);
+}
+
+void Inspector::addPlateRows(QWidget *page, QVBoxLayout *column)
+{
+    const Strings &strings = m_state->strings();
     column->addWidget(new SmallHeading(strings(QStringLiteral("plate")).toUpper(), page));
     column->addSpacing(8);
     m_dimensions = addValueRow(column, strings(QStringLiteral("dimensions")));
@@ -150,13 +179,16 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     m_pipeDiameter = addValueRow(saddleColumn, QStringLiteral("Diamètre de tuyauterie"));
     m_routeOrder = addValueRow(saddleColumn, QStringLiteral("Ordre du tracé"));
     column->addWidget(m_saddleRows);
+}
 
+void Inspector::addNotes(QWidget *page, QVBoxLayout *column)
+{
     m_notesBlock = new QWidget(page);
     auto *notesColumn = new QVBoxLayout(m_notesBlock);
     notesColumn->setContentsMargins(0, 20, 0, 0);
     notesColumn->setSpacing(8);
     notesColumn->addWidget(
-        new SmallHeading(strings(QStringLiteral("comment")).toUpper(), m_notesBlock));
+        new SmallHeading(m_state->strings()(QStringLiteral("comment")).toUpper(), m_notesBlock));
     m_notes = new QLabel(m_notesBlock);
     m_notes->setObjectName(QStringLiteral("inspectorNotes"));
     m_notes->setWordWrap(true);
@@ -164,9 +196,12 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setStyleRole(m_notes, "notesBox");
     notesColumn->addWidget(m_notes);
     column->addWidget(m_notesBlock);
-    column->addSpacing(24);
+}
 
-    m_edit = new QPushButton(workspaceIcon(WorkspaceIcon::edit, theme.onPrimary, 18),
+void Inspector::addButtons(QWidget *page, QVBoxLayout *column)
+{
+    const Strings &strings = m_state->strings();
+    m_edit = new QPushButton(workspaceIcon(WorkspaceIcon::edit, m_theme.onPrimary, 18),
                              strings(QStringLiteral("edit")), page);
     m_edit->setObjectName(QStringLiteral("editSupportButton"));
     setStyleRole(m_edit, "filled");
@@ -186,14 +221,6 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     buttons->addStretch();
     buttons->addWidget(m_delete);
     column->addLayout(buttons);
-    column->addStretch();
-    m_pages->addWidget(page);
-
-    setWidget(m_pages);
-    connect(m_edit, &QPushButton::clicked, this, &Inspector::editRequested);
-    connect(m_duplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
-    connect(m_delete, &QPushButton::clicked, this, &Inspector::deleteRequested);
-    refresh();
 }
 
 QWidget *Inspector::coordinateBox(int axis, const QString &letter, const QString &unit)

@@ -50,6 +50,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page shown with nothing selected, and the support's page with its parts in order.
+    QWidget *buildEmptyPage();
+    QWidget *buildSupportPage();
+    void addCoordinateFields(QWidget *page, QVBoxLayout *column);
+    void addPlateRows(QWidget *page, QVBoxLayout *column);
+    void addNotes(QWidget *page, QVBoxLayout *column);
+    void addButtons(QWidget *page, QVBoxLayout *column);
     QWidget *coordinateBox(int axis, const QString &letter, const QString &unit);
     QLabel *addValueRow(QVBoxLayout *column, const QString &label);
     void apply(int axis, bool leaving);

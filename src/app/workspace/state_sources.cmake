@@ -1,6 +1,6 @@
 set(WORKSPACE_STATE_SOURCES
-    change_history.cpp
-    change_history.h
+    support_change_command.cpp
+    support_change_command.h
     workspace_state.cpp
     workspace_state.h
     workspace_support_operations.cpp

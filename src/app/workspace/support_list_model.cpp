@@ -14,6 +14,9 @@ void SupportListModel::setRows(const QList<SupportRow> &rows)
     if (!sameIds) {
         beginResetModel();
         m_rows = rows;
+        indexRows();
+        if (rowOf(m_selectedId) < 0)
+            m_selectedId.clear();
         endResetModel();
         return;
     }
@@ -26,8 +29,18 @@ void SupportListModel::setRows(const QList<SupportRow> &rows)
     }
 }
 
-void SupportListModel::setSelectedId(const QString &id)
+void SupportListModel::indexRows()
 {
+    m_rowOfId.clear();
+    m_rowOfId.reserve(m_rows.size());
+    // Backwards, so that the first of two rows sharing an id (a damaged room) is the one found.
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i)
+        m_rowOfId.insert(m_rows[i].id, int(i));
+}
+
+void SupportListModel::setSelectedId(const QString &requested)
+{
+    const QString id = rowOf(requested) >= 0 ? requested : QString();
     if (id == m_selectedId)
         return;
     const int before = rowOf(m_selectedId);
@@ -43,11 +56,7 @@ int SupportListModel::rowOf(const QString &id) const
 {
     if (id.isEmpty())
         return -1;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].id == id)
-            return int(i);
-    }
-    return -1;
+    return m_rowOfId.value(id, -1);
 }
 
 QString SupportListModel::idAt(int row) const

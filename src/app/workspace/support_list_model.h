@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
     // Rows with the same ids in the same order are updated in place, so that the view keeps its
     // scroll position and current row; any other change resets the list.
     void setRows(const QList<SupportRow> &rows);
+    // Repaints the two rows concerned, the one that was selected and the new one; an id no row
+    // holds selects nothing.
     void setSelectedId(const QString &id);
     QString selectedId() const { return m_selectedId; }
 
@@ -53,7 +56,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    void indexRows();
+
     QList<SupportRow> m_rows;
+    QHash<QString, int> m_rowOfId; // a selection click finds its rows without a walk of the list
     QString m_selectedId;
 };
 

@@ -20,6 +20,7 @@
 #include "app/workspace/workspace_style.h"
 #include "app/workspace/workspace_title_bar.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,13 +122,23 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
         else
             emit closeRequested();
     });
-    connect(m_state, &WorkspaceState::changed, this, &WorkspaceScreen::refreshBody);
-    connect(m_state, &WorkspaceState::viewChanged, this, [this] {
-        if (m_desktopDrawing)
-            m_desktopDrawing->refreshView();
-        if (m_compactDrawing)
-            m_compactDrawing->refreshView();
+    connect(m_state, &WorkspaceState::roomChanged, this, &WorkspaceScreen::refreshBody);
+    connect(m_state, &WorkspaceState::changed, this, &WorkspaceScreen::showStatus);
+    connect(m_state, &WorkspaceState::supportsChanged, this, [this] {
+        showRows();
+        showSelection();
+        showView();
     });
+    // A click on another support: its two rows, the drawing and the inspector, nothing else.
+    connect(m_state, &WorkspaceState::selectionChanged, this, [this] {
+        showSelection();
+        if (m_desktopDrawing)
+            m_desktopDrawing->refreshDrawing();
+        if (m_compactDrawing)
+            m_compactDrawing->refreshDrawing();
+    });
+    connect(m_state, &WorkspaceState::viewChanged, this, &WorkspaceScreen::showView);
+    connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
             [this](const QString &text) { showNotice(this, text); });
     connect(m_state, &WorkspaceState::storeChanged, this, [this] {
@@ -136,6 +147,7 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     });
 
     buildShortcuts();
+    buildHistoryActions();
     rebuildBody();
     refreshBody();
 }
@@ -169,15 +181,48 @@ void WorkspaceScreen::buildShortcuts()
         connect(shortcut, &QShortcut::activated, this, action);
     };
     // "Command" is the Meta key here; both it and Control work.
-    for (auto keys : {Qt::META | Qt::Key_Z, Qt::CTRL | Qt::Key_Z})
-        bind(keys, [this] { m_state->undo(); });
-    for (auto keys :
-         {Qt::SHIFT | Qt::META | Qt::Key_Z, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y})
-        bind(keys, [this] { m_state->redo(); });
     for (auto keys : {Qt::META | Qt::Key_N, Qt::CTRL | Qt::Key_N})
         bind(keys, [this] { requestNewSupport(); });
     bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+}
+
+namespace {
+
+// The platform's own keys for a standard action, then ours, each once: a sequence bound twice in
+// the same place would be ambiguous and do nothing.
+QList<QKeySequence> historyKeys(QKeySequence::StandardKey standard,
+                                std::initializer_list<QKeyCombination> ours)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    for (QKeyCombination combination : ours) {
+        if (!keys.contains(QKeySequence(combination)))
+            keys.append(QKeySequence(combination));
+    }
+    return keys;
+}
+
+} // namespace
+
+void WorkspaceScreen::buildHistoryActions()
+{
+    const Strings &strings = m_inputs.strings;
+    QUndoStack *history = m_state->history();
+    m_undoAction = history->createUndoAction(this, strings(QStringLiteral("undo")));
+    m_undoAction->setObjectName(QStringLiteral("undoAction"));
+    m_undoAction->setShortcuts(
+        historyKeys(QKeySequence::Undo, {Qt::META | Qt::Key_Z, Qt::CTRL | Qt::Key_Z}));
+    m_redoAction = history->createRedoAction(this, strings(QStringLiteral("redo")));
+    m_redoAction->setObjectName(QStringLiteral("redoAction"));
+    m_redoAction->setShortcuts(
+        historyKeys(QKeySequence::Redo, {Qt::SHIFT | Qt::META | Qt::Key_Z,
+                                         Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}));
+    for (QAction *action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setAutoRepeat(true);
+        addAction(action);
+    }
+    m_titleBar->bindHistoryActions(m_undoAction, m_redoAction);
 }
 
 void WorkspaceScreen::rebuildBody()
@@ -265,6 +310,18 @@ void WorkspaceScreen::rebuildBody()
 
 void WorkspaceScreen::refreshBody()
 {
+    showRows();
+    showSelection();
+    if (m_desktopDrawing)
+        m_desktopDrawing->refresh();
+    if (m_compactDrawing)
+        m_compactDrawing->refresh();
+    showStatus();
+    refreshWindowTitle();
+}
+
+void WorkspaceScreen::showRows()
+{
     const WorkspaceState &s = *m_state;
     QList<SupportRow> rows;
     rows.reserve(s.supports().size());
@@ -276,26 +333,39 @@ void WorkspaceScreen::refreshBody()
                      QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
     }
     m_model->setRows(rows);
-    m_model->setSelectedId(s.selected() ? s.selectedId() : QString());
+}
+
+void WorkspaceScreen::showSelection()
+{
+    // The model selects nothing for an id it has no row for (a copy not read back yet).
+    m_model->setSelectedId(m_state->selectedId());
     if (m_list)
         m_list->showSelected(m_model->selectedId());
-
-    m_titleBar->refresh();
-    if (m_desktopDrawing)
-        m_desktopDrawing->refresh();
-    if (m_compactDrawing)
-        m_compactDrawing->refresh();
     if (m_inspector)
         m_inspector->refresh();
     if (m_sheet)
         m_sheet->inspector()->refresh();
+}
 
+void WorkspaceScreen::showView()
+{
+    if (m_desktopDrawing)
+        m_desktopDrawing->refreshView();
+    if (m_compactDrawing)
+        m_compactDrawing->refreshView();
+}
+
+void WorkspaceScreen::showStatus()
+{
+    const WorkspaceState &s = *m_state;
+    m_titleBar->refresh();
+    if (m_desktopDrawing)
+        m_desktopDrawing->refreshSaveStatus();
     QWidget *page = s.loading() ? m_loadingPage : s.loadFailed() ? m_errorPage : m_contentPage;
     if (m_body->currentWidget() != page)
         m_body->setCurrentWidget(page);
     m_addButton->setEnabled(s.canEditSupports());
     m_addButton->raise();
-    refreshWindowTitle();
 }
 
 void WorkspaceScreen::placeAddButton()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QStackedLayout;
 class QToolButton;
 
@@ -67,6 +68,10 @@ public:
     // The parts, for tests and tools.
     WorkspaceTitleBar *titleBar() const { return m_titleBar; }
     QToolButton *addButton() const { return m_addButton; }
+    // Undo and redo, bound to the standard keys and to the Command (Meta) variants; enabled and
+    // named by the room's history ("Annuler le déplacement de S-03").
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
     DesktopDrawingArea *desktopDrawing() const { return m_desktopDrawing; }
     CompactDrawingArea *compactDrawing() const { return m_compactDrawing; }
     SupportListModel *supportModel() const { return m_model; }
@@ -96,8 +101,15 @@ protected:
 
 private:
     void buildShortcuts();
+    void buildHistoryActions();
     void rebuildBody();
+    // Everything, for a new room, project or language, and for a body just built.
     void refreshBody();
+    // Each of the state's finer changes refreshes only what shows it.
+    void showRows();
+    void showSelection();
+    void showView();
+    void showStatus();
     void refreshWindowTitle();
     void restoreWindowTitle();
     void placeAddButton();
@@ -120,6 +132,8 @@ private:
     Inspector *m_inspector = nullptr;
     QPointer<DetailsSheet> m_sheet;
     QToolButton *m_addButton;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     QPointer<QWidget> m_titledWindow;
     QString m_previousWindowTitle;
 };

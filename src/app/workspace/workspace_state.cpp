@@ -1,6 +1,7 @@
 #include "app/workspace/workspace_state.h"
 
 #include "app/workspace/report_preview.h"
+#include "app/workspace/support_change_command.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "core/record_id.h"
@@ -11,6 +12,7 @@
 #include <QDebug>
 #include <QFuture>
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -56,6 +58,12 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
         if (m_open)
             endViewInteraction();
     });
+    m_history.setUndoLimit(kUndoLimit);
+    // The save status reads the clean index.
+    connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
+        if (m_open)
+            emit changed();
+    });
 }
 
 WorkspaceState::~WorkspaceState()
@@ -85,24 +93,25 @@ void WorkspaceState::close()
 void WorkspaceState::setStrings(const Strings &strings)
 {
     m_strings = strings;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::setProject(const Project &project)
 {
     m_project = project;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::setRoom(const Room &room)
 {
     // Snapshots of another size could put supports outside the room or off their walls.
     if (!sameSize(room, m_room)) {
+        ++m_historyGeneration;
         m_history.clear();
         m_rotationBaseline.reset();
     }
     m_room = room;
-    emit changed();
+    emit roomChanged();
 }
 
 void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
@@ -111,13 +120,15 @@ void WorkspaceState::applyRoomEdit(const Project &project, const Room &room,
     m_project = project;
     setRoom(room);
     m_supports = supports;
-    emit changed();
+    emit supportsChanged();
     changeStored();
 }
 
 QString WorkspaceState::saveStatusText() const
 {
-    if (!m_lastSavedAt)
+    // Between a change and its write (the stack is past its clean index), or before anything was
+    // read, the work is still being saved.
+    if (!m_lastSavedAt || !m_history.isClean())
         return QStringLiteral("Sauvegarde automatique");
     return QStringLiteral("Enregistré à ") + m_lastSavedAt->toString(QStringLiteral("HH:mm"));
 }
@@ -142,10 +153,15 @@ std::optional<SupportPlacement> WorkspaceState::selected() const
 
 void WorkspaceState::select(const QString &id)
 {
+    setSelectedId(id);
+}
+
+void WorkspaceState::setSelectedId(const QString &id)
+{
     if (id == m_selectedId)
         return;
-    m_selectedId = id;
-    emit changed();
+    const QString previous = std::exchange(m_selectedId, id);
+    emit selectionChanged(previous, m_selectedId);
 }
 
 // ---- Shared texts ----------------------------------------------------------------------------
@@ -188,12 +204,15 @@ void WorkspaceState::reloadThen(std::function<void()> after)
         m_store->supports(m_room.id),
         [this, after](const QList<SupportPlacement> &supports) {
             if (m_open) {
+                const bool flagsMove = m_loading || m_loadFailed || !m_lastSavedAt;
                 m_supports = supports;
                 m_loading = false;
                 m_loadFailed = false;
                 if (!m_lastSavedAt)
                     m_lastSavedAt = QDateTime::currentDateTime();
-                emit changed();
+                emit supportsChanged();
+                if (flagsMove)
+                    emit changed();
             }
             after();
         },
@@ -236,7 +255,7 @@ void WorkspaceState::loadWorkspacePreferences()
                 return;
             m_snapMm = snapMm;
             m_view.pipeRouteMode = mode;
-            emit changed();
+            emit preferencesChanged();
         },
         [](const std::exception_ptr &) {});
 }
@@ -257,6 +276,7 @@ void WorkspaceState::markSaved()
 {
     if (m_open) {
         m_lastSavedAt = QDateTime::currentDateTime();
+        m_history.setClean();
         emit changed();
     }
     recordWorkspaceSession();
@@ -344,41 +364,45 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
 
 // ---- History ---------------------------------------------------------------------------------
 
-void WorkspaceState::rememberChange(const std::optional<QList<SupportPlacement>> &snapshot)
+void WorkspaceState::rememberChange(const std::optional<QList<SupportPlacement>> &snapshot,
+                                    const QString &what)
 {
-    m_history.remember(snapshot.value_or(m_supports));
-    emit changed();
+    ++m_historyGeneration;
+    m_history.push(
+        new SupportChangeCommand(this, snapshot.value_or(m_supports),
+                                 what.isEmpty() ? m_strings(QStringLiteral("undoChange")) : what));
+}
+
+QString WorkspaceState::changeText(const char *key, const QString &label) const
+{
+    return m_strings(QLatin1String(key)).arg(label);
 }
 
 void WorkspaceState::undo()
 {
-    const ChangeHistory before = m_history;
-    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeUndo(m_supports);
-    if (snapshot)
-        restoreMovedHistory(*snapshot, before);
+    m_history.undo();
 }
 
 void WorkspaceState::redo()
 {
-    const ChangeHistory before = m_history;
-    const std::optional<QList<SupportPlacement>> snapshot = m_history.takeRedo(m_supports);
-    if (snapshot)
-        restoreMovedHistory(*snapshot, before);
+    m_history.redo();
 }
 
-void WorkspaceState::restoreMovedHistory(const QList<SupportPlacement> &snapshot,
-                                         const ChangeHistory &before)
+void WorkspaceState::restoreHistoryStep(const QList<SupportPlacement> &snapshot, HistoryMove move)
 {
-    emit changed();
-    // When the snapshot cannot be written, the store and the list keep the state the history
-    // was just moved away from: put the stacks back, unless another step moved them meanwhile.
-    restoreThen(snapshot, [this, before, moved = m_history.generation()] {
+    // When the snapshot cannot be written, the store and the list keep the state the stack was
+    // just moved away from: move it back, unless another step moved it meanwhile.
+    restoreThen(snapshot, [this, move, moved = ++m_historyGeneration] {
         if (!m_open)
             return;
-        if (m_history.generation() == moved)
-            m_history.revertTo(before);
+        if (m_historyGeneration == moved) {
+            const QScopedValueRollback replaying(m_replayingHistory, true);
+            if (move == HistoryMove::undo)
+                m_history.redo();
+            else
+                m_history.undo();
+        }
         emit notice(m_strings(QStringLiteral("supportSaveError")));
-        emit changed();
     });
 }
 
@@ -399,7 +423,8 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
             if (!m_selectedId.isEmpty()
                 && std::none_of(m_supports.cbegin(), m_supports.cend(),
                                 [this](const SupportPlacement &s) { return s.id == m_selectedId; }))
-                m_selectedId.clear();
+                setSelectedId(QString());
+            emit supportsChanged();
             changeStored();
         },
         [onFailure = std::move(onFailure)](const std::exception_ptr &error) {
@@ -410,9 +435,9 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
 
 void WorkspaceState::clearHistory()
 {
+    ++m_historyGeneration;
     m_history.clear();
     m_rotationBaseline.reset();
-    emit changed();
 }
 
 } // namespace tavolune

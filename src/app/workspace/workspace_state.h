@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/workspace/change_history.h"
 #include "async/async.h"
 #include "core/enums.h"
 #include "core/project.h"
@@ -21,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <exception>
 #include <functional>
@@ -198,9 +198,16 @@ public:
     QFuture<QList<SupportTemplate>> templatesForEditor(bool creating) const;
     void storeEditedSupport(const SupportPlacement &answer);
 
-    // ---- History -------------------------------------------------------------------------
-    // Records the state before a change: the given list, or the current supports.
-    void rememberChange(const std::optional<QList<SupportPlacement>> &snapshot = std::nullopt);
+    // ---- History ----------------------------------------------------------------------------
+    // At most this many steps back; the oldest goes first.
+    static constexpr int kUndoLimit = 50;
+    enum class HistoryMove { undo, redo };
+
+    // Records the state before a change: the given list, or the current supports. what names
+    // the change in the undo and redo texts ("le déplacement de S-03"); a plain "modification"
+    // when empty.
+    void rememberChange(const std::optional<QList<SupportPlacement>> &snapshot = std::nullopt,
+                        const QString &what = {});
     void undo();
     void redo();
     // Writes the snapshot to the store, then shows it.
@@ -208,14 +215,36 @@ public:
     void clearHistory();
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
-    const ChangeHistory &history() const { return m_history; }
+    // The room's history: its actions, texts, limit and clean index come from here. Its clean
+    // index is where the shown supports are the stored ones.
+    QUndoStack *history() { return &m_history; }
+    const QUndoStack *history() const { return &m_history; }
+    int undoSteps() const { return m_history.index(); }
+    int redoSteps() const { return m_history.count() - m_history.index(); }
+
+    // For the history's steps: writes the snapshot an undo or redo goes to, and when it cannot be
+    // written moves the stack back, unless another step moved it meanwhile.
+    void restoreHistoryStep(const QList<SupportPlacement> &snapshot, HistoryMove move);
+    // True while the stack is moved back after a failed write: the steps then write nothing.
+    bool replayingHistory() const { return m_replayingHistory; }
 
 signals:
-    // Anything may have changed (supports, selection, flags, history, settings, the view too):
-    // refresh everything, the drawing included.
+    // Each signal names what moved, so that a panel refreshes only for what it shows: a click
+    // that selects another support must not rebuild the list of ten thousand rows.
+    //
+    // The screen's flags: loading, a failed read, a report being made, the save status.
     void changed();
-    // Only the drawing needs repainting (view, interaction flag, a rotation preview).
+    // The project, the room or the interface texts: everything shown by name.
+    void roomChanged();
+    // The room's supports: their values, their number or their order.
+    void supportsChanged();
+    // Another support is selected, or none (an empty id). previousId is the one shown until now.
+    void selectionChanged(const QString &previousId, const QString &selectedId);
+    // Only the drawing and its toolbar need repainting (view, interaction flag, a rotation
+    // preview).
     void viewChanged();
+    // The room's preferences: the snap step, the pipe route and its corner angle.
+    void preferencesChanged();
     // A support's rotation was previewed (the drawing also gets viewChanged).
     void supportPreviewed(const QString &supportId);
     // A brief message for the notice bar.
@@ -235,7 +264,12 @@ private:
     // The end of every stored change: time noted, session recorded, the shell told.
     void changeStored();
     void storeFailed(const std::exception_ptr &error);
-    void restoreMovedHistory(const QList<SupportPlacement> &snapshot, const ChangeHistory &before);
+    // The undo text of a change to the support with this label.
+    QString changeText(const char *key, const QString &label) const;
+    // Selects id (empty: none) and says so when it is another one.
+    void setSelectedId(const QString &id);
+    // The reset view's fields, without a signal.
+    void resetViewFields();
     void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
 
     Project m_project;
@@ -261,7 +295,9 @@ private:
     QTimer m_interactionTimer;
     double m_snapMm = 1.0;
 
-    ChangeHistory m_history;
+    QUndoStack m_history;
+    quint64 m_historyGeneration = 0; // counts every move of the stack
+    bool m_replayingHistory = false;
     std::optional<QList<SupportPlacement>> m_rotationBaseline;
 
     bool m_open = true;

@@ -102,7 +102,7 @@ bool WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, Coor
         y = m_room.widthMm;
         break;
     }
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoMove", support.label));
     storeSupport(support.copyWith(x, y, z), true);
     return true;
 }
@@ -132,8 +132,12 @@ void WorkspaceState::storeFailed(const std::exception_ptr &error)
     if (!m_open)
         return;
     emit notice(m_strings(QStringLiteral("supportSaveError")));
-    // A preview may show what never reached the store: show what is there instead.
-    reload();
+    // A preview may show what never reached the store: show what is there instead, which is
+    // then what is saved.
+    reloadThen([this] {
+        if (m_open)
+            m_history.setClean();
+    });
 }
 
 void WorkspaceState::saveSupportRotationText(const SupportPlacement &support, const QString &text)
@@ -168,10 +172,10 @@ void WorkspaceState::saveSupportRotation(const SupportPlacement &support, double
         return;
     }
     const double r = std::clamp(angleDeg, -180.0, 180.0);
-    rememberChange(m_rotationBaseline);
+    rememberChange(m_rotationBaseline, changeText("undoRotation", support.label));
     m_rotationBaseline.reset();
     previewSupportRotation(support.id, r);
-    emit changed();
+    emit supportsChanged();
     storeSupport(support.copyWith(std::nullopt, std::nullopt, std::nullopt, r), false);
 }
 
@@ -188,13 +192,13 @@ void WorkspaceState::duplicate(const SupportPlacement &support)
         support.label + QLatin1Char(' ') + m_strings(QStringLiteral("copySuffix")), labels);
     copy.routeOrder = support.isPipeSaddle() ? pipeSaddleCount() + 1 : 0;
 
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoDuplicate", support.label));
     follow(
         m_store->saveSupport(copy),
         [this, copyId = copy.id] {
             if (!m_open)
                 return changeStored();
-            m_selectedId = copyId;
+            setSelectedId(copyId);
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) { storeFailed(error); });
@@ -202,13 +206,13 @@ void WorkspaceState::duplicate(const SupportPlacement &support)
 
 void WorkspaceState::deleteSupport(const SupportPlacement &support)
 {
-    rememberChange();
+    rememberChange(std::nullopt, changeText("undoDelete", support.label));
     follow(
         m_store->deleteSupport(support.id),
         [this] {
             if (!m_open)
                 return changeStored();
-            m_selectedId.clear();
+            setSelectedId(QString());
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) { storeFailed(error); });
@@ -246,19 +250,25 @@ QFuture<QList<SupportTemplate>> WorkspaceState::templatesForEditor(bool creating
 
 void WorkspaceState::storeEditedSupport(const SupportPlacement &answer)
 {
-    rememberChange();
+    const bool creating
+        = std::none_of(m_supports.cbegin(), m_supports.cend(),
+                       [&answer](const SupportPlacement &s) { return s.id == answer.id; });
+    rememberChange(std::nullopt, changeText(creating ? "undoCreate" : "undoEdit", answer.label));
     follow(
         m_store->saveSupport(answer),
         [this, answerId = answer.id] {
             if (!m_open)
                 return changeStored();
-            m_selectedId = answerId;
+            setSelectedId(answerId);
             reloadThen([this] { changeStored(); });
         },
         [this](const std::exception_ptr &error) {
             qWarning().noquote() << "Storing a support failed:" << errorMessage(error);
-            if (m_open)
+            if (m_open) {
+                // The answer was never shown: what is shown is still what is stored.
+                m_history.setClean();
                 emit notice(m_strings(QStringLiteral("supportSaveError")));
+            }
         });
 }
 

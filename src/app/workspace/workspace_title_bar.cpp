@@ -8,6 +8,7 @@
 #include "app/workspace/workspace_style.h"
 #include "core/measure_unit.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,9 @@
 namespace tavolune {
 
 namespace {
+
+const QString kUndoKeys = QStringLiteral("  ⌘Z / Ctrl+Z");
+const QString kRedoKeys = QStringLiteral("  ⇧⌘Z / Ctrl+Y");
 
 QToolButton *action(QWidget *parent, const QIcon &icon, const QString &tooltip, const char *name)
 {
@@ -46,9 +50,9 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
     , m_undo(action(this, workspaceIcon(WorkspaceIcon::undo, theme.titleBarText),
-                    QStringLiteral("Annuler  ⌘Z / Ctrl+Z"), "undoButton"))
+                    state->strings()(QStringLiteral("undo")) + kUndoKeys, "undoButton"))
     , m_redo(action(this, workspaceIcon(WorkspaceIcon::redo, theme.titleBarText),
-                    QStringLiteral("Rétablir  ⇧⌘Z / Ctrl+Y"), "redoButton"))
+                    state->strings()(QStringLiteral("redo")) + kRedoKeys, "redoButton"))
     , m_room(action(this, workspaceIcon(WorkspaceIcon::sliders, theme.titleBarText),
                     state->strings()(QStringLiteral("projectAndRoom")), "roomButton"))
     , m_reportSlot(new QStackedWidget(this))
@@ -123,8 +127,8 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     m_reportSlot->addWidget(progressBox);
     m_reportSlot->setFixedSize(m_report->sizeHint().expandedTo(QSize(36, 36)));
 
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_state->undo(); });
-    connect(m_redo, &QToolButton::clicked, this, [this] { m_state->redo(); });
+    for (QToolButton *button : {m_undo, m_redo})
+        button->setEnabled(false); // until actions are bound
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 6, 14, 6);
@@ -137,6 +141,26 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     row->addWidget(m_room);
     row->addWidget(m_reportSlot);
     refresh();
+}
+
+void WorkspaceTitleBar::bindHistoryActions(QAction *undo, QAction *redo)
+{
+    // The accessible name stays the same whatever the step, so the button is always found by it;
+    // what the step does is its description.
+    for (auto [button, action, keys] :
+         {std::tuple{m_undo, undo, kUndoKeys}, std::tuple{m_redo, redo, kRedoKeys}}) {
+        const auto follow = [button, action, keys] {
+            button->setEnabled(action->isEnabled());
+            const QString tooltip = action->text() + keys;
+            if (button->toolTip() != tooltip) {
+                button->setToolTip(tooltip);
+                button->setAccessibleDescription(action->text());
+            }
+        };
+        connect(action, &QAction::changed, button, follow);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        follow();
+    }
 }
 
 bool WorkspaceTitleBar::eventFilter(QObject *watched, QEvent *event)
@@ -169,8 +193,6 @@ void WorkspaceTitleBar::refresh()
                      + QStringLiteral(" × ") + s.measureValue(room.widthMm) + QStringLiteral(" × ")
                      + s.measureValue(room.heightMm) + QStringLiteral(" ") + symbol(s.unit());
     elide();
-    m_undo->setEnabled(s.canUndo());
-    m_redo->setEnabled(s.canRedo());
     const bool ready = !s.loading() && !s.loadFailed();
     m_report->setEnabled(ready && !s.generatingReport());
     m_room->setEnabled(ready);

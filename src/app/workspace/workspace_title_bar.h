@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -25,6 +26,9 @@ public:
     WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &theme, QWidget *parent = nullptr);
 
     void refresh();
+    // The undo and redo buttons follow these actions: enabled with them, their texts ("Annuler le
+    // déplacement de S-03") in the tooltip and the accessible description, a click triggers them.
+    void bindHistoryActions(QAction *undo, QAction *redo);
 
     QToolButton *backButton() const { return m_back; }
     QToolButton *undoButton() const { return m_undo; }

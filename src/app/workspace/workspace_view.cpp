@@ -22,26 +22,31 @@ void WorkspaceState::setViewMode(TechnicalViewMode mode)
 {
     if (mode == m_view.mode)
         return;
-    resetDrawingView();
+    resetViewFields();
     m_view.mode = mode;
-    emit changed();
+    emit viewChanged();
 }
 
 void WorkspaceState::setObservedWall(MountSurface wall)
 {
     m_view.observedWall = wall;
-    resetDrawingView();
-    emit changed();
+    resetViewFields();
+    emit viewChanged();
 }
 
 void WorkspaceState::resetDrawingView()
+{
+    resetViewFields();
+    emit viewChanged();
+}
+
+void WorkspaceState::resetViewFields()
 {
     m_view.orthographicZoom = 1.0;
     m_view.orthographicPan = QPointF();
     m_view.yaw = kDefaultYaw;
     m_view.pitch = kDefaultPitch;
     m_view.zoom = 1.0;
-    emit viewChanged();
 }
 
 void WorkspaceState::beginViewInteraction()
@@ -120,7 +125,7 @@ void WorkspaceState::setSnapMm(double step)
     if (step != 1 && step != 5 && step != 10)
         return;
     m_snapMm = step;
-    emit changed();
+    emit preferencesChanged();
     follow(
         m_store->setSetting(settingKeys::workspaceSnapMm, m_room.id, QString::number(step, 'f', 1)),
         [] {}, [](const std::exception_ptr &) {});
@@ -130,7 +135,7 @@ void WorkspaceState::setPipeRouteMode(PipeRouteMode mode)
 {
     m_view.pipeRouteMode = mode;
     m_view.showPipeRoute = true;
-    emit changed();
+    emit preferencesChanged();
     follow(
         m_store->setSetting(settingKeys::pipeRouteMode, m_room.id, storedName(mode)), [] {},
         [](const std::exception_ptr &) {});
@@ -141,7 +146,7 @@ void WorkspaceState::setShowPipeRoute(bool show)
     if (show == m_view.showPipeRoute)
         return;
     m_view.showPipeRoute = show;
-    emit changed();
+    emit preferencesChanged();
 }
 
 } // namespace tavolune

@@ -129,6 +129,42 @@ TEST_F(WorkspaceScreenTest, EveryShortcutOfTheTableRunsItsAction)
     }
 }
 
+// The title bar's buttons follow the history's actions: enabled by them, the step named in the
+// tooltip and description, and an accessible name that never changes, so it is always found.
+TEST_F(WorkspaceScreenTest, UndoAndRedoNameTheirStepAndKeepTheirAccessibleNames)
+{
+    open();
+    QToolButton *undo = screen->titleBar()->undoButton();
+    QToolButton *redo = screen->titleBar()->redoButton();
+    const QString undoName = QStringLiteral("Annuler  ⌘Z / Ctrl+Z");
+    const QString redoName = QStringLiteral("Rétablir  ⇧⌘Z / Ctrl+Y");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->toolTip(), undoName);
+
+    const SupportPlacement pump = state()->supports().first();
+    state()->moveSupportCoordinate(pump, WorkspaceState::CoordinateAxis::x, QStringLiteral("2600"));
+    settle();
+    const QString step = QStringLiteral("le déplacement de ") + pump.label;
+    EXPECT_EQ(screen->undoAction()->text(), QStringLiteral("Annuler ") + step);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->accessibleName(), undoName);
+    EXPECT_EQ(undo->accessibleDescription(), QStringLiteral("Annuler ") + step);
+    EXPECT_TRUE(undo->toolTip().startsWith(QStringLiteral("Annuler ") + step));
+
+    // A click does what the key does.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(storedSupport(pump.id)->xMm, pump.xMm);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(screen->redoAction()->text(), QStringLiteral("Rétablir ") + step);
+    EXPECT_EQ(redo->accessibleName(), redoName);
+    QTest::mouseClick(redo, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(storedSupport(pump.id)->xMm, 2600);
+}
+
 TEST_F(WorkspaceScreenTest, DesktopKeysDeleteDuplicateAndMoveTheSelection)
 {
     open();

@@ -1,5 +1,8 @@
 #include "tests/app/workspace/workspace_screen_fixture.h"
 
+#include <QSet>
+#include <QSignalSpy>
+
 #include <memory>
 
 using namespace tavolune;
@@ -272,6 +275,42 @@ TEST_F(WorkspaceScreenTest, OnlyTheDrawingRepaintsDuringAGesture)
     EXPECT_LE(inspector.paints, 1);
     EXPECT_LE(toolbar.paints, 1);
     EXPECT_LE(titleBar.paints, 1);
+}
+
+// A click on another row changes the selection only: the two rows concerned repaint, the drawing
+// shows the new selection from the same list of supports, the inspector shows the support, and
+// nothing else is rebuilt or refreshed.
+TEST_F(WorkspaceScreenTest, SelectingAnotherSupportTouchesOnlyTheSelection)
+{
+    open();
+    clickRow(0);
+    settle();
+    SupportListModel *model = screen->supportModel();
+    TechnicalView *drawing = screen->desktopDrawing()->drawing();
+    const QList<SupportPlacement> shownBefore = drawing->painter()->supports();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy rowChanges(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy flags(state(), &WorkspaceState::changed);
+    QSignalSpy supports(state(), &WorkspaceState::supportsChanged);
+
+    clickRow(1);
+    const QString second = model->idAt(1);
+    ASSERT_EQ(state()->selectedId(), second);
+    EXPECT_EQ(resets.count(), 0);
+    QSet<int> rows;
+    for (const QList<QVariant> &change : rowChanges) {
+        const QModelIndex top = change.at(0).value<QModelIndex>();
+        const QModelIndex bottom = change.at(1).value<QModelIndex>();
+        EXPECT_EQ(top, bottom);
+        EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int>{SupportListModel::SelectedRole});
+        rows.insert(top.row());
+    }
+    EXPECT_EQ(rows, (QSet<int>{0, 1}));
+    EXPECT_EQ(drawing->painter()->state().selectedId, second);
+    EXPECT_TRUE(drawing->painter()->supports().isSharedWith(shownBefore));
+    EXPECT_EQ(screen->inspector()->titleText()->text(), state()->selected()->label);
+    EXPECT_EQ(flags.count(), 0);
+    EXPECT_EQ(supports.count(), 0);
 }
 
 TEST_F(WorkspaceScreenTest, TrackpadAndTouchPinchesZoomThePerspective)

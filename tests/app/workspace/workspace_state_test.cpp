@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -64,7 +66,7 @@ TEST_F(WorkspaceStateTest, ASliderDragIsOneUndoStepAndPreviewsAreNeverStored)
     state->saveSupportRotation(state->supports().at(1), 45);
     settle(*state);
     EXPECT_DOUBLE_EQ(stored(*state, "b").rotationDeg, 45);
-    EXPECT_EQ(state->history().undoStack().size(), 1);
+    EXPECT_EQ(state->undoSteps(), 1);
     EXPECT_FALSE(state->rotationDragActive());
 
     state->undo();
@@ -82,13 +84,13 @@ TEST_F(WorkspaceStateTest, FiftyOneMovesKeepFiftyStepsBackToTheFirstMove)
                                      QString::number(1000 + move));
         settle(*state);
     }
-    EXPECT_EQ(state->history().undoStack().size(), ChangeHistory::kLimit);
+    EXPECT_EQ(state->undoSteps(), WorkspaceState::kUndoLimit);
     while (state->canUndo()) {
         state->undo();
         settle(*state);
     }
     EXPECT_DOUBLE_EQ(stored(*state, "s").xMm, 1001);
-    EXPECT_EQ(state->history().redoStack().size(), ChangeHistory::kLimit);
+    EXPECT_EQ(state->redoSteps(), WorkspaceState::kUndoLimit);
 }
 
 TEST_F(WorkspaceStateTest, UndoingACreationDropsTheSelectionAndRedoDoesNotRestoreIt)
@@ -155,11 +157,113 @@ TEST_F(WorkspaceStateTest, AFailedRestoreLeavesTheHistoryAsItWas)
 
     state->undo();
     settle(*state);
-    EXPECT_EQ(state->history().undoStack().size(), 2);
-    EXPECT_TRUE(state->history().redoStack().isEmpty());
+    EXPECT_EQ(state->undoSteps(), 2);
+    EXPECT_EQ(state->redoSteps(), 0);
     EXPECT_DOUBLE_EQ(state->supports().first().xMm, 2000);
     EXPECT_EQ(storedIds(*state), QStringList{"s"});
     EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
+}
+
+// The mirror of a failed undo: the step goes back to the redo side, where it can be tried again.
+TEST_F(WorkspaceStateTest, AFailedRedoPutsTheStepBack)
+{
+    auto state = open({plate("s", "S-01")});
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    settle(*state);
+    state->undo();
+    settle(*state);
+    ASSERT_EQ(state->redoSteps(), 1);
+    await(store->close());
+    notices.clear();
+
+    state->redo();
+    settle(*state);
+    EXPECT_EQ(state->undoSteps(), 0);
+    EXPECT_EQ(state->redoSteps(), 1);
+    EXPECT_DOUBLE_EQ(state->supports().first().xMm, 1000);
+    EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
+}
+
+// Each kind of change names itself in the history, in the interface's language; undoing it
+// hands the same name to redo.
+TEST_F(WorkspaceStateTest, EveryChangeNamesItsStepForUndoAndRedo)
+{
+    const struct
+    {
+        const char *language;
+        const char *operation;
+        const char *text;
+    } cases[] = {
+        {"fr", "move", "le déplacement de S-03"},
+        {"fr", "rotation", "la rotation de S-03"},
+        {"fr", "duplicate", "la duplication de S-03"},
+        {"fr", "delete", "la suppression de S-03"},
+        {"fr", "create", "la création de S-04"},
+        {"fr", "edit", "la modification de S-03 bis"},
+        {"en", "move", "move of S-03"},
+        {"en", "delete", "deletion of S-03"},
+        {"en", "create", "creation of S-04"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.operation);
+        auto state = open({plate("s", "S-03")}, {}, MeasureUnit::mm, QLatin1String(c.language));
+        const SupportPlacement s = state->supports().first();
+        const QLatin1String operation(c.operation);
+        if (operation == QLatin1String("move")) {
+            state->moveSupportCoordinate(s, Axis::x, "2000");
+        } else if (operation == QLatin1String("rotation")) {
+            state->saveSupportRotationText(s, "30");
+        } else if (operation == QLatin1String("duplicate")) {
+            state->duplicate(s);
+        } else if (operation == QLatin1String("delete")) {
+            state->deleteSupport(s);
+        } else {
+            const bool creating = operation == QLatin1String("create");
+            SupportPlacement answer = creating ? plate(WorkspaceState::id(), "S-04") : s;
+            if (!creating)
+                answer.label = QStringLiteral("S-03 bis");
+            answer.roomId = state->room().id;
+            state->storeEditedSupport(answer);
+        }
+        settle(*state);
+        ASSERT_EQ(state->undoSteps(), 1);
+        EXPECT_EQ(state->history()->undoText(), QString::fromUtf8(c.text));
+        state->undo();
+        settle(*state);
+        EXPECT_EQ(state->history()->redoText(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(state->history()->undoText().isEmpty());
+    }
+}
+
+// The save status reads the history's clean index: saved once the shown supports are the stored
+// ones, saving while a change is on its way, and saved again after a write that failed (the
+// list then shows what the store holds).
+TEST_F(WorkspaceStateTest, TheSaveStatusFollowsTheCleanIndex)
+{
+    const QString saved = QStringLiteral("Enregistré à ");
+    const QString saving = QStringLiteral("Sauvegarde automatique");
+    auto state = open({plate("s", "S-01")});
+    ASSERT_TRUE(state->history()->isClean());
+    QSignalSpy statusChanges(state.get(), &WorkspaceState::changed);
+
+    state->moveSupportCoordinate(state->supports().first(), Axis::x, "2000");
+    EXPECT_FALSE(state->history()->isClean());
+    EXPECT_EQ(state->saveStatusText(), saving);
+    EXPECT_GE(statusChanges.count(), 1);
+    settle(*state);
+    EXPECT_TRUE(state->saveStatusText().startsWith(saved)) << state->saveStatusText().toStdString();
+
+    state->undo();
+    EXPECT_EQ(state->saveStatusText(), saving);
+    settle(*state);
+    EXPECT_TRUE(state->saveStatusText().startsWith(saved));
+
+    SupportPlacement refused = plate("new", "S-02");
+    refused.roomId = QStringLiteral("no-such-room");
+    state->storeEditedSupport(refused);
+    settle(*state);
+    EXPECT_TRUE(state->saveStatusText().startsWith(saved));
+    EXPECT_EQ(state->undoSteps(), 1);
 }
 
 TEST_F(WorkspaceStateTest, AnEditorAnswerThatCannotBeStoredKeepsItsUndoStep)
@@ -171,8 +275,78 @@ TEST_F(WorkspaceStateTest, AnEditorAnswerThatCannotBeStoredKeepsItsUndoStep)
     state->storeEditedSupport(refused);
     settle(*state);
     EXPECT_EQ(notices, QStringList{Strings::load("fr")("supportSaveError")});
-    EXPECT_EQ(state->history().undoStack().size(), 1);
+    EXPECT_EQ(state->undoSteps(), 1);
     EXPECT_EQ(state->selectedId(), QStringLiteral("s"));
+}
+
+// Each change says what moved and nothing more: a panel that listens only for what it shows is
+// then never refreshed for a click elsewhere.
+TEST_F(WorkspaceStateTest, EachChangeSignalsOnlyWhatMoved)
+{
+    using Set = QSet<QString>;
+    const struct
+    {
+        const char *name;
+        std::function<void(WorkspaceState &)> change;
+        Set signalled;
+    } cases[] = {
+        {"select another", [](WorkspaceState &s) { s.select("b"); }, {"selection"}},
+        {"select the same", [](WorkspaceState &s) { s.select("a"); }, {}},
+        {"select none", [](WorkspaceState &s) { s.select({}); }, {"selection"}},
+        {"view mode", [](WorkspaceState &s) { s.setViewMode(TechnicalViewMode::top); }, {"view"}},
+        {"wall", [](WorkspaceState &s) { s.setObservedWall(MountSurface::yMax); }, {"view"}},
+        {"wheel", [](WorkspaceState &s) { s.wheelZoom(1); }, {"view"}},
+        {"snap step", [](WorkspaceState &s) { s.setSnapMm(5); }, {"preferences"}},
+        {"route shown",
+         [](WorkspaceState &s) { s.setShowPipeRoute(!s.showPipeRoute()); },
+         {"preferences"}},
+        {"route mode",
+         [](WorkspaceState &s) { s.setPipeRouteMode(PipeRouteMode::fortyFive); },
+         {"preferences"}},
+        {"room renamed",
+         [](WorkspaceState &s) {
+             Room renamed = s.room();
+             renamed.name = QStringLiteral("Autre");
+             s.setRoom(renamed);
+         },
+         {"room"}},
+        // The save status moves with a stored change (written, then saved).
+        {"typed move",
+         [](WorkspaceState &s) { s.moveSupportCoordinate(s.supports().first(), Axis::x, "2000"); },
+         {"supports", "flags"}},
+        {"undo", [](WorkspaceState &s) { s.undo(); }, {}}, // nothing to undo in a fresh room
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = open({plate("a", "S-01"), plate("b", "S-02")});
+        state->select("a");
+        settle(*state);
+        Set signalled;
+        QList<std::pair<QString, QString>> selections;
+        const auto note = [&](const char *name) {
+            return [&, name] {
+                signalled.insert(name);
+            };
+        };
+        QObject::connect(state.get(), &WorkspaceState::changed, note("flags"));
+        QObject::connect(state.get(), &WorkspaceState::roomChanged, note("room"));
+        QObject::connect(state.get(), &WorkspaceState::supportsChanged, note("supports"));
+        QObject::connect(state.get(), &WorkspaceState::viewChanged, note("view"));
+        QObject::connect(state.get(), &WorkspaceState::preferencesChanged, note("preferences"));
+        QObject::connect(state.get(), &WorkspaceState::selectionChanged,
+                         [&](const QString &previous, const QString &selected) {
+                             signalled.insert("selection");
+                             selections.append({previous, selected});
+                         });
+        c.change(*state);
+        settle(*state);
+        EXPECT_EQ(signalled, c.signalled);
+        if (c.signalled.contains("selection")) {
+            ASSERT_EQ(selections.size(), 1);
+            EXPECT_EQ(selections.first().first, QStringLiteral("a"));
+            EXPECT_EQ(selections.first().second, state->selectedId());
+        }
+    }
 }
 
 TEST_F(WorkspaceStateTest, SharedTextsFollowTheUnit)

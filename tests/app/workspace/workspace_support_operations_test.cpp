@@ -82,7 +82,7 @@ TEST_F(WorkspaceStateTest, TypedCoordinatesSnapPinAndStayInTheRoom)
         EXPECT_DOUBLE_EQ(after.xMm, c.x);
         EXPECT_DOUBLE_EQ(after.yMm, c.y);
         EXPECT_DOUBLE_EQ(after.zMm, c.z);
-        EXPECT_EQ(state->history().undoStack().size(), c.stores ? 1 : 0);
+        EXPECT_EQ(state->undoSteps(), c.stores ? 1 : 0);
         EXPECT_EQ(notices, c.outsideNotice ? QStringList{kOutside} : QStringList{});
         if (c.stores) {
             EXPECT_DOUBLE_EQ(state->supports().first().xMm, c.x) << "re-read after the write";
@@ -212,7 +212,7 @@ TEST_F(WorkspaceStateTest, DuplicatesGetAFreeLabelAndTheirPlaceInTheRoute)
         EXPECT_EQ(copy->xMm, original.xMm);
         EXPECT_EQ(copy->kind, original.kind);
         EXPECT_EQ(stored(*state, copy->id).label, copy->label);
-        EXPECT_EQ(state->history().undoStack().size(), 1);
+        EXPECT_EQ(state->undoSteps(), 1);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(WorkspaceStateTest, DeletingClearsTheSelectionAndIsOneStep)
     settle(*state);
     EXPECT_EQ(storedIds(*state), QStringList{"a"});
     EXPECT_TRUE(state->selectedId().isEmpty());
-    EXPECT_EQ(state->history().undoStack().size(), 1);
+    EXPECT_EQ(state->undoSteps(), 1);
     EXPECT_EQ(storeChanged.count(), 1);
 }
 
