@@ -37,7 +37,7 @@ QFrame[tavRole="divider"] { background: @divider; border: none; }
 QFrame[tavRole="panel"] { background: @surface; border: 1px solid @outline; border-radius: 10px; }
 QFrame[tavRole="panel"] QLabel { background: transparent; border: none; }
 QLabel[tavRole="muted"] { color: @muted; }
-QLabel[tavRole="brandSubtitle"] { color: #A8BDD1; }
+QLabel[tavRole="brandSubtitle"] { color: @brandSubtitle; }
 QLabel[tavRole="tag"] { background: @tagBg; color: @muted; border-radius: 5px; padding: 2px 7px; }
 QLabel[tavRole="error"] { color: @error; }
 QScrollArea, QScrollArea > QWidget > QWidget[tavRole="scrollContent"] { background: transparent; border: none; }
@@ -85,7 +85,7 @@ QToolButton[tavRole="segment"] { border: 1px solid @outline; border-radius: 7px;
 QToolButton[tavRole="segment"]:checked { background: @segmentOn; font-weight: 600; }
 QToolButton[tavRole="segment"]:disabled { color: @disabled; }
 QToolButton[tavRole="sectionButton"] { border-radius: 9px; padding: 6px; }
-QToolButton[tavRole="sectionButton"]:checked { background: #27313A; }
+QToolButton[tavRole="sectionButton"]:checked { background: @sectionOn; }
 QToolButton[tavRole="listEntry"] { text-align: left; border-radius: 0px; padding: 12px 14px; }
 QToolButton[tavRole="back"] { border-radius: 18px; padding: 7px; }
 QToolButton:focus { border: 2px solid @focus; padding: 3px; }
@@ -128,13 +128,15 @@ QProgressBar::chunk { background: @primary; border-radius: 2px; }
         {"@inputBorder", inputBorder},
         {"@inputFocus", inputBorderFocused},
         {"@inputLabel", inputLabel},
-        {"@primaryHover", primary.lighter(dark ? 112 : 125)},
+        {"@primaryHover", primaryHover()},
         {"@primary", primary},
         {"@onPrimary", onPrimary},
         {"@hover", hover},
         {"@disabled", withAlpha(onSurface, 0.38)},
         {"@segmentOn", secondaryContainer()},
         {"@focus", focusRing()},
+        {"@brandSubtitle", brandSubtitle()},
+        {"@sectionOn", sectionSelected()},
     };
     // Longer tokens that share a prefix with shorter ones come first in the list.
     for (const auto &[token, color] : tokens)

@@ -27,7 +27,11 @@ namespace tavolune {
 
 namespace {
 
-const QColor kHintColor = QColor::fromRgba(0xFFA8BDD1);
+// The hint stands on the drawing, in the colour of its other readings.
+QColor hintColor(const TavolTheme &theme)
+{
+    return (theme.dark ? TechnicalColors::dark() : TechnicalColors::light()).dimensionText;
+}
 
 // Paints the two pictures of a running transition over the drawing.
 class TransitionLayer final : public QWidget
@@ -134,7 +138,8 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
             m_state->setViewMode(TechnicalViewMode(id));
     });
     auto *location = new QLabel(this);
-    location->setPixmap(workspaceIcon(WorkspaceIcon::location, kHintColor, 20).pixmap(20, 20));
+    location->setPixmap(
+        workspaceIcon(WorkspaceIcon::location, hintColor(theme), 20).pixmap(20, 20));
     location->setToolTip(strings(QStringLiteral("plateCenterCoordinates")));
     location->setAccessibleName(location->toolTip());
     auto *topRow = new QHBoxLayout;
@@ -200,7 +205,7 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
                                  "Glisser pour tourner · Pincer pour zoomer"));
     setUiFont(m_hint, 10);
     m_hint->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(kHintColor.name()));
+        QStringLiteral("color: %1; background: transparent;").arg(hintColor(theme).name()));
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(m_box);
     column->addSpacing(12);

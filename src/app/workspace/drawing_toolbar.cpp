@@ -174,9 +174,9 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     auto *axesRow = new QHBoxLayout(axes);
     axesRow->setContentsMargins(0, 0, 0, 0);
     axesRow->setSpacing(10);
-    for (auto [letter, color] :
-         {std::pair{"X", 0xFF5799D3u}, std::pair{"Y", 0xFFD56767u}, std::pair{"Z", 0xFF63A979u}}) {
-        auto *key = new AxisKey(QLatin1String(letter), QColor::fromRgba(color), axes);
+    const TechnicalColors drawing = theme.dark ? TechnicalColors::dark() : TechnicalColors::light();
+    for (const char *letter : {"X", "Y", "Z"}) {
+        auto *key = new AxisKey(QLatin1String(letter), drawing.axis(QLatin1String(letter)), axes);
         key->setAccessibleName(QLatin1String(letter));
         axesRow->addWidget(key);
     }

@@ -92,7 +92,7 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     setUiFont(m_empty, 14);
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
     emptyColumn->addStretch();
     emptyColumn->addWidget(m_empty);
     emptyColumn->addStretch(2);
@@ -255,7 +255,7 @@ QLabel *Inspector::addValueRow(QVBoxLayout *column, const QString &label)
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 10, 0, 10);
     auto *name = new QLabel(label);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
     auto *value = new QLabel;
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setWordWrap(true);
