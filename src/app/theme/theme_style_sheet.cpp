@@ -62,6 +62,12 @@ QFrame[tavRole="field"] QLineEdit, QFrame[tavRole="field"] QLineEdit:focus {
     background: transparent; border: none; padding: 0px;
 }
 QFrame[tavRole="field"] QLabel { color: @inputLabel; background: transparent; border: none; }
+/* A drop-down list under the box rather than a menu over it: it keeps the number of rows it is
+   given and is as tall as its rows. */
+QComboBox { combobox-popup: 0; qproperty-maxVisibleItems: 12; }
+QComboBox QAbstractItemView { background: @surface; color: @onSurface; border: 1px solid @checkFrame;
+    selection-background-color: @indicator; selection-color: @onSurface; outline: none; padding: 4px; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 9px; border-radius: 5px; }
 QComboBox QLineEdit, QComboBox QLineEdit:focus {
     background: transparent; border: none; border-radius: 0px; padding: 0px;
 }
@@ -137,6 +143,7 @@ QProgressBar::chunk { background: @primary; border-radius: 2px; }
         {"@focus", focusRing()},
         {"@brandSubtitle", brandSubtitle()},
         {"@sectionOn", sectionSelected()},
+        {"@checkFrame", controlFrame()},
     };
     // Longer tokens that share a prefix with shorter ones come first in the list.
     for (const auto &[token, color] : tokens)
