@@ -1,4 +1,4 @@
-// The controls whose look the themes' style sheets decide, shown
+// The controls whose look the themes' style sheets decide: drop-down lists and check boxes, shown
 // offscreen under each theme as the application sets it.
 
 #include "app/theme/tavol_theme.h"
@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,5 +80,40 @@ TEST(ThemeControlsTest, DropDownListsShowUpToTwelveWholeRows)
             }
             combo->hidePopup();
         }
+    }
+}
+
+TEST(ThemeControlsTest, CheckBoxesAreAtLeastEighteenPixelsWithAFrameThatShows)
+{
+    for (const auto &[name, theme] : themes()) {
+        SCOPED_TRACE(name);
+        const AppliedTheme applied(theme);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QCheckBox(&window);
+        box->setAccessibleName(QStringLiteral("Swap"));
+        layout->addWidget(box);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator
+            = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(indicator.width(), 18);
+        EXPECT_GE(indicator.height(), 18);
+
+        const QImage unchecked = box->grab().toImage();
+        // The frame's left side, half-way down, against the page around the box.
+        const QColor frame = unchecked.pixelColor(indicator.left() + 1, indicator.center().y());
+        EXPECT_GE(contrastRatio(frame, theme.pageBackground), kGraphicContrast)
+            << qPrintable(frame.name()) << " on " << qPrintable(theme.pageBackground.name());
+
+        box->setChecked(true);
+        const QImage checked = box->grab().toImage();
+        const QColor fill = checked.pixelColor(indicator.left() + 4, indicator.top() + 4);
+        EXPECT_EQ(fill.rgb(), theme.primary.rgb()) << qPrintable(fill.name());
+        EXPECT_NE(checked, unchecked);
     }
 }

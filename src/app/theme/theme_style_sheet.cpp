@@ -101,6 +101,12 @@ QToolButton[tavRole="listEntry"]:focus { border: 2px solid @focus; padding: 10px
 QToolButton[tavRole="back"]:focus { border: 2px solid @focus; padding: 5px; }
 QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 5px; padding: 1px; }
 QCheckBox:focus, QRadioButton:focus { border-color: @focus; }
+QCheckBox { spacing: 8px; }
+QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid @checkFrame; border-radius: 5px;
+    background: @inputFill; }
+QCheckBox::indicator:checked { background: @primary; border-color: @primary; image: url(@tick); }
+QCheckBox::indicator:disabled { border-color: @outline; }
+QCheckBox::indicator:checked:disabled { background: @outline; }
 QScrollArea:focus { border: 2px solid @focus; }
 
 QWidget[tavRole="notice"] { background: @snack; border-radius: 7px; }
@@ -145,6 +151,9 @@ QProgressBar::chunk { background: @primary; border-radius: 2px; }
         {"@sectionOn", sectionSelected()},
         {"@checkFrame", controlFrame()},
     };
+    // The tick takes the colour of a text on the primary colour; an image cannot be tinted here.
+    css.replace(QLatin1String("@tick"), dark ? QStringLiteral(":/assets/icons/tick_on_light.svg")
+                                             : QStringLiteral(":/assets/icons/tick_on_dark.svg"));
     // Longer tokens that share a prefix with shorter ones come first in the list.
     for (const auto &[token, color] : tokens)
         css.replace(QLatin1String(token), hex(color));
