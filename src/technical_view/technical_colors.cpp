@@ -152,6 +152,16 @@ double contrastRatio(const QColor &foreground, const QColor &background)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor readableOn(const QColor &color, const QColor &background, double minimum)
+{
+    const QColor toward
+        = relativeLuminance(background) >= 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor result = over(color, background);
+    for (int step = 1; step <= 20 && contrastRatio(result, background) < minimum; ++step)
+        result = mixColors(over(color, background), toward, step / 20.0);
+    return result;
+}
+
 QColor pipeAccentColor(const QColor &background)
 {
     return QColor::fromRgba(relativeLuminance(background) >= 0.35 ? 0xFF006670 : 0xFF35C5D4);

@@ -59,6 +59,10 @@ double relativeLuminance(const QColor &color);
 // as blended over the background.
 double contrastRatio(const QColor &foreground, const QColor &background);
 
+// The colour, darkened on a light background or lightened on a dark one just enough to reach the
+// ratio: a user's surface colour written as a text stays recognisable and readable.
+QColor readableOn(const QColor &color, const QColor &background, double minimum = kTextContrast);
+
 // Pipe colour that stays visible on the given background.
 QColor pipeAccentColor(const QColor &background);
 

@@ -223,3 +223,20 @@ TEST(ThemeContrastTest, TheDrawingTakesItsDarkerReadingsOnALightBackground)
         EXPECT_LT(relativeLuminance(pick(light)), relativeLuminance(pick(dark)));
     }
 }
+
+TEST(ThemeContrastTest, AUsersColourWrittenAsTextIsMadeReadableOnEitherTheme)
+{
+    // The default surface colours and two extremes a user may choose.
+    for (const QRgb argb : {0xFFE9A35Cu, 0xFF79ADE1u, 0xFFB59BE0u, 0xFFFFFFFFu, 0xFF000000u}) {
+        for (const auto &[name, theme] : themes()) {
+            SCOPED_TRACE(qPrintable(QColor::fromRgba(argb).name() + " on " + name));
+            const QColor colour = QColor::fromRgba(argb);
+            const QColor text = readableOn(colour, theme.pageBackground);
+            EXPECT_GE(contrastRatio(text, theme.pageBackground), kTextContrast);
+            // A colour that already reads is kept as it is.
+            if (contrastRatio(colour, theme.pageBackground) >= kTextContrast) {
+                EXPECT_EQ(text.rgb(), colour.rgb());
+            }
+        }
+    }
+}

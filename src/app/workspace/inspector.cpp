@@ -334,7 +334,9 @@ void Inspector::refresh()
     m_title->setText(s.label);
     m_surface->setText(state.surfaceName(s.surface));
     m_surface->setStyleSheet(QStringLiteral("color: %1;")
-                                 .arg(QColor::fromRgba(state.surfaceColorFor(s.surface)).name()));
+                                 .arg(readableOn(QColor::fromRgba(state.surfaceColorFor(s.surface)),
+                                                 m_theme.pageBackground)
+                                          .name()));
 
     const bool otherSupport = s.id != m_shownId;
     for (int axis = 0; axis < 3; ++axis) {
