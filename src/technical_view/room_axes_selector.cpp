@@ -14,16 +14,13 @@ namespace tavolune {
 
 namespace {
 
-const QColor kSelectedIcon = QColor::fromRgba(0xFFE3AC77);
-const QColor kSelectedFill = QColor::fromRgba(0xFF2B3C49);
-const QColor kSelectedBorder = QColor::fromRgba(0xFFA8BDD1);
-const QColor kPlainIcon = QColor::fromRgba(0xFF71818E);
-const QColor kPlainFill = QColor::fromRgba(0xFF171E23);
-const QColor kPlainBorder = QColor::fromRgba(0xFF394650);
-const QColor kButtonText = QColor::fromRgba(0xFFE7EBEF);
-const QColor kFocusRing = QColor::fromRgba(0xFF8FCBFF);
+// The selector sits on a page or a dialog of either theme and takes the colours that read there.
+TechnicalColors colorsOn(const QWidget *widget)
+{
+    return TechnicalColors::forBackground(widget->palette().color(QPalette::Window));
+}
 
-QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *parent)
+QLabel *textLabel(const QString &text, const QColor &color, int pixelSize, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont f = label->font();
@@ -31,7 +28,7 @@ QLabel *textLabel(const QString &text, QRgb color, int pixelSize, QWidget *paren
     label->setFont(f);
     label->setWordWrap(true);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
     return label;
 }
@@ -88,11 +85,12 @@ void OriginCornerButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = mixColors(kPlainFill, kSelectedFill, m_blend);
-    const QColor border = mixColors(kPlainBorder, kSelectedBorder, m_blend);
-    const QColor icon = mixColors(kPlainIcon, kSelectedIcon, m_blend);
+    const TechnicalColors colors = colorsOn(this);
+    const QColor fill = mixColors(colors.choiceFill, colors.chosenFill, m_blend);
+    const QColor border = mixColors(colors.choiceBorder, colors.chosenBorder, m_blend);
+    const QColor icon = mixColors(colors.choiceIcon, colors.chosenIcon, m_blend);
     // The keyboard focus replaces the border with a thicker ring of its own colour.
-    painter.setPen(hasFocus() ? QPen(kFocusRing, 2) : QPen(border, 1));
+    painter.setPen(hasFocus() ? QPen(colors.focusRing, 2) : QPen(border, 1));
     painter.setBrush(fill);
     const qreal inset = hasFocus() ? 1 : 0.5;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 7, 7);
@@ -113,7 +111,7 @@ void OriginCornerButton::paintEvent(QPaintEvent *)
     } else {
         painter.drawEllipse(centre, 7, 7);
     }
-    painter.setPen(kButtonText);
+    painter.setPen(colors.choiceText);
     painter.setFont(font());
     painter.drawText(QRectF(12 + 17 + 8, 0, width() - 37, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -126,16 +124,18 @@ RoomAxesSelector::RoomAxesSelector(const Strings &strings, QWidget *parent)
         return strings(QString::fromLatin1(key));
     };
 
+    const TechnicalColors colors = colorsOn(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(textLabel(text("coordinateSystem"), 0xFFA8BDD1, 12, this));
-    layout->addWidget(textLabel(text("originHelp"), 0xFF9AA4AE, 12, this));
+    layout->addWidget(textLabel(text("coordinateSystem"), colors.caption, 12, this));
+    layout->addWidget(textLabel(text("originHelp"), colors.helpText, 12, this));
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("roomAxesPanel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#roomAxesPanel { background: #101519; border: 1px "
-                                        "solid #3B4249; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("QFrame#roomAxesPanel { background: %1; border: 1px "
+                                        "solid %2; border-radius: 8px; }")
+                             .arg(colors.background.name(), colors.choiceBorder.name()));
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setSpacing(8);
@@ -166,7 +166,7 @@ RoomAxesSelector::RoomAxesSelector(const Strings &strings, QWidget *parent)
     swapTexts->setSpacing(2);
     auto *swapTitle = new QLabel(text("swapAxes"), this);
     swapTexts->addWidget(swapTitle);
-    swapTexts->addWidget(textLabel(text("swapAxesHelp"), 0xFF9AA4AE, 12, this));
+    swapTexts->addWidget(textLabel(text("swapAxesHelp"), colors.helpText, 12, this));
     swapRow->addLayout(swapTexts, 1);
     m_swapSwitch = new QCheckBox(this);
     m_swapSwitch->setObjectName(QStringLiteral("swapAxesSwitch"));

@@ -1,5 +1,7 @@
 #include "technical_view/small_heading.h"
 
+#include "technical_view/technical_colors.h"
+
 namespace tavolune {
 
 SmallHeading::SmallHeading(const QString &text, QWidget *parent)
@@ -10,7 +12,8 @@ SmallHeading::SmallHeading(const QString &text, QWidget *parent)
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgba(0xFF9FAAB4));
+    p.setColor(QPalette::WindowText,
+               TechnicalColors::forBackground(p.color(QPalette::Window)).helpText);
     setPalette(p);
 }
 

@@ -22,10 +22,6 @@ namespace {
 
 const QColor kNumberDark = QColor::fromRgba(0xFF101519);
 const QColor kNumberLight = QColor::fromRgba(0xFFE7EBEF);
-const QColor kDimensionLine = QColor::fromRgba(0xFF6C8298);
-const QColor kDimensionText = QColor::fromRgba(0xFFA8BDD1);
-const QColor kGuideLine = QColor::fromRgba(0xFF8797A4);
-const QColor kGuideText = QColor::fromRgba(0xFFC3CDD5);
 const QColor kThicknessShade = QColor::fromRgba(0xFF11171C);
 const QColor kHoleFill = QColor::fromRgba(0xFF090D10);
 const QColor kPipeCasing = QColor::fromRgba(0xFF071216);
@@ -57,9 +53,10 @@ Quad shifted(const Quad &quad, QPointF by)
     return {quad[0] + by, quad[1] + by, quad[2] + by, quad[3] + by};
 }
 
-void drawAxis(QPainter &painter, const AxisArrow &arrow, const DrawingTextStyle &letterStyle)
+void drawAxis(QPainter &painter, const AxisArrow &arrow, const DrawingTextStyle &letterStyle,
+              const TechnicalColors &colors)
 {
-    const QColor color = axisColor(arrow.letter);
+    const QColor color = colors.axis(arrow.letter);
     painter.setPen(strokePen(withOpacity(color, 0.72), 1.05));
     drawTranslucentLines(painter, {QLineF(arrow.start, arrow.end)});
     letterStyle.draw(painter, arrow.letter, arrow.letterTopLeft, color);
@@ -271,15 +268,15 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
         const DrawingTextStyle dimensionStyle = DrawingTextStyle::label(9);
         for (const DimensionLine &dim :
              roomDimensions(m_room, view.mode, view.observedWall, view.rect, m_state.unit)) {
-            painter.setPen(strokePen(kDimensionLine, 0.8));
+            painter.setPen(strokePen(m_colors.dimensionLine, 0.8));
             const QLineF lines[] = {dim.line, dim.startTick, dim.endTick};
             painter.drawLines(lines, 3);
-            dimensionStyle.draw(painter, dim.text, dim.textTopLeft, kDimensionText);
+            dimensionStyle.draw(painter, dim.text, dim.textTopLeft, m_colors.dimensionText);
         }
         if (view.mode == TechnicalViewMode::top) {
             const RoomAxes axes = topViewAxes(m_room, view.rect);
             for (const AxisArrow &arrow : axes.arrows)
-                drawAxis(painter, arrow, letterStyle);
+                drawAxis(painter, arrow, letterStyle, m_colors);
             originStyle.draw(painter, QStringLiteral("O"), axes.originLabelTopLeft, m_colors.text);
         }
         return;
@@ -311,7 +308,7 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
 
     const RoomAxes axes = perspectiveAxes(m_room, view.frame);
     for (const AxisArrow &arrow : axes.arrows)
-        drawAxis(painter, arrow, letterStyle);
+        drawAxis(painter, arrow, letterStyle, m_colors);
     originStyle.draw(painter, QStringLiteral("O"), axes.originLabelTopLeft, m_colors.text);
 }
 
@@ -349,12 +346,12 @@ void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, 
     const SelectionGuides guides
         = selectionGuides(m_room, support, view.mode, view.observedWall, view.rect,
                           view.supportPoint(support), m_state.unit);
-    painter.setPen(strokePen(kGuideLine, 0.9));
+    painter.setPen(strokePen(m_colors.guideLine, 0.9));
     for (const QLineF &line : guides.lines)
         painter.drawLines(dashSegments(line.p1(), line.p2()));
     const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
     for (const GuideReading &reading : guides.readings)
-        readingStyle.draw(painter, reading.text, reading.topLeft, kGuideText);
+        readingStyle.draw(painter, reading.text, reading.topLeft, m_colors.guideText);
 }
 
 void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,

@@ -3,6 +3,7 @@
 #include "technical_view/legend.h"
 #include "technical_view/room_axes_selector.h"
 #include "technical_view/small_heading.h"
+#include "technical_view/technical_colors.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -126,9 +127,11 @@ TEST(RoomAxesSelector, FocusedCornerShowsARing)
     corner->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(corner->hasFocus());
     const QImage focused = corner->grab().toImage();
-    // The ring's colour along the left edge, halfway down.
-    EXPECT_NE(plain.pixel(1, plain.height() / 2), 0xFF8FCBFFu);
-    EXPECT_EQ(focused.pixel(1, focused.height() / 2), 0xFF8FCBFFu);
+    // The ring's colour along the left edge, halfway down, in the variant of the page it is on.
+    const QRgb ring = TechnicalColors::forBackground(selector.palette().color(QPalette::Window))
+                          .focusRing.rgba();
+    EXPECT_NE(plain.pixel(1, plain.height() / 2), ring);
+    EXPECT_EQ(focused.pixel(1, focused.height() / 2), ring);
 }
 
 TEST(SmallComponents, KeepTheirInputs)
@@ -138,7 +141,17 @@ TEST(SmallComponents, KeepTheirInputs)
     EXPECT_GT(legend.sizeHint().width(), 14);
     const AxisKey key(QStringLiteral("Y"), QColor::fromRgba(0xFFD56767));
     EXPECT_EQ(key.size(), QSize(24, 24));
+    // The heading's grey is the drawing's help text of the page it is on: darker on a light page.
+    for (const QColor &page : {QColor::fromRgba(0xFF0E1114), QColor::fromRgba(0xFFF1ECE2)}) {
+        QWidget parent;
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, page);
+        parent.setPalette(palette);
+        const SmallHeading heading(QStringLiteral("SUPPORTS"), &parent);
+        const QColor grey = heading.palette().color(QPalette::WindowText);
+        EXPECT_EQ(grey, TechnicalColors::forBackground(page).helpText);
+        EXPECT_GE(contrastRatio(grey, page), kTextContrast);
+    }
     const SmallHeading heading(QStringLiteral("SUPPORTS"));
-    EXPECT_EQ(heading.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF9FAAB4));
     EXPECT_NEAR(heading.font().letterSpacing(), 1.2, 0.02);
 }

@@ -63,7 +63,7 @@ LegalPage::LegalPage(LegalTopic topic, const Strings &strings, const TavolTheme 
     text->addSpacing(8);
     auto *date = new QLabel(legalDateLine(strings), column);
     date->setObjectName(QStringLiteral("legalDate"));
-    date->setStyleSheet(QStringLiteral("color: #8A939B;"));
+    date->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
     text->addWidget(date);
     text->addSpacing(24);
 

@@ -7,6 +7,7 @@
 #include "async/async.h"
 #include "core/measure_unit.h"
 #include "technical_view/room_axes_selector.h"
+#include "technical_view/technical_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,10 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     column->addSpacing(12 - column->spacing());
     m_caption = new QLabel(label("roomDimensions") + QStringLiteral(" · ") + symbol(unit), body);
     setUiFont(m_caption, 12);
-    m_caption->setStyleSheet(QStringLiteral("color: #A8BDD1;"));
+    m_caption->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(TechnicalColors::forBackground(body->palette().color(QPalette::Window))
+                     .caption.name()));
     column->addWidget(m_caption);
 
     auto *dimensions = new QHBoxLayout;

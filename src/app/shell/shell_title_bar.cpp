@@ -125,7 +125,7 @@ void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
         button->setChecked(i == section);
         button->setToolTip(inputs.strings(QString::fromLatin1(tips[i])));
         button->setAccessibleName(button->toolTip());
-        const QColor color = QColor::fromRgba(i == section ? 0xFFE7EBEF : 0xFF8194A4);
+        const QColor color = i == section ? theme.onSurface : theme.mutedOnSurface();
         button->setIcon(lineIcon(icons[i], color, 20));
     }
 }

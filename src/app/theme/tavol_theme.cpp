@@ -86,7 +86,7 @@ TavolTheme TavolTheme::beige()
     t.titleBarText = argb(0xFF282722);
     t.dialogBackground = argb(0xFFFAF7F0);
     t.inputFill = argb(0xFFE8E0D2);
-    t.inputLabel = argb(0xFF716C63);
+    t.inputLabel = argb(0xFF625D55);
     t.inputBorder = argb(0xFFC9BFAE);
     t.inputBorderFocused = argb(0xFF655F55);
     t.divider = argb(0xFFC9BFAE);
@@ -108,7 +108,28 @@ TavolTheme TavolTheme::forStyle(TavolThemeStyle style)
 
 QColor TavolTheme::mutedOnSurface() const
 {
-    return mix(onSurface, surface, 0.35);
+    return mix(onSurface, surface, 0.22);
+}
+
+QColor TavolTheme::primaryHover() const
+{
+    // White text stays on a light theme's filled button, so pointing at it darkens it.
+    return dark ? primary.lighter(112) : primary.darker(125);
+}
+
+QColor TavolTheme::brandSubtitle() const
+{
+    return dark ? primary : mix(primary, onSurface, 0.2);
+}
+
+QColor TavolTheme::sectionSelected() const
+{
+    return dark ? argb(0xFF27313A) : navigationRailIndicator;
+}
+
+QColor TavolTheme::controlFrame() const
+{
+    return dark ? argb(0xFF8494A1) : argb(0xFF807665);
 }
 
 QColor TavolTheme::secondaryContainer() const
@@ -123,7 +144,7 @@ QColor TavolTheme::highestSurfaceContainer() const
 
 QColor TavolTheme::focusRing() const
 {
-    return dark ? QColor::fromRgb(0x8FCBFF) : QColor::fromRgb(0x2F6FB3);
+    return dark ? QColor::fromRgb(0x8FCBFF) : QColor::fromRgb(0x1D5A9E);
 }
 
 QPalette TavolTheme::palette() const

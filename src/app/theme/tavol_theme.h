@@ -1,6 +1,9 @@
 #pragma once
 
+#include "technical_view/technical_colors.h"
+
 #include <QColor>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -36,8 +39,17 @@ struct TavolTheme
     QColor fabBackground, fabForeground;
     QColor snackBarBackground, snackBarText;
 
-    // Derived tones used by several screens.
+    // Derived tones used by several screens. Secondary texts stay readable (4.5:1) on every
+    // background a theme shows them on, the selected rows and the tags included.
     QColor mutedOnSurface() const;
+    // A filled button under the pointer.
+    QColor primaryHover() const;
+    // The subtitle under the brand name.
+    QColor brandSubtitle() const;
+    // The tab of the home sections that is open.
+    QColor sectionSelected() const;
+    // The frame of a check box: it shows the box on any panel.
+    QColor controlFrame() const;
     QColor secondaryContainer() const;
     QColor highestSurfaceContainer() const;
     // The ring around the control that has the keyboard focus: it stands out from the page,
@@ -50,6 +62,10 @@ struct TavolTheme
 
     QPalette palette() const;
     QString styleSheet() const;
+
+    // Every text, icon and focus ring colour the theme's style sheet and palette show, each with
+    // the background it appears on and the ratio it must reach.
+    QList<ContrastPair> contrastPairs() const;
 };
 
 } // namespace tavolune

@@ -37,7 +37,7 @@ QFrame[tavRole="divider"] { background: @divider; border: none; }
 QFrame[tavRole="panel"] { background: @surface; border: 1px solid @outline; border-radius: 10px; }
 QFrame[tavRole="panel"] QLabel { background: transparent; border: none; }
 QLabel[tavRole="muted"] { color: @muted; }
-QLabel[tavRole="brandSubtitle"] { color: #A8BDD1; }
+QLabel[tavRole="brandSubtitle"] { color: @brandSubtitle; }
 QLabel[tavRole="tag"] { background: @tagBg; color: @muted; border-radius: 5px; padding: 2px 7px; }
 QLabel[tavRole="error"] { color: @error; }
 QScrollArea, QScrollArea > QWidget > QWidget[tavRole="scrollContent"] { background: transparent; border: none; }
@@ -62,6 +62,12 @@ QFrame[tavRole="field"] QLineEdit, QFrame[tavRole="field"] QLineEdit:focus {
     background: transparent; border: none; padding: 0px;
 }
 QFrame[tavRole="field"] QLabel { color: @inputLabel; background: transparent; border: none; }
+/* A drop-down list under the box rather than a menu over it: it keeps the number of rows it is
+   given and is as tall as its rows. */
+QComboBox { combobox-popup: 0; qproperty-maxVisibleItems: 12; }
+QComboBox QAbstractItemView { background: @surface; color: @onSurface; border: 1px solid @checkFrame;
+    selection-background-color: @indicator; selection-color: @onSurface; outline: none; padding: 4px; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 9px; border-radius: 5px; }
 QComboBox QLineEdit, QComboBox QLineEdit:focus {
     background: transparent; border: none; border-radius: 0px; padding: 0px;
 }
@@ -85,7 +91,7 @@ QToolButton[tavRole="segment"] { border: 1px solid @outline; border-radius: 7px;
 QToolButton[tavRole="segment"]:checked { background: @segmentOn; font-weight: 600; }
 QToolButton[tavRole="segment"]:disabled { color: @disabled; }
 QToolButton[tavRole="sectionButton"] { border-radius: 9px; padding: 6px; }
-QToolButton[tavRole="sectionButton"]:checked { background: #27313A; }
+QToolButton[tavRole="sectionButton"]:checked { background: @sectionOn; }
 QToolButton[tavRole="listEntry"] { text-align: left; border-radius: 0px; padding: 12px 14px; }
 QToolButton[tavRole="back"] { border-radius: 18px; padding: 7px; }
 QToolButton:focus { border: 2px solid @focus; padding: 3px; }
@@ -95,6 +101,12 @@ QToolButton[tavRole="listEntry"]:focus { border: 2px solid @focus; padding: 10px
 QToolButton[tavRole="back"]:focus { border: 2px solid @focus; padding: 5px; }
 QCheckBox, QRadioButton { border: 2px solid transparent; border-radius: 5px; padding: 1px; }
 QCheckBox:focus, QRadioButton:focus { border-color: @focus; }
+QCheckBox { spacing: 8px; }
+QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid @checkFrame; border-radius: 5px;
+    background: @inputFill; }
+QCheckBox::indicator:checked { background: @primary; border-color: @primary; image: url(@tick); }
+QCheckBox::indicator:disabled { border-color: @outline; }
+QCheckBox::indicator:checked:disabled { background: @outline; }
 QScrollArea:focus { border: 2px solid @focus; }
 
 QWidget[tavRole="notice"] { background: @snack; border-radius: 7px; }
@@ -128,14 +140,20 @@ QProgressBar::chunk { background: @primary; border-radius: 2px; }
         {"@inputBorder", inputBorder},
         {"@inputFocus", inputBorderFocused},
         {"@inputLabel", inputLabel},
-        {"@primaryHover", primary.lighter(dark ? 112 : 125)},
+        {"@primaryHover", primaryHover()},
         {"@primary", primary},
         {"@onPrimary", onPrimary},
         {"@hover", hover},
         {"@disabled", withAlpha(onSurface, 0.38)},
         {"@segmentOn", secondaryContainer()},
         {"@focus", focusRing()},
+        {"@brandSubtitle", brandSubtitle()},
+        {"@sectionOn", sectionSelected()},
+        {"@checkFrame", controlFrame()},
     };
+    // The tick takes the colour of a text on the primary colour; an image cannot be tinted here.
+    css.replace(QLatin1String("@tick"), dark ? QStringLiteral(":/assets/icons/tick_on_light.svg")
+                                             : QStringLiteral(":/assets/icons/tick_on_dark.svg"));
     // Longer tokens that share a prefix with shorter ones come first in the list.
     for (const auto &[token, color] : tokens)
         css.replace(QLatin1String(token), hex(color));

@@ -27,7 +27,11 @@ namespace tavolune {
 
 namespace {
 
-const QColor kHintColor = QColor::fromRgba(0xFFA8BDD1);
+// The hint stands on the drawing, in the colour of its other readings.
+QColor hintColor(const TavolTheme &theme)
+{
+    return (theme.dark ? TechnicalColors::dark() : TechnicalColors::light()).dimensionText;
+}
 
 // Paints the two pictures of a running transition over the drawing.
 class TransitionLayer final : public QWidget
@@ -155,7 +159,8 @@ QLayout *CompactDrawingArea::buildViewChips()
             m_state->setViewMode(TechnicalViewMode(id));
     });
     auto *location = new QLabel(this);
-    location->setPixmap(workspaceIcon(WorkspaceIcon::location, kHintColor, 20).pixmap(20, 20));
+    location->setPixmap(
+        workspaceIcon(WorkspaceIcon::location, hintColor(m_theme), 20).pixmap(20, 20));
     location->setToolTip(strings(QStringLiteral("plateCenterCoordinates")));
     location->setAccessibleName(location->toolTip());
     auto *topRow = new QHBoxLayout;
@@ -227,7 +232,7 @@ void CompactDrawingArea::buildDrawingBox()
                                  "Glisser pour tourner · Pincer pour zoomer"));
     setUiFont(m_hint, 10);
     m_hint->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(kHintColor.name()));
+        QStringLiteral("color: %1; background: transparent;").arg(hintColor(m_theme).name()));
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

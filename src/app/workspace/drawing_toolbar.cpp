@@ -200,9 +200,10 @@ QWidget *DrawingToolbar::buildAxisKeys()
     auto *axesRow = new QHBoxLayout(axes);
     axesRow->setContentsMargins(0, 0, 0, 0);
     axesRow->setSpacing(10);
-    for (auto [letter, color] :
-         {std::pair{"X", 0xFF5799D3u}, std::pair{"Y", 0xFFD56767u}, std::pair{"Z", 0xFF63A979u}}) {
-        auto *key = new AxisKey(QLatin1String(letter), QColor::fromRgba(color), axes);
+    const TechnicalColors drawing
+        = m_theme.dark ? TechnicalColors::dark() : TechnicalColors::light();
+    for (const char *letter : {"X", "Y", "Z"}) {
+        auto *key = new AxisKey(QLatin1String(letter), drawing.axis(QLatin1String(letter)), axes);
         key->setAccessibleName(QLatin1String(letter));
         axesRow->addWidget(key);
     }

@@ -100,7 +100,7 @@ QWidget *Inspector::buildEmptyPage()
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     setUiFont(m_empty, 14);
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
     column->addStretch();
     column->addWidget(m_empty);
     column->addStretch(2);
@@ -282,7 +282,7 @@ QLabel *Inspector::addValueRow(QVBoxLayout *column, const QString &label)
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 10, 0, 10);
     auto *name = new QLabel(label);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
     auto *value = new QLabel;
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setWordWrap(true);
@@ -361,7 +361,9 @@ void Inspector::refresh()
     m_title->setText(s.label);
     m_surface->setText(state.surfaceName(s.surface));
     m_surface->setStyleSheet(QStringLiteral("color: %1;")
-                                 .arg(QColor::fromRgba(state.surfaceColorFor(s.surface)).name()));
+                                 .arg(readableOn(QColor::fromRgba(state.surfaceColorFor(s.surface)),
+                                                 m_theme.pageBackground)
+                                          .name()));
 
     const bool otherSupport = s.id != m_shownId;
     for (int axis = 0; axis < 3; ++axis) {

@@ -34,7 +34,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     auto *title = new QLabel(strings(QStringLiteral("supports")), this);
     setUiFont(title, 18, QFont::DemiBold);
     setUiFont(m_count, 14);
-    m_count->setStyleSheet(QStringLiteral("color: #9AA4AE;"));
+    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
     titleRow->addWidget(title, 1);
     titleRow->addWidget(m_count);
     column->addLayout(titleRow);
@@ -65,7 +65,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_empty->setContentsMargins(0, 28, 0, 28);
     setUiFont(m_empty, 14);
-    m_empty->setStyleSheet(QStringLiteral("color: #9AA4AE;"));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
     column->addWidget(m_empty);
     if (form == Form::column)
         column->addStretch();

@@ -9,12 +9,6 @@
 
 namespace tavolune {
 
-namespace {
-
-const QColor kGrey = QColor::fromRgba(0xFF9AA4AE);
-
-} // namespace
-
 SupportRowDelegate::SupportRowDelegate(const TavolTheme &theme, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_theme(theme)
@@ -72,7 +66,8 @@ void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QPointF chevronAt(tile.right() - kMargin - chevronSide,
                             tile.center().y() - chevronSide / 2);
     painter->translate(chevronAt);
-    paintWorkspaceIcon(*painter, WorkspaceIcon::chevronRight, kGrey, chevronSide);
+    paintWorkspaceIcon(*painter, WorkspaceIcon::chevronRight, m_theme.mutedOnSurface(),
+                       chevronSide);
     painter->translate(-chevronAt);
 
     const qreal textLeft = badge.right() + 12;
@@ -87,7 +82,7 @@ void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         QRectF(textLeft, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
     painter->setFont(m_subtitleFont);
-    painter->setPen(kGrey);
+    painter->setPen(m_theme.mutedOnSurface());
     painter->drawText(
         QRectF(textLeft, top + labelMetrics.height() + 5, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,

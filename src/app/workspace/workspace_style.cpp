@@ -61,7 +61,7 @@ QToolButton[tavRole="titleAction"]::menu-indicator { image: none; width: 0px; }
 QPushButton:focus { border: 2px solid @focus; padding: 6px 15px; }
 QPushButton[tavRole="filled"]:focus { border: 2px solid @focusOnFab; }
 QPushButton[tavRole="text"]:focus { border: 2px solid @focus; }
-QPushButton[tavRole="dangerText"] { background: transparent; border: none; color: #E0AAA3; font-weight: 600;
+QPushButton[tavRole="dangerText"] { background: transparent; border: none; color: @danger; font-weight: 600;
     border-radius: 7px; padding: 7px 16px; }
 QPushButton[tavRole="dangerText"]:hover { background: @hover; }
 QPushButton[tavRole="dangerText"]:focus { border: 2px solid @focus; padding: 5px 14px; }
@@ -98,7 +98,8 @@ QFrame[tavRole="focusRing"] { border: 2px solid @focus; background: transparent;
         {"@surface", hex(theme.surface)},
         // A filled control sits on the page: its ring must stand out from the page, not the fill.
         {"@focusOnFab", hex(theme.onSurface)},
-        {"@focus", hex(theme.primary)},
+        {"@focus", hex(theme.focusRing())},
+        {"@danger", hex(theme.error)},
         {"@segmentOn", hex(theme.secondaryContainer())},
         {"@disabled", rgba(disabled)},
         {"@tonal", hex(theme.secondaryContainer())},

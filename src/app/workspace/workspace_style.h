@@ -18,9 +18,9 @@ QString workspaceStyleSheet(const TavolTheme &theme);
 QColor lowestSurfaceContainer(const TavolTheme &theme);
 
 // The grey of secondary texts in the workspace.
-inline QColor workspaceGrey()
+inline QColor workspaceGrey(const TavolTheme &theme)
 {
-    return QColor::fromRgba(0xFF9AA4AE);
+    return theme.mutedOnSurface();
 }
 
 // A button whose click (or accessible press) opens the menu below it. Unlike a tool button's own

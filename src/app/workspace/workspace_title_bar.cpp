@@ -82,7 +82,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     setUiFont(m_title, 18, QFont::DemiBold);
     m_subtitle->setObjectName(QStringLiteral("workspaceSubtitle"));
     setUiFont(m_subtitle, 11);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey().name()));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(theme).name()));
     // Both lines give way to the actions in a narrow window, ending in an ellipsis.
     for (QLabel *label : {m_title, m_subtitle}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

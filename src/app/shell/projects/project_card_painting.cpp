@@ -168,7 +168,7 @@ void ProjectGrid::paintCard(QPainter &painter, int index)
     const QFont subtitleFont = uiFont(12);
     const QFontMetrics subtitleMetrics(subtitleFont);
     painter.setFont(subtitleFont);
-    painter.setPen(QColor(0xFF9AA4AE));
+    painter.setPen(theme.mutedOnSurface());
     painter.drawText(
         QRect(left, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         subtitleMetrics.elidedText(projectSubtitle(project), Qt::ElideRight, textWidth));
