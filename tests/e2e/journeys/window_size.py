@@ -97,6 +97,9 @@ def run(app):
 
     chosen = (60, 50, 660, 500)
     with app.step('moved and resized by the user: the narrow shell shows'):
+        # Read before the move: on a loaded machine the new placement may be written before
+        # the narrow shell has shown.
+        before = app.setting('window_geometry')
         app._xdotool('windowsize', str(frame['id']), str(chosen[2]), str(chosen[3]))
         app._xdotool('windowmove', str(frame['id']), str(chosen[0]), str(chosen[1]))
         app.wait_for(lambda: _close(_frame(app)['rect'], chosen, 30), 10,
@@ -104,10 +107,19 @@ def run(app):
         placed = _frame(app)['rect']
         app.wait_for(lambda: not app.has('Reprendre la session'), 10,
                      'the narrow shell, without the resume button')
-        before = app.setting('window_geometry')
         # The placement is written once the moves stop.
         app.wait_for(lambda: app.setting('window_geometry') not in (None, before), 10,
                      'the placement in the settings')
+        # A write of the earlier step may land late: the last one holds still.
+        last = [None]
+
+        def holds_still():
+            now = app.setting('window_geometry')
+            same = now == last[0]
+            last[0] = now
+            return same
+
+        app.wait_for(lambda: (time.sleep(1.2), holds_still())[1], 15, 'the placement written')
         app.shot('window-chosen')
 
     with app.step('started again: the same size and place'):
