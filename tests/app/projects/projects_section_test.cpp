@@ -186,7 +186,7 @@ TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)
     QSignalSpy deleted(grid, &ProjectGrid::deleteRequested);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
-    EXPECT_EQ(grid->currentIndex(), 1);
+    EXPECT_EQ(grid->currentRow(), 1);
     QTest::keyClick(grid, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().first().value<Project>().id, state->projects().at(1).id);
@@ -268,7 +268,7 @@ TEST(ProjectsSectionTest, ClickOnACardWithoutRoomsOnlyTellsSo)
     ASSERT_TRUE(f.settle([&] { return section->grid()->cardCount() == 2; }));
     ProjectGrid *grid = section->grid();
     const int index = state->projects().at(0).id == QStringLiteral("empty") ? 0 : 1;
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(index).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cardRect(index).center());
     ASSERT_TRUE(f.settle([&] { return !f.app().noticeBar()->text().isEmpty(); }));
     EXPECT_EQ(f.app().noticeBar()->text(), f.app().strings()(QStringLiteral("noRoom")));
     EXPECT_EQ(f.app().pageStack()->depth(), 0);
