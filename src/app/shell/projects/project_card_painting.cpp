@@ -216,7 +216,8 @@ void ProjectCardDelegate::paint(QPainter *painterPointer, const QStyleOptionView
 
     painter.save();
     painter.setClipPath(outline);
-    const QRect previewArea(cardArea.topLeft(), QSize(cardArea.width(), ProjectGrid::kPreviewHeight));
+    const QRect previewArea(cardArea.topLeft(),
+                            QSize(cardArea.width(), ProjectGrid::kPreviewHeight));
     paintPreview(painter, project, previewArea);
     painter.fillRect(QRectF(card.left(), previewArea.bottom() + 1, card.width(), 1), theme.divider);
     if (hovered && m_hoveredPart == ProjectCardPart::card)

@@ -20,8 +20,8 @@ QRect projectCardPartRect(const QRect &card, ProjectCardPart part)
     if (part == ProjectCardPart::card)
         return card;
     constexpr int side = ProjectGrid::kButtonSide;
-    const int top = card.top() + ProjectGrid::kPreviewHeight + 1
-                    + (ProjectGrid::kInfoHeight - side) / 2;
+    const int top
+        = card.top() + ProjectGrid::kPreviewHeight + 1 + (ProjectGrid::kInfoHeight - side) / 2;
     const int right = card.right() - 10;
     const int x = part == ProjectCardPart::menu ? right - side : right - 2 * side - 2;
     return QRect(x, top, side, side);
@@ -120,10 +120,11 @@ ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
                 viewport()->update(cardRect(row));
         }
     };
-    connect(state, &ProjectListState::previewChanged, this, [this, updateCardOf](const QString &id) {
-        m_delegate->forgetPicture(id);
-        updateCardOf(id);
-    });
+    connect(state, &ProjectListState::previewChanged, this,
+            [this, updateCardOf](const QString &id) {
+                m_delegate->forgetPicture(id);
+                updateCardOf(id);
+            });
     connect(m_delegate, &ProjectCardDelegate::pictureReady, this, updateCardOf);
     onListChanged();
 }
@@ -166,8 +167,18 @@ QRect ProjectGrid::partRect(int row, Part part) const
 
 QRect ProjectGrid::visualRect(const QModelIndex &index) const
 {
-    // The card, not the layout's cell: the cell also holds the gap, which is no part of a card.
     return index.isValid() ? cardRect(index.row()) : QRect();
+}
+
+QModelIndex ProjectGrid::indexAt(const QPoint &point) const
+{
+    if (point.x() < 0 || point.y() < 0)
+        return QModelIndex();
+    const int columnCount = columns();
+    const int column
+        = std::min(point.x() / (cardRect(0).width() + kProjectGridGap), columnCount - 1);
+    const int row = point.y() / (kCardHeight + kProjectGridGap) * columnCount + column;
+    return row < cardCount() && cardRect(row).contains(point) ? m_model->index(row) : QModelIndex();
 }
 
 int ProjectGrid::heightForWidth(int width) const
@@ -189,7 +200,7 @@ void ProjectGrid::relayout()
 {
     // The view wraps a row whose next cell would reach its right edge: the cells are a little
     // narrower than the cards and gaps they hold, which cardRect places exactly.
-    const QSize cell(std::max(1, (width() - 4) / columns()), kCardHeight + kProjectGridGap);
+    const QSize cell(std::max(1, (width() - 1) / columns()), kCardHeight + kProjectGridGap);
     m_delegate->setCellSize(cell);
     setGridSize(cell);
     setFixedHeight(heightForWidth(width()));
@@ -417,8 +428,8 @@ void ProjectGrid::keyPressEvent(QKeyEvent *event)
 
 void ProjectGrid::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int row = event->reason() == QContextMenuEvent::Mouse ? hit(event->pos()).first
-                                                                 : currentRow();
+    const int row
+        = event->reason() == QContextMenuEvent::Mouse ? hit(event->pos()).first : currentRow();
     if (row >= 0) {
         setCurrentRow(row);
         showActionsMenu(row);

@@ -142,7 +142,10 @@ public:
     // The actions menu of a card, under its button; it deletes itself when closed.
     QMenu *showActionsMenu(int row);
 
+    // The cards, not the layout's cells: a cell also holds a gap, which is no part of a card, and
+    // the last column's cards may reach a pixel or two past their cells.
     QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
     // The shell's column is what scrolls: it brings the card into view.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     bool hasHeightForWidth() const override { return true; }

@@ -43,7 +43,8 @@ public:
     QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
-        QAccessibleInterface *list = m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
+        QAccessibleInterface *list
+            = m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
         return isCard() || !list ? list : list->child(m_row);
     }
     int childCount() const override { return isCard() ? 2 : 0; }
@@ -133,8 +134,9 @@ public:
     }
     QString localizedActionName(const QString &name) const override
     {
-        return name == kSaveAction && m_grid ? m_grid->saveText()
-                                             : QAccessibleActionInterface::localizedActionName(name);
+        return name == kSaveAction && m_grid
+                   ? m_grid->saveText()
+                   : QAccessibleActionInterface::localizedActionName(name);
     }
     QString localizedActionDescription(const QString &name) const override
     {
@@ -198,7 +200,8 @@ public:
             return nullptr;
         QAccessible::Id &id = m_cards[row];
         if (!id)
-            id = QAccessible::registerAccessibleInterface(new CardAccessible(grid(), row, Part::card));
+            id = QAccessible::registerAccessibleInterface(
+                new CardAccessible(grid(), row, Part::card));
         return QAccessible::accessibleInterface(id);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
