@@ -30,10 +30,19 @@ QRect projectCardPartRect(const QRect &card, ProjectCardPart part)
 ProjectListModel::ProjectListModel(ProjectListState *state, QObject *parent)
     : QAbstractListModel(parent)
     , m_state(state)
+    , m_rows(state->hasList() ? state->projects().size() : 0)
 {
-    // The state replaces its list whole: a read, a refresh, a deletion.
+    // The state replaces its list whole once read; while it reads again it keeps the last one,
+    // whose rows stay as they are.
     connect(state, &ProjectListState::listChanged, this, [this] {
+        if (m_state->listStatus() == ProjectListState::ListStatus::pending && m_state->hasList()
+            && m_rows == m_state->projects().size()) {
+            if (m_rows > 0)
+                emit dataChanged(index(0), index(int(m_rows) - 1));
+            return;
+        }
         beginResetModel();
+        m_rows = m_state->hasList() ? m_state->projects().size() : 0;
         endResetModel();
     });
 }
@@ -74,11 +83,11 @@ ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
 {
     installProjectGridAccessibility();
     setObjectName(QStringLiteral("projectGrid"));
-    setViewMode(QListView::IconMode);
-    setMovement(QListView::Static);
-    setResizeMode(QListView::Adjust);
-    setWrapping(true);
+    // The list mode's static layout wraps uniform cells in rows as the icon mode does, from two
+    // arrays instead of an item and a tree node per card.
     setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
     setSpacing(0);
     setSelectionMode(QAbstractItemView::SingleSelection);

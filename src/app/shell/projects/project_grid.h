@@ -48,6 +48,7 @@ public:
 
 private:
     ProjectListState *m_state;
+    qsizetype m_rows = 0;
 };
 
 // Paints a card: its preview, name, subtitle, tags and two buttons. A preview is drawn once, on a
