@@ -83,8 +83,8 @@ ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
 {
     installProjectGridAccessibility();
     setObjectName(QStringLiteral("projectGrid"));
-    // The list mode's static layout wraps uniform cells in rows as the icon mode does, from two
-    // arrays instead of an item and a tree node per card.
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
