@@ -1,6 +1,6 @@
 // Renders the project list, the new-project dialog and the waiting view into PNG files for a
-// look by eye: wide with one, two and three columns, narrow, both themes, a project without
-// rooms. Usage: tavolune_project_screens <output folder>
+// look by eye: wide with one, two and three columns, a focused and a hovered card, narrow, both
+// themes, a project without rooms. Usage: tavolune_project_screens <output folder>
 
 #include "app/project/project_creation_view.h"
 #include "app/project/project_editor.h"
@@ -92,6 +92,18 @@ void listScreens(const char *theme)
         QTest::qWait(300);
         save(f.window(),
              QStringLiteral("projects_wide_%1cols_%2").arg(columnsShown(f)).arg(suffix));
+    }
+    // The keyboard's card (the second) with its focus ring, the pointer over the first one's
+    // actions button.
+    if (auto *section = qobject_cast<ProjectsSection *>(f.app().shell()->currentSection())) {
+        ProjectGrid *grid = section->grid();
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::mouseMove(grid->viewport(), grid->partRect(0, ProjectGrid::Part::menu).center());
+        save(f.window(), QStringLiteral("projects_focus_hover_%1").arg(suffix));
+        QTest::mouseMove(grid->viewport(), grid->cardRect(0).center());
+        save(f.window(), QStringLiteral("projects_card_hover_%1").arg(suffix));
+        grid->clearFocus();
     }
     f.window().resize(560, 1000);
     save(f.window(), QStringLiteral("projects_narrow_%1").arg(suffix));

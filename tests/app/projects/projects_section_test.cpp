@@ -1,5 +1,6 @@
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/projects/project_card_text.h"
 #include "app/shell/projects/project_grid.h"
 #include "app/shell/projects/project_list_state.h"
 #include "app/shell/projects/projects_controller.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -152,6 +155,120 @@ TEST_F(GridTest, ColumnsAndCardWidthsFollowTheWidth)
     }
 }
 
+// The list view lays its items out by itself; its cells must put every card where cardRect says,
+// or clicks, painting and the accessibility interface would each see another card.
+TEST_F(GridTest, TheViewsLayoutAgreesWithTheCardsAndTheShellScrolls)
+{
+    addProjects(6, 0);
+    makeGrid(QSize(1300, 700));
+    for (const int columns : {1, 2, 3}) {
+        SCOPED_TRACE(columns);
+        scroll->resize(QSize(440 * columns, 700));
+        QTest::qWait(50); // the resize, then the view's own layout on the next turn of the loop
+        const int width = grid->width();
+        ASSERT_EQ(grid->columns(), columns) << width;
+        ASSERT_EQ(grid->cardCount(), 7);
+        for (int row = 0; row < grid->cardCount(); ++row) {
+            const QRect card = grid->cardRect(row);
+            for (const QPoint point : {card.center(), card.topLeft(), card.bottomRight()})
+                EXPECT_EQ(grid->indexAt(point).row(), row) << point.x() << "," << point.y();
+            // The view paints the cards its own layout puts under the region to paint.
+            for (const QPoint point : {card.center(), card.topLeft(), card.bottomLeft()})
+                EXPECT_EQ(grid->QListView::indexAt(point).row(), row)
+                    << point.x() << "," << point.y();
+            // The gap right of and below a card belongs to no card.
+            EXPECT_FALSE(grid->indexAt(card.topRight() + QPoint(8, 0)).isValid());
+            EXPECT_FALSE(grid->indexAt(card.bottomLeft() + QPoint(0, 8)).isValid());
+        }
+        // Every row is shown: the view itself never scrolls, the shell's column does.
+        EXPECT_EQ(grid->height(), grid->heightForWidth(width));
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+        // A wheel turned over the cards is left to the shell's column (a real one travels up to
+        // it; one sent here does not, so its refusal is what tells).
+        const QPoint at = grid->cardRect(0).center();
+        QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+        EXPECT_FALSE(wheel.isAccepted());
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    }
+}
+
+// Arrows move through the cards in reading order and stop at the ends, 3 cards a row here.
+TEST_F(GridTest, ArrowKeysMoveAsTheCardsRead)
+{
+    addProjects(6, 0);
+    makeGrid(QSize(1300, 700));
+    ASSERT_EQ(grid->columns(), 3);
+    ASSERT_EQ(grid->cardCount(), 7);
+    const struct
+    {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {
+        {2, Qt::Key_Right, 3}, {3, Qt::Key_Left, 2}, {0, Qt::Key_Left, 0}, {6, Qt::Key_Right, 6},
+        {1, Qt::Key_Up, 0},    {4, Qt::Key_Up, 1},   {4, Qt::Key_Down, 6}, {5, Qt::Key_Down, 6},
+        {4, Qt::Key_Home, 0},  {1, Qt::Key_End, 6},
+    };
+    grid->setFocus();
+    for (const auto &c : cases) {
+        grid->setCurrentIndex(grid->projectModel()->index(c.from));
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(grid->currentRow(), c.to)
+            << c.from << " " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
+// A click acts where it was pressed and released: the card opens, its buttons save or show the
+// actions; pressed on one part and released on another, it does nothing.
+TEST_F(GridTest, ClicksActOnThePartPressedAndReleased)
+{
+    addProjects(2, 0);
+    makeGrid(QSize(1300, 700));
+    QSignalSpy opened(grid, &ProjectGrid::openRequested);
+    QSignalSpy saved(grid, &ProjectGrid::saveRequested);
+    using Part = ProjectGrid::Part;
+    const struct
+    {
+        const char *name;
+        Part press;
+        Part release;
+        int opened, saved;
+        bool menu;
+    } cases[] = {
+        {"card", Part::card, Part::card, 1, 0, false},
+        {"save", Part::save, Part::save, 0, 1, false},
+        {"menu", Part::menu, Part::menu, 0, 0, true},
+        {"cardThenSave", Part::card, Part::save, 0, 0, false},
+        {"saveThenCard", Part::save, Part::card, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        saved.clear();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
+                          grid->partRect(1, c.press).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
+                            grid->partRect(1, c.release).center());
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(opened.size(), c.opened);
+        EXPECT_EQ(saved.size(), c.saved);
+        if (c.opened + c.saved > 0) {
+            const QSignalSpy &spy = c.opened ? opened : saved;
+            EXPECT_EQ(spy.first().first().value<Project>().id, state->projects().at(1).id);
+        }
+        auto *menu = grid->findChild<QMenu *>(QStringLiteral("projectActionsMenu"));
+        EXPECT_EQ(menu != nullptr, c.menu);
+        delete menu;
+        grid->setCurrentIndex(grid->projectModel()->index(0));
+    }
+    // Between the cards, a click reaches none.
+    const QPoint gap(grid->cardRect(0).right() + 8, grid->cardRect(0).center().y());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gap);
+    EXPECT_EQ(opened.size(), 0);
+}
+
 TEST_F(GridTest, OnlyCardsOnOrNearTheScreenReadAndDrawTheirPreviews)
 {
     addProjects(60, 1);
@@ -186,7 +303,7 @@ TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)
     QSignalSpy deleted(grid, &ProjectGrid::deleteRequested);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
-    EXPECT_EQ(grid->currentIndex(), 1);
+    EXPECT_EQ(grid->currentRow(), 1);
     QTest::keyClick(grid, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().first().value<Project>().id, state->projects().at(1).id);
@@ -210,6 +327,17 @@ TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)
     QAccessibleInterface *card = list->child(0);
     EXPECT_EQ(card->text(QAccessible::Name), state->projects().at(0).name);
     EXPECT_EQ(card->parent(), list);
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+    // The view's current card is the interface's focused one, and its place on screen is its own.
+    EXPECT_EQ(list->focusChild(), list->child(1));
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_FALSE(card->state().focused);
+    EXPECT_EQ(list->childAt(card->rect().center().x(), card->rect().center().y()), card);
+    EXPECT_EQ(card->rect().size(), grid->cardRect(0).size());
+    for (int row = 0; row < list->childCount(); ++row) {
+        EXPECT_EQ(list->child(row)->text(QAccessible::Description),
+                  projectSubtitle(state->projects().at(row)));
+    }
     ASSERT_NE(card->actionInterface(), nullptr);
     card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(opened.size(), 2);
@@ -268,7 +396,7 @@ TEST(ProjectsSectionTest, ClickOnACardWithoutRoomsOnlyTellsSo)
     ASSERT_TRUE(f.settle([&] { return section->grid()->cardCount() == 2; }));
     ProjectGrid *grid = section->grid();
     const int index = state->projects().at(0).id == QStringLiteral("empty") ? 0 : 1;
-    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cardRect(index).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cardRect(index).center());
     ASSERT_TRUE(f.settle([&] { return !f.app().noticeBar()->text().isEmpty(); }));
     EXPECT_EQ(f.app().noticeBar()->text(), f.app().strings()(QStringLiteral("noRoom")));
     EXPECT_EQ(f.app().pageStack()->depth(), 0);

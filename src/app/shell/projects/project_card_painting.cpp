@@ -9,10 +9,13 @@
 
 #include "async/async.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
+#include <QToolTip>
 
 #include <numbers>
 
@@ -59,11 +62,69 @@ void paintPendingIndicator(QPainter &painter, QPointF centre, const QColor &colo
 
 } // namespace
 
-void ProjectGrid::startPreviewRender(const Project &project,
-                                     const ProjectListState::Preview &preview, QSize size)
+ProjectCardDelegate::ProjectCardDelegate(ProjectListState *state, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_state(state)
+{}
+
+void ProjectCardDelegate::setLook(const ProjectCardLook &look)
 {
+    m_look = look;
+    forgetPictures();
+}
+
+void ProjectCardDelegate::setHover(int row, ProjectCardPart part)
+{
+    m_hoveredRow = row;
+    m_hoveredPart = part;
+}
+
+QSize ProjectCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return m_cell;
+}
+
+void ProjectCardDelegate::forgetPictures()
+{
+    m_images.clear();
+    m_rendering.clear();
+    ++m_generation;
+}
+
+void ProjectCardDelegate::forgetPicture(const QString &projectId)
+{
+    m_images.remove(projectId);
+    m_rendering.remove(projectId);
+}
+
+bool ProjectCardDelegate::takePending()
+{
+    return std::exchange(m_anyPending, false);
+}
+
+bool ProjectCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                    const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    for (ProjectCardPart part : {ProjectCardPart::save, ProjectCardPart::menu}) {
+        const QRect button = projectCardPartRect(option.rect, part);
+        if (button.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(),
+                               part == ProjectCardPart::save ? projectSaveText(m_look.strings)
+                                                             : projectActionsText(m_look.strings),
+                               view->viewport(), button);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
+}
+
+void ProjectCardDelegate::startPreviewRender(const Project &project, QSize size, qreal ratio) const
+{
+    const ProjectListState::Preview &preview = *m_state->cachedPreview(project.id);
     m_rendering.insert(project.id);
-    const qreal ratio = devicePixelRatioF();
     const TechnicalColors colors
         = m_look.theme.dark ? TechnicalColors::dark() : TechnicalColors::light();
     // The painter is built here, from copies: the pool thread shares nothing with the screen.
@@ -81,27 +142,26 @@ void ProjectGrid::startPreviewRender(const Project &project,
         }
         return image;
     });
-    const quint64 generation = m_pictureGeneration;
+    const quint64 generation = m_generation;
     const QString id = project.id;
+    auto *self = const_cast<ProjectCardDelegate *>(this);
     onResultReady(
-        picture, this,
-        [this, generation, id](const QImage &image) {
-            if (generation != m_pictureGeneration)
+        picture, self,
+        [self, generation, id](const QImage &image) {
+            if (generation != self->m_generation)
                 return;
-            m_rendering.remove(id);
-            m_images.insert(id, image);
-            for (int i = 0; i < cardCount(); ++i) {
-                if (m_state->projects().at(i).id == id)
-                    update(cardRect(i));
-            }
+            self->m_rendering.remove(id);
+            self->m_images.insert(id, image);
+            emit self->pictureReady(id);
         },
-        [this, generation, id](const std::exception_ptr &) {
-            if (generation == m_pictureGeneration)
-                m_rendering.remove(id);
+        [self, generation, id](const std::exception_ptr &) {
+            if (generation == self->m_generation)
+                self->m_rendering.remove(id);
         });
 }
 
-void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const QRect &area)
+void ProjectCardDelegate::paintPreview(QPainter &painter, const Project &project,
+                                       const QRect &area) const
 {
     if (m_state->listStatus() != ProjectListState::ListStatus::ready) {
         // The cards of the last read, while the list is read again: their previews wait for it.
@@ -129,31 +189,43 @@ void ProjectGrid::paintPreview(QPainter &painter, const Project &project, const 
     // Drawn once, away from the interface thread; the indicator turns meanwhile.
     m_anyPending = true;
     paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
-    if (!m_rendering.contains(project.id))
-        startPreviewRender(project, preview, area.size());
+    if (!m_rendering.contains(project.id)) {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        startPreviewRender(project, area.size(), ratio);
+    }
 }
 
-void ProjectGrid::paintCard(QPainter &painter, int index)
+void ProjectCardDelegate::paint(QPainter *painterPointer, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
 {
-    const Project &project = m_state->projects().at(index);
+    const auto *model = static_cast<const ProjectListModel *>(index.model());
+    const Project *found = model->projectAt(index.row());
+    if (!found)
+        return;
+    const Project &project = *found;
+    QPainter &painter = *painterPointer;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const TavolTheme &theme = m_look.theme;
-    const QRectF card = QRectF(cardRect(index)).adjusted(0.35, 0.35, -0.35, -0.35);
+    const bool hovered = index.row() == m_hoveredRow;
+    const QRect cardArea = option.rect;
+    const QRectF card = QRectF(cardArea).adjusted(0.35, 0.35, -0.35, -0.35);
     QPainterPath outline;
     outline.addRoundedRect(card, 10, 10);
     painter.fillPath(outline, theme.surface);
 
     painter.save();
     painter.setClipPath(outline);
-    const QRect previewArea(cardRect(index).topLeft(),
-                            QSize(cardRect(index).width(), kPreviewHeight));
+    const QRect previewArea(cardArea.topLeft(),
+                            QSize(cardArea.width(), ProjectGrid::kPreviewHeight));
     paintPreview(painter, project, previewArea);
     painter.fillRect(QRectF(card.left(), previewArea.bottom() + 1, card.width(), 1), theme.divider);
-    if (index == m_hovered && m_hoveredPart == Part::card)
+    if (hovered && m_hoveredPart == ProjectCardPart::card)
         painter.fillPath(outline, withAlpha(theme.onSurface, 0.04));
     painter.restore();
 
     // Name, subtitle and tags, left of the two buttons.
-    const QRect save = partRect(index, Part::save);
+    const QRect save = projectCardPartRect(cardArea, ProjectCardPart::save);
     const int left = int(card.left()) + kPadding;
     const int textWidth = save.left() - 8 - left;
     int y = previewArea.bottom() + 1 + 13;
@@ -190,24 +262,26 @@ void ProjectGrid::paintCard(QPainter &painter, int index)
         x = int(box.right()) + 6;
     }
 
-    for (Part part : {Part::save, Part::menu}) {
-        const QRect button = partRect(index, part);
-        if (index == m_hovered && m_hoveredPart == part) {
+    for (ProjectCardPart part : {ProjectCardPart::save, ProjectCardPart::menu}) {
+        const QRect button = projectCardPartRect(cardArea, part);
+        if (hovered && m_hoveredPart == part) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withAlpha(theme.onSurface, 0.08));
             painter.drawRoundedRect(button, 7, 7);
         }
-        paintProjectIcon(painter, part == Part::save ? ProjectIcon::save : ProjectIcon::more,
+        paintProjectIcon(painter,
+                         part == ProjectCardPart::save ? ProjectIcon::save : ProjectIcon::more,
                          QRectF(button).adjusted(8, 8, -8, -8), theme.onSurface);
     }
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(theme.outline, 0.7));
     painter.drawPath(outline);
-    if (index == m_current && hasFocus()) {
+    if (option.state & QStyle::State_HasFocus) {
         painter.setPen(QPen(theme.primary, 2));
         painter.drawRoundedRect(card.adjusted(-2, -2, 2, 2), 12, 12);
     }
+    painter.restore();
 }
 
 } // namespace tavolune

@@ -24,6 +24,16 @@ QString projectRevisionTag(const Project &project, const Strings &strings)
     return strings(QStringLiteral("revisionShort")) + QLatin1Char(' ') + project.revision;
 }
 
+QString projectSaveText(const Strings &strings)
+{
+    return strings.pick("Save on this computer", "Enregistrer sur cet ordinateur");
+}
+
+QString projectActionsText(const Strings &strings)
+{
+    return strings.pick("Project actions", "Actions du projet");
+}
+
 int projectGridColumns(int availableWidth)
 {
     if (availableWidth >= 1180)

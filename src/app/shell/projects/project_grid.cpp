@@ -7,68 +7,151 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 
 namespace tavolune {
 
 void installProjectGridAccessibility(); // project_grid_accessible.cpp
 
-ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
-    : QWidget(parent)
+QRect projectCardPartRect(const QRect &card, ProjectCardPart part)
+{
+    if (part == ProjectCardPart::card)
+        return card;
+    constexpr int side = ProjectGrid::kButtonSide;
+    const int top
+        = card.top() + ProjectGrid::kPreviewHeight + 1 + (ProjectGrid::kInfoHeight - side) / 2;
+    const int right = card.right() - 10;
+    const int x = part == ProjectCardPart::menu ? right - side : right - 2 * side - 2;
+    return QRect(x, top, side, side);
+}
+
+ProjectListModel::ProjectListModel(ProjectListState *state, QObject *parent)
+    : QAbstractListModel(parent)
     , m_state(state)
+    , m_rows(state->hasList() ? state->projects().size() : 0)
+{
+    // The state replaces its list whole once read; while it reads again it keeps the last one,
+    // whose rows stay as they are.
+    connect(state, &ProjectListState::listChanged, this, [this] {
+        if (m_state->listStatus() == ProjectListState::ListStatus::pending && m_state->hasList()
+            && m_rows == m_state->projects().size()) {
+            if (m_rows > 0)
+                emit dataChanged(index(0), index(int(m_rows) - 1));
+            return;
+        }
+        beginResetModel();
+        m_rows = m_state->hasList() ? m_state->projects().size() : 0;
+        endResetModel();
+    });
+}
+
+int ProjectListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_state->hasList() ? 0 : int(m_state->projects().size());
+}
+
+const Project *ProjectListModel::projectAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return &m_state->projects().at(row);
+}
+
+QVariant ProjectListModel::data(const QModelIndex &index, int role) const
+{
+    const Project *project = projectAt(index.row());
+    if (!project)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return project->name;
+    case Qt::AccessibleDescriptionRole:
+        return projectSubtitle(*project);
+    default:
+        return {};
+    }
+}
+
+ProjectGrid::ProjectGrid(ProjectListState *state, QWidget *parent)
+    : QListView(parent)
+    , m_state(state)
+    , m_model(new ProjectListModel(state, this))
+    , m_delegate(new ProjectCardDelegate(state, this))
     , m_spinner(new QTimer(this))
 {
     installProjectGridAccessibility();
     setObjectName(QStringLiteral("projectGrid"));
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFrameShape(QFrame::NoFrame);
+    // The shell's column scrolls: every row is shown at its full height.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    // The cards are the surface: the section's page shows between them.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+
     m_spinner->setInterval(40);
     connect(m_spinner, &QTimer::timeout, this, [this] {
         if (m_anyPending)
-            update();
+            viewport()->update();
         else
             m_spinner->stop();
     });
-    connect(state, &ProjectListState::listChanged, this, &ProjectGrid::onListChanged);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keptRow = currentRow(); // the place in the list, kept across the read
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ProjectGrid::onListChanged);
     connect(state, &ProjectListState::previewsCleared, this, [this] {
-        forgetPictures();
-        update();
+        m_delegate->forgetPictures();
+        viewport()->update();
     });
-    connect(state, &ProjectListState::previewChanged, this, [this](const QString &id) {
-        m_images.remove(id);
-        m_rendering.remove(id);
-        for (int i = 0; i < cardCount(); ++i) {
-            if (m_state->projects().at(i).id == id)
-                update(cardRect(i));
+    const auto updateCardOf = [this](const QString &id) {
+        for (int row = 0; row < cardCount(); ++row) {
+            if (projectAt(row)->id == id)
+                viewport()->update(cardRect(row));
         }
-    });
+    };
+    connect(state, &ProjectListState::previewChanged, this,
+            [this, updateCardOf](const QString &id) {
+                m_delegate->forgetPicture(id);
+                updateCardOf(id);
+            });
+    connect(m_delegate, &ProjectCardDelegate::pictureReady, this, updateCardOf);
     onListChanged();
 }
 
 void ProjectGrid::setLook(const Look &look)
 {
-    m_look = look;
-    forgetPictures();
-    update();
+    m_delegate->setLook(look);
+    viewport()->update();
 }
 
-int ProjectGrid::cardCount() const
+QString ProjectGrid::saveText() const
 {
-    return m_state->hasList() ? int(m_state->projects().size()) : 0;
+    return projectSaveText(m_delegate->look().strings);
 }
 
-const Project *ProjectGrid::projectAt(int index) const
+QString ProjectGrid::actionsText() const
 {
-    if (index < 0 || index >= cardCount())
-        return nullptr;
-    return &m_state->projects().at(index);
+    return projectActionsText(m_delegate->look().strings);
 }
 
 int ProjectGrid::columns() const
@@ -76,25 +159,35 @@ int ProjectGrid::columns() const
     return projectGridColumns(width());
 }
 
-QRect ProjectGrid::cardRect(int index) const
+QRect ProjectGrid::cardRect(int row) const
 {
     const int columnCount = columns();
     const int cardWidth = (width() - (columnCount - 1) * kProjectGridGap) / columnCount;
-    const int row = index / columnCount;
-    const int column = index % columnCount;
-    return QRect(column * (cardWidth + kProjectGridGap), row * (kCardHeight + kProjectGridGap),
+    const int line = row / columnCount;
+    const int column = row % columnCount;
+    return QRect(column * (cardWidth + kProjectGridGap), line * (kCardHeight + kProjectGridGap),
                  cardWidth, kCardHeight);
 }
 
-QRect ProjectGrid::partRect(int index, Part part) const
+QRect ProjectGrid::partRect(int row, Part part) const
 {
-    const QRect card = cardRect(index);
-    if (part == Part::card)
-        return card;
-    const int top = card.top() + kPreviewHeight + 1 + (kInfoHeight - kButtonSide) / 2;
-    const int right = card.right() - 10;
-    const int x = part == Part::menu ? right - kButtonSide : right - 2 * kButtonSide - 2;
-    return QRect(x, top, kButtonSide, kButtonSide);
+    return projectCardPartRect(cardRect(row), part);
+}
+
+QRect ProjectGrid::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() ? cardRect(index.row()) : QRect();
+}
+
+QModelIndex ProjectGrid::indexAt(const QPoint &point) const
+{
+    if (point.x() < 0 || point.y() < 0)
+        return QModelIndex();
+    const int columnCount = columns();
+    const int column
+        = std::min(point.x() / (cardRect(0).width() + kProjectGridGap), columnCount - 1);
+    const int row = point.y() / (kCardHeight + kProjectGridGap) * columnCount + column;
+    return row < cardCount() && cardRect(row).contains(point) ? m_model->index(row) : QModelIndex();
 }
 
 int ProjectGrid::heightForWidth(int width) const
@@ -102,7 +195,8 @@ int ProjectGrid::heightForWidth(int width) const
     const int count = cardCount();
     if (count == 0)
         return 0;
-    const int rows = (count + projectGridColumns(width) - 1) / projectGridColumns(width);
+    const int columnCount = projectGridColumns(width);
+    const int rows = (count + columnCount - 1) / columnCount;
     return rows * kCardHeight + (rows - 1) * kProjectGridGap;
 }
 
@@ -111,26 +205,41 @@ QSize ProjectGrid::sizeHint() const
     return QSize(640, heightForWidth(qMax(width(), 1)));
 }
 
-void ProjectGrid::updateHeight()
+void ProjectGrid::relayout()
 {
+    // The view wraps a row whose next cell would reach its right edge: the cells are a little
+    // narrower than the cards and gaps they hold, which cardRect places exactly.
+    const QSize cell(std::max(1, (width() - 1) / columns()), kCardHeight + kProjectGridGap);
+    m_delegate->setCellSize(cell);
+    setGridSize(cell);
     setFixedHeight(heightForWidth(width()));
 }
 
-void ProjectGrid::forgetPictures()
+void ProjectGrid::updateGeometries()
 {
-    m_images.clear();
-    m_rendering.clear();
-    ++m_pictureGeneration;
+    QListView::updateGeometries();
+    // The last row's cell holds a gap below the card that the view's height leaves out; the view
+    // itself never scrolls.
+    verticalScrollBar()->setRange(0, 0);
+    horizontalScrollBar()->setRange(0, 0);
 }
 
 void ProjectGrid::onListChanged()
 {
-    forgetPictures();
-    m_current = qBound(0, m_current, qMax(0, cardCount() - 1));
-    m_hovered = -1;
-    updateHeight();
+    m_pressed = {-1, Part::card};
+    setHover(-1, Part::card);
+    m_delegate->forgetPictures();
+    relayout();
     updateGeometry();
-    update();
+    if (cardCount() > 0) {
+        // The current card stays where it was, without scrolling the shell to it.
+        const bool autoScrolling = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(m_model->index(qBound(0, m_keptRow, cardCount() - 1)),
+                                          QItemSelectionModel::ClearAndSelect);
+        setAutoScroll(autoScrolling);
+    }
+    viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
@@ -139,42 +248,28 @@ void ProjectGrid::onListChanged()
 
 void ProjectGrid::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
     // Previews are drawn at the card's size: a new width means new pictures.
     if (event->size().width() != event->oldSize().width())
-        forgetPictures();
-    updateHeight();
-}
-
-QString ProjectGrid::saveTooltip() const
-{
-    return m_look.strings.english() ? QStringLiteral("Save on this computer")
-                                    : QStringLiteral("Enregistrer sur cet ordinateur");
-}
-
-QString ProjectGrid::actionsTooltip() const
-{
-    return m_look.strings.english() ? QStringLiteral("Project actions")
-                                    : QStringLiteral("Actions du projet");
+        m_delegate->forgetPictures();
+    QListView::resizeEvent(event);
+    relayout();
 }
 
 std::pair<int, ProjectGrid::Part> ProjectGrid::hit(QPoint point) const
 {
-    for (int i = 0; i < cardCount(); ++i) {
-        if (!cardRect(i).contains(point))
-            continue;
-        for (Part part : {Part::save, Part::menu}) {
-            if (partRect(i, part).contains(point))
-                return {i, part};
-        }
-        return {i, Part::card};
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return {-1, Part::card};
+    for (Part part : {Part::save, Part::menu}) {
+        if (partRect(index.row(), part).contains(point))
+            return {index.row(), part};
     }
-    return {-1, Part::card};
+    return {index.row(), Part::card};
 }
 
-void ProjectGrid::activate(int index, Part part)
+void ProjectGrid::activate(int row, Part part)
 {
-    const Project *project = projectAt(index);
+    const Project *project = projectAt(row);
     if (!project)
         return;
     const Project chosen = *project; // the list may be re-read while the signal runs
@@ -186,53 +281,53 @@ void ProjectGrid::activate(int index, Part part)
         emit saveRequested(chosen);
         break;
     case Part::menu:
-        showActionsMenu(index);
+        showActionsMenu(row);
         break;
     }
 }
 
-QMenu *ProjectGrid::showActionsMenu(int index)
+QMenu *ProjectGrid::showActionsMenu(int row)
 {
-    const Project *project = projectAt(index);
+    const Project *project = projectAt(row);
     if (!project)
         return nullptr;
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("projectActionsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setTitle(actionsTooltip());
-    menu->setAccessibleName(actionsTooltip());
-    QAction *remove = menu->addAction(m_look.strings(QStringLiteral("delete")));
+    menu->setTitle(actionsText());
+    menu->setAccessibleName(actionsText());
+    QAction *remove = menu->addAction(m_delegate->look().strings(QStringLiteral("delete")));
     remove->setObjectName(QStringLiteral("deleteProjectAction"));
     connect(remove, &QAction::triggered, this,
             [this, chosen = *project] { emit deleteRequested(chosen); });
-    menu->popup(mapToGlobal(partRect(index, Part::menu).bottomLeft()));
+    menu->popup(viewport()->mapToGlobal(partRect(row, Part::menu).bottomLeft()));
     return menu;
 }
 
-void ProjectGrid::setCurrentIndex(int index)
+void ProjectGrid::setCurrentRow(int row)
 {
-    if (cardCount() == 0)
-        return;
-    index = qBound(0, index, cardCount() - 1);
-    if (index == m_current)
-        return;
-    update(cardRect(m_current).adjusted(-4, -4, 4, 4));
-    m_current = index;
-    update(cardRect(m_current).adjusted(-4, -4, 4, 4));
-    revealCurrent();
-    if (QAccessible::isActive() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(m_current);
-        QAccessible::updateAccessibility(&event);
+    if (cardCount() > 0)
+        setCurrentIndex(m_model->index(qBound(0, row, cardCount() - 1)));
+}
+
+void ProjectGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    // The focus ring is drawn just outside the card.
+    for (const QModelIndex &index : {previous, current}) {
+        if (index.isValid())
+            viewport()->update(cardRect(index.row()).adjusted(-4, -4, 4, 4));
     }
 }
 
-void ProjectGrid::revealCurrent()
+void ProjectGrid::scrollTo(const QModelIndex &index, ScrollHint)
 {
+    if (!index.isValid())
+        return;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            const QRect card = cardRect(m_current);
-            const QPoint centre = mapTo(scroll->widget(), card.center());
+            const QRect card = cardRect(index.row());
+            const QPoint centre = viewport()->mapTo(scroll->widget(), card.center());
             scroll->ensureVisible(centre.x(), centre.y(), card.width() / 2 + 8,
                                   card.height() / 2 + 8);
             return;
@@ -240,139 +335,121 @@ void ProjectGrid::revealCurrent()
     }
 }
 
+void ProjectGrid::setHover(int row, Part part)
+{
+    if (row == m_hovered && part == m_hoveredPart)
+        return;
+    if (m_hovered >= 0)
+        viewport()->update(cardRect(m_hovered));
+    m_hovered = row;
+    m_hoveredPart = part;
+    m_delegate->setHover(row, part);
+    if (row >= 0)
+        viewport()->update(cardRect(row));
+    viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void ProjectGrid::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = hit(event->position().toPoint());
-    if (m_pressed.first >= 0)
-        setCurrentIndex(m_pressed.first);
+    QListView::mousePressEvent(event); // the card under the pointer becomes the current one
+    if (event->button() == Qt::LeftButton)
+        m_pressed = hit(event->position().toPoint());
 }
 
 void ProjectGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
         return;
-    }
     const auto released = hit(event->position().toPoint());
-    const auto pressed = m_pressed;
-    m_pressed = {-1, Part::card};
+    const auto pressed = std::exchange(m_pressed, {-1, Part::card});
     if (released.first >= 0 && released == pressed)
         activate(released.first, released.second);
 }
 
+void ProjectGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click is a click: it does what the first one did.
+    mousePressEvent(event);
+}
+
 void ProjectGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    const auto [index, part] = hit(event->position().toPoint());
-    if (index != m_hovered || part != m_hoveredPart) {
-        if (m_hovered >= 0)
-            update(cardRect(m_hovered));
-        m_hovered = index;
-        m_hoveredPart = part;
-        if (index >= 0)
-            update(cardRect(index));
-        setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
+    // The view's own handling would drag the current card along under a held button.
+    const auto [row, part] = hit(event->position().toPoint());
+    setHover(row, part);
 }
 
-void ProjectGrid::leaveEvent(QEvent *event)
+bool ProjectGrid::viewportEvent(QEvent *event)
 {
-    if (m_hovered >= 0)
-        update(cardRect(m_hovered));
-    m_hovered = -1;
-    QWidget::leaveEvent(event);
-}
-
-bool ProjectGrid::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const auto [index, part] = hit(help->pos());
-        if (index >= 0 && part != Part::card) {
-            QToolTip::showText(help->globalPos(),
-                               part == Part::save ? saveTooltip() : actionsTooltip(), this,
-                               partRect(index, part));
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
-    }
-    return QWidget::event(event);
+    if (event->type() == QEvent::Leave)
+        setHover(-1, Part::card);
+    return QListView::viewportEvent(event);
 }
 
 void ProjectGrid::keyPressEvent(QKeyEvent *event)
 {
-    const int columnCount = columns();
+    const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Left:
-        setCurrentIndex(m_current - 1);
+        setCurrentRow(row - 1);
         return;
     case Qt::Key_Right:
-        setCurrentIndex(m_current + 1);
+        setCurrentRow(row + 1);
         return;
     case Qt::Key_Up:
-        setCurrentIndex(m_current - columnCount);
+        setCurrentRow(row - columns());
         return;
     case Qt::Key_Down:
-        setCurrentIndex(m_current + columnCount);
+        setCurrentRow(row + columns());
         return;
     case Qt::Key_Home:
-        setCurrentIndex(0);
+        setCurrentRow(0);
         return;
     case Qt::Key_End:
-        setCurrentIndex(cardCount() - 1);
+        setCurrentRow(cardCount() - 1);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        activate(m_current, Part::card);
+        activate(row, Part::card);
         return;
     case Qt::Key_Delete:
-        if (const Project *project = projectAt(m_current))
+        if (const Project *project = projectAt(row))
             emit deleteRequested(*project);
         return;
     case Qt::Key_Menu:
-        showActionsMenu(m_current);
+        showActionsMenu(row);
         return;
     default:
         break;
     }
     if (event->matches(QKeySequence::Save)) {
-        activate(m_current, Part::save);
+        activate(row, Part::save);
         return;
     }
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        showActionsMenu(m_current);
+        showActionsMenu(row);
         return;
     }
-    QWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void ProjectGrid::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int index
-        = event->reason() == QContextMenuEvent::Mouse ? hit(event->pos()).first : m_current;
-    if (index >= 0) {
-        setCurrentIndex(index);
-        showActionsMenu(index);
+    const int row
+        = event->reason() == QContextMenuEvent::Mouse ? hit(event->pos()).first : currentRow();
+    if (row >= 0) {
+        setCurrentRow(row);
+        showActionsMenu(row);
     }
 }
 
 void ProjectGrid::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
-    update(cardRect(m_current).adjusted(-4, -4, 4, 4));
+    QListView::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason)
-        revealCurrent();
-}
-
-void ProjectGrid::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update(cardRect(m_current).adjusted(-4, -4, 4, 4));
+        scrollTo(currentIndex());
 }
 
 void ProjectGrid::requestNearbyPreviews()
@@ -381,25 +458,25 @@ void ProjectGrid::requestNearbyPreviews()
         return;
     // The cards on screen and one screenful around them: their previews are read ahead so that
     // scrolling finds them ready.
-    const QRect seen = visibleRegion().boundingRect();
+    const QRect seen = viewport()->visibleRegion().boundingRect();
     if (seen.isEmpty())
         return;
     const QRect near = seen.adjusted(0, -seen.height(), 0, seen.height());
-    for (int i = 0; i < cardCount(); ++i) {
-        if (cardRect(i).intersects(near))
-            m_state->projectPreview(m_state->projects().at(i));
+    for (int row = 0; row < cardCount(); ++row) {
+        if (cardRect(row).intersects(near))
+            m_state->projectPreview(*projectAt(row));
     }
 }
 
 bool ProjectGrid::visiblePreviewsReady() const
 {
-    const QRect seen = visibleRegion().boundingRect();
-    for (int i = 0; i < cardCount(); ++i) {
-        if (!cardRect(i).intersects(seen))
+    const QRect seen = viewport()->visibleRegion().boundingRect();
+    for (int row = 0; row < cardCount(); ++row) {
+        if (!cardRect(row).intersects(seen))
             continue;
-        const Project &project = m_state->projects().at(i);
+        const Project &project = *projectAt(row);
         const ProjectListState::Preview *preview = m_state->cachedPreview(project.id);
-        if (!preview || preview->pending || (preview->room && !m_images.contains(project.id)))
+        if (!preview || preview->pending || (preview->room && !m_delegate->hasPicture(project.id)))
             return false;
     }
     return true;
@@ -407,13 +484,9 @@ bool ProjectGrid::visiblePreviewsReady() const
 
 void ProjectGrid::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    m_anyPending = false;
-    for (int i = 0; i < cardCount(); ++i) {
-        if (cardRect(i).adjusted(-4, -4, 4, 4).intersects(event->rect()))
-            paintCard(painter, i);
-    }
+    m_delegate->takePending();
+    QListView::paintEvent(event);
+    m_anyPending = m_delegate->takePending();
     // Reading ahead waits until the cards on screen are done: the store answers one request
     // at a time, and the cards the user sees come first.
     if (!m_anyPending)

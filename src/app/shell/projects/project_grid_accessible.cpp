@@ -1,8 +1,8 @@
-// The project cards as the accessibility interface sees them: a list whose items are the cards,
-// named by their project, each with its save and actions buttons. Pressing a card opens the
-// project, as a click does.
+// The project cards as the accessibility interface sees them: the grid's list, whose items are
+// the cards, named and described by the model, each with its save and actions buttons. The view
+// already tells the interface which card is current and when the list changes; what it cannot
+// give is what a card does, which lives here: pressing a card opens it as a click does.
 
-#include "app/shell/projects/project_card_text.h"
 #include "app/shell/projects/project_grid.h"
 
 #include <QAccessible>
@@ -13,57 +13,51 @@ namespace tavolune {
 
 namespace {
 
+using Part = ProjectGrid::Part;
 const QString kSaveAction = QStringLiteral("save");
 
-class CardPartAccessible final
+// A card (a list item) or one of its two buttons, found by row: the model's rows are the cards.
+class CardAccessible final
     : public QAccessibleInterface
     , public QAccessibleActionInterface
 {
 public:
-    CardPartAccessible(ProjectGrid *grid, int index, ProjectGrid::Part part)
+    CardAccessible(ProjectGrid *grid, int row, Part part)
         : m_grid(grid)
-        , m_index(index)
+        , m_row(row)
         , m_part(part)
     {}
-
-    ~CardPartAccessible() override
+    ~CardAccessible() override
     {
-        for (QAccessible::Id id : std::as_const(m_buttons))
-            QAccessible::deleteAccessibleInterface(id);
+        for (QAccessible::Id id : m_buttons) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
     }
 
-    bool isValid() const override { return m_grid && m_grid->projectAt(m_index); }
+    int row() const { return m_row; }
+    bool isCard() const { return m_part == Part::card; }
+
+    bool isValid() const override { return m_grid && m_grid->projectAt(m_row); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface *button = child(i);
-            if (button->rect().contains(x, y))
-                return button;
-        }
-        return nullptr;
-    }
     QAccessibleInterface *parent() const override
     {
-        if (!m_grid)
-            return nullptr;
-        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_grid);
-        return m_part == ProjectGrid::Part::card ? list : list->child(m_index);
+        QAccessibleInterface *list
+            = m_grid ? QAccessible::queryAccessibleInterface(m_grid) : nullptr;
+        return isCard() || !list ? list : list->child(m_row);
     }
+    int childCount() const override { return isCard() ? 2 : 0; }
     QAccessibleInterface *child(int index) const override
     {
-        if (m_part != ProjectGrid::Part::card || index < 0 || index >= childCount())
+        if (index < 0 || index >= childCount())
             return nullptr;
-        const auto part = index == 0 ? ProjectGrid::Part::save : ProjectGrid::Part::menu;
-        if (!m_buttons.contains(index)) {
-            m_buttons.insert(index, QAccessible::registerAccessibleInterface(
-                                        new CardPartAccessible(m_grid, m_index, part)));
+        if (!m_buttons[index]) {
+            m_buttons[index] = QAccessible::registerAccessibleInterface(
+                new CardAccessible(m_grid, m_row, index == 0 ? Part::save : Part::menu));
         }
-        return QAccessible::accessibleInterface(m_buttons.value(index));
+        return QAccessible::accessibleInterface(m_buttons[index]);
     }
-    int childCount() const override { return m_part == ProjectGrid::Part::card ? 2 : 0; }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         for (int i = 0; i < childCount(); ++i) {
@@ -72,57 +66,58 @@ public:
         }
         return -1;
     }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        }
+        return nullptr;
+    }
 
     QString text(QAccessible::Text t) const override
     {
-        const Project *project = m_grid ? m_grid->projectAt(m_index) : nullptr;
-        if (!project)
+        if (!isValid())
             return QString();
-        switch (m_part) {
-        case ProjectGrid::Part::card:
-            if (t == QAccessible::Name)
-                return project->name;
-            if (t == QAccessible::Description)
-                return projectSubtitle(*project);
-            return QString();
-        case ProjectGrid::Part::save:
-            return t == QAccessible::Name ? m_grid->saveTooltip() : QString();
-        case ProjectGrid::Part::menu:
-            return t == QAccessible::Name ? m_grid->actionsTooltip() : QString();
-        }
+        if (!isCard() && t == QAccessible::Name)
+            return m_part == Part::save ? m_grid->saveText() : m_grid->actionsText();
+        const QModelIndex index = m_grid->projectModel()->index(m_row);
+        if (isCard() && t == QAccessible::Name)
+            return index.data(Qt::DisplayRole).toString();
+        if (isCard() && t == QAccessible::Description)
+            return index.data(Qt::AccessibleDescriptionRole).toString();
         return QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
-
     QRect rect() const override
     {
         if (!isValid())
             return QRect();
-        const QRect local = m_grid->partRect(m_index, m_part);
-        return QRect(m_grid->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = m_grid->partRect(m_row, m_part);
+        return QRect(m_grid->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override
     {
-        return m_part == ProjectGrid::Part::card ? QAccessible::ListItem : QAccessible::Button;
+        return isCard() ? QAccessible::ListItem : QAccessible::Button;
     }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
+        s.invalid = !isValid();
+        if (s.invalid)
             return s;
-        }
-        s.focusable = m_part == ProjectGrid::Part::card;
-        s.focused = s.focusable && m_grid->hasFocus() && m_grid->currentIndex() == m_index;
-        s.selectable = s.focusable;
-        s.selected = s.focusable && m_grid->currentIndex() == m_index;
-        s.invisible
-            = m_grid->visibleRegion().intersected(m_grid->partRect(m_index, m_part)).isEmpty();
+        const bool current = isCard() && m_grid->currentRow() == m_row;
+        s.focusable = s.selectable = isCard();
+        s.selected = current;
+        s.focused = current && m_grid->hasFocus();
+        s.hasPopup = m_part == Part::menu;
+        s.invisible = m_grid->viewport()
+                          ->visibleRegion()
+                          .intersected(m_grid->partRect(m_row, m_part))
+                          .isEmpty();
         s.offscreen = s.invisible;
-        s.hasPopup = m_part == ProjectGrid::Part::menu;
         return s;
     }
-
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface
@@ -132,21 +127,16 @@ public:
 
     QStringList actionNames() const override
     {
-        switch (m_part) {
-        case ProjectGrid::Part::card:
+        if (isCard())
             return {pressAction(), showMenuAction(), kSaveAction, setFocusAction()};
-        case ProjectGrid::Part::save:
-            return {pressAction()};
-        case ProjectGrid::Part::menu:
-            return {pressAction(), showMenuAction()};
-        }
-        return {};
+        return m_part == Part::menu ? QStringList{pressAction(), showMenuAction()}
+                                    : QStringList{pressAction()};
     }
     QString localizedActionName(const QString &name) const override
     {
-        if (name == kSaveAction && m_grid)
-            return m_grid->saveTooltip();
-        return QAccessibleActionInterface::localizedActionName(name);
+        return name == kSaveAction && m_grid
+                   ? m_grid->saveText()
+                   : QAccessibleActionInterface::localizedActionName(name);
     }
     QString localizedActionDescription(const QString &name) const override
     {
@@ -156,27 +146,20 @@ public:
     {
         if (!isValid())
             return;
-        QPointer<ProjectGrid> grid = m_grid;
-        if (name == setFocusAction()) {
-            grid->setFocus(Qt::OtherFocusReason);
-            grid->setCurrentIndex(m_index);
-            return;
+        if (name == setFocusAction() && isCard()) {
+            m_grid->setFocus(Qt::OtherFocusReason);
+            m_grid->setCurrentIndex(m_grid->projectModel()->index(m_row));
+        } else if (name == kSaveAction && isCard()) {
+            m_grid->activate(m_row, Part::save);
+        } else if (name == showMenuAction() && m_part != Part::save) {
+            m_grid->activate(m_row, Part::menu);
+        } else if (name == pressAction()) {
+            m_grid->activate(m_row, m_part);
         }
-        if (m_part == ProjectGrid::Part::card) {
-            if (name == pressAction())
-                grid->activate(m_index, ProjectGrid::Part::card);
-            else if (name == showMenuAction())
-                grid->activate(m_index, ProjectGrid::Part::menu);
-            else if (name == kSaveAction)
-                grid->activate(m_index, ProjectGrid::Part::save);
-            return;
-        }
-        if (name == pressAction() || name == showMenuAction())
-            grid->activate(m_index, m_part);
     }
     QStringList keyBindingsForAction(const QString &name) const override
     {
-        if (m_part != ProjectGrid::Part::card)
+        if (!isCard())
             return {};
         if (name == pressAction())
             return {QStringLiteral("Return")};
@@ -189,18 +172,19 @@ public:
 
 private:
     QPointer<ProjectGrid> m_grid;
-    int m_index;
-    ProjectGrid::Part m_part;
-    mutable QHash<int, QAccessible::Id> m_buttons;
+    int m_row;
+    Part m_part;
+    mutable QAccessible::Id m_buttons[2] = {0, 0};
 };
 
+// Qt's own list interface for a view gives its cells no actions: this one keeps its role and
+// name and hands out the cards above, found by the view's index under a point and current index.
 class ProjectGridAccessible final : public QAccessibleWidget
 {
 public:
     explicit ProjectGridAccessible(ProjectGrid *grid)
         : QAccessibleWidget(grid, QAccessible::List)
     {}
-
     ~ProjectGridAccessible() override
     {
         for (QAccessible::Id id : std::as_const(m_cards))
@@ -210,36 +194,29 @@ public:
     ProjectGrid *grid() const { return static_cast<ProjectGrid *>(widget()); }
 
     int childCount() const override { return grid()->cardCount(); }
-    QAccessibleInterface *child(int index) const override
+    QAccessibleInterface *child(int row) const override
     {
-        if (index < 0 || index >= childCount())
+        if (row < 0 || row >= childCount())
             return nullptr;
-        if (!m_cards.contains(index)) {
-            m_cards.insert(index, QAccessible::registerAccessibleInterface(new CardPartAccessible(
-                                      grid(), index, ProjectGrid::Part::card)));
-        }
-        return QAccessible::accessibleInterface(m_cards.value(index));
+        QAccessible::Id &id = m_cards[row];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(
+                new CardAccessible(grid(), row, Part::card));
+        return QAccessible::accessibleInterface(id);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
+        const auto *card = dynamic_cast<const CardAccessible *>(child);
+        return card && card->isCard() && card->isValid() ? card->row() : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QPoint local = grid()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < childCount(); ++i) {
-            if (grid()->cardRect(i).contains(local))
-                return child(i);
-        }
-        return nullptr;
+        const QModelIndex index = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
     }
     QAccessibleInterface *focusChild() const override
     {
-        return grid()->hasFocus() ? child(grid()->currentIndex()) : nullptr;
+        return grid()->hasFocus() ? child(grid()->currentRow()) : nullptr;
     }
 
 private:
