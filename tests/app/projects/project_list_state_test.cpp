@@ -282,7 +282,12 @@ TEST_F(ProjectListStateTest, ResumeReopensTheRememberedRoomOrSaysThereIsNone)
         host.notices.clear();
         host.workspaces.clear();
         state->resumeLastWorkspace();
-        QTest::qWait(100);
+        // The answer comes after a chain of store reads: wait for it, however loaded the machine;
+        // where nothing is to happen, long enough for the whole chain.
+        if (c.notice || c.opens)
+            QTRY_VERIFY_WITH_TIMEOUT(!host.notices.isEmpty() || !host.workspaces.isEmpty(), 10000);
+        else
+            QTest::qWait(1000);
         EXPECT_EQ(host.notices, c.notice ? QStringList{kNothingToResume} : QStringList{});
         ASSERT_EQ(host.workspaces.size(), c.opens ? 1 : 0);
         if (c.opens) {

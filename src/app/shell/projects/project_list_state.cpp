@@ -6,15 +6,13 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/record_id.h"
+#include "core/settings_keys.h"
 
 #include <QLoggingCategory>
 
 namespace tavolune {
 
 namespace {
-
-const QString kLastProjectKey = QStringLiteral("last_project_id");
-const QString kLastRoomKey = QStringLiteral("last_room_id");
 
 void logFailure(const char *what, const std::exception_ptr &error)
 {
@@ -262,10 +260,10 @@ void ProjectListState::resumeLastWorkspace()
         notice(QString::fromUtf8("Aucune session précédente à reprendre."));
     };
     onResultReady(
-        store->setting(kLastProjectKey), this,
+        store->setting(settingKeys::lastProjectId.key()), this,
         [=, this](const std::optional<QString> &projectId) {
             onResultReady(
-                store->setting(kLastRoomKey), this,
+                store->setting(settingKeys::lastRoomId.key()), this,
                 [=, this](const std::optional<QString> &roomId) {
                     if (!projectId) {
                         nothingToResume();
