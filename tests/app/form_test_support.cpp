@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 namespace tavolune::testing {
@@ -52,6 +55,25 @@ void expectFieldsNamedByTheirLabels(const QWidget *root)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(QAccessible::Name), label);
         EXPECT_EQ(edit->role(), QAccessible::EditableText);
+    }
+}
+
+void expectPlatformDialogActions(const QPushButton *confirm, const QPushButton *cancel)
+{
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    const auto *box = qobject_cast<const QDialogButtonBox *>(confirm->parentWidget());
+    ASSERT_NE(box, nullptr) << "the buttons are laid out by hand";
+    EXPECT_EQ(cancel->parentWidget(), box);
+    EXPECT_EQ(box->buttonRole(const_cast<QPushButton *>(confirm)), QDialogButtonBox::AcceptRole);
+    EXPECT_EQ(box->buttonRole(const_cast<QPushButton *>(cancel)), QDialogButtonBox::RejectRole);
+    EXPECT_TRUE(confirm->isDefault());
+    const auto layout = QDialogButtonBox::ButtonLayout(
+        box->style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, box));
+    const bool confirmFirst
+        = layout == QDialogButtonBox::WinLayout || layout == QDialogButtonBox::KdeLayout;
+    if (box->isVisible()) {
+        EXPECT_EQ(confirm->x() < cancel->x(), confirmFirst);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 
+class QPushButton;
 class QWidget;
 
 namespace tavolune::testing {
@@ -19,5 +20,9 @@ bool shownInViewport(const QWidget *widget);
 // Every floating-label field under root gives its editor its label as accessible name, for
 // screen readers and automation drivers alike.
 void expectFieldsNamedByTheirLabels(const QWidget *root);
+
+// A dialog's confirm and cancel buttons sit in one button box with their roles, confirm the
+// default, in the order the platform's own dialogs use.
+void expectPlatformDialogActions(const QPushButton *confirm, const QPushButton *cancel);
 
 } // namespace tavolune::testing

@@ -8,6 +8,7 @@
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/form_test_support.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -185,10 +186,18 @@ TEST_F(LibrarySectionTest, DeletingAsksFirst)
             return dialog && dialog->isVisible();
         }));
         QPointer<QDialog> answered = dialog;
-        if (confirm)
-            dialog->accept();
-        else
-            dialog->reject();
+        const Strings &strings = fixture->app().strings();
+        QPushButton *remove = nullptr;
+        QPushButton *cancel = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == strings(QStringLiteral("delete")))
+                remove = button;
+            else if (button->text() == strings(QStringLiteral("cancel")))
+                cancel = button;
+        }
+        expectPlatformDialogActions(remove, cancel);
+        ASSERT_TRUE(remove && cancel);
+        QTest::mouseClick(confirm ? remove : cancel, Qt::LeftButton);
         ASSERT_TRUE(fixture->settle([&] { return answered.isNull(); }));
         // A delete, had one been sent, runs on the store's one worker before this reading.
         const int stored = int(await(fixture->app().state().store()->supportTemplates()).size());

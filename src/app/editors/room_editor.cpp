@@ -1,5 +1,6 @@
 #include "app/editors/room_editor.h"
 
+#include "app/editors/readable_length.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/form_refusal.h"
@@ -25,9 +26,9 @@ RoomEditorState::RoomEditorState(Project project, Room room, QList<SupportPlacem
                                  MeasureUnit unit)
     : projectName(project.name)
     , roomName(room.name)
-    , length(formatForEditing(unit, room.lengthMm))
-    , width(formatForEditing(unit, room.widthMm))
-    , height(formatForEditing(unit, room.heightMm))
+    , length(readableLength(unit, room.lengthMm))
+    , width(readableLength(unit, room.widthMm))
+    , height(readableLength(unit, room.heightMm))
     , originCorner(room.originCorner)
     , swapXY(room.swapXY)
     , m_project(std::move(project))
@@ -36,13 +37,23 @@ RoomEditorState::RoomEditorState(Project project, Room room, QList<SupportPlacem
     , m_unit(unit)
 {}
 
+std::optional<double> RoomEditorState::side(const QString &text, double storedMm) const
+{
+    // The field shows the stored side rounded for reading; left as shown, it keeps the side
+    // exactly, so that it neither drifts nor counts as a resize (which clears the undo history).
+    const QString typed = text.trimmed();
+    if (typed == readableLength(m_unit, storedMm))
+        return storedMm;
+    return parseToMillimeters(m_unit, typed);
+}
+
 std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
 {
     const QString project = projectName.trimmed();
     const QString name = roomName.trimmed();
-    const std::optional<double> l = parseToMillimeters(m_unit, length.trimmed());
-    const std::optional<double> w = parseToMillimeters(m_unit, width.trimmed());
-    const std::optional<double> h = parseToMillimeters(m_unit, height.trimmed());
+    const std::optional<double> l = side(length, m_room.lengthMm);
+    const std::optional<double> w = side(width, m_room.widthMm);
+    const std::optional<double> h = side(height, m_room.heightMm);
     const auto big = [](const std::optional<double> &mm) {
         return mm && std::isfinite(*mm) && *mm >= kSmallestSideMm;
     };
@@ -148,15 +159,12 @@ RoomEditorDialog::RoomEditorDialog(const Project &project, const Room &room,
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_cancel = buttons->addButton(s(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
-    setStyleRole(m_cancel, "text");
-    m_save = buttons->addButton(s(QStringLiteral("save")), QDialogButtonBox::AcceptRole);
-    setStyleRole(m_save, "filled");
-    m_save->setDefault(true);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogActions actions
+        = addDialogActions(this, s(QStringLiteral("save")), s(QStringLiteral("cancel")));
+    m_save = actions.confirm;
+    m_cancel = actions.cancel;
     connect(m_save, &QPushButton::clicked, this, &RoomEditorDialog::save);
-    outer->addWidget(buttons);
+    outer->addWidget(actions.box);
     resize(520, 640);
 }
 

@@ -40,6 +40,7 @@ public:
 
     enum Field { projectNameField, roomNameField, lengthField, widthField, heightField };
 
+    // The sides show at most four decimals; one left as shown keeps its stored length.
     QString projectName, roomName, length, width, height;
     OriginCorner originCorner;
     bool swapXY;
@@ -52,6 +53,9 @@ public:
     std::optional<RoomEdit> trySave(const Strings &strings);
 
 private:
+    // The millimetres a side's field stands for.
+    std::optional<double> side(const QString &text, double storedMm) const;
+
     Project m_project;
     Room m_room;
     QList<SupportPlacement> m_supports;

@@ -11,6 +11,7 @@
 #include "technical_view/template_painter.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -370,16 +371,16 @@ void SupportEditorDialog::buildSaddleBlock(QVBoxLayout *column)
     saddle->setSpacing(12);
     saddle->addWidget(
         heading(QStringLiteral("Support de tuyauterie · ") + symbol(m_form->inputs().unit), block));
-    // Made before the two saddle fields, so Tab reaches the route order first although it sits
-    // at the end of their row.
-    QWidget *routeOrder
-        = textField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), block);
-    routeOrder->setFixedWidth(kRouteOrderWidth);
+    // Made in the row's reading order, which is the order Tab follows: the route order, at the
+    // end of the row, comes after the two saddle fields.
     QWidget *saddleRow = fieldRow(
         block,
         {textField(SupportEditorForm::SaddleHeight, QStringLiteral("Hauteur du berceau"), block),
          textField(SupportEditorForm::PipeDiameter, QStringLiteral("Diamètre extérieur du tube"),
                    block)});
+    QWidget *routeOrder
+        = textField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), block);
+    routeOrder->setFixedWidth(kRouteOrderWidth);
     static_cast<QHBoxLayout *>(saddleRow->layout())->addWidget(routeOrder, 0);
     saddle->addWidget(saddleRow);
     column->addWidget(m_saddleBlock);
@@ -418,20 +419,14 @@ void SupportEditorDialog::buildMessages(QVBoxLayout *column)
 
 void SupportEditorDialog::buildActions(QVBoxLayout *outer)
 {
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(24, 10, 24, 18);
-    actions->addStretch();
-    m_cancel = new QPushButton(m_strings(QStringLiteral("cancel")), this);
-    setStyleRole(m_cancel, "text");
+    const DialogActions actions = addDialogActions(this, m_strings(QStringLiteral("save")),
+                                                   m_strings(QStringLiteral("cancel")));
+    actions.box->setContentsMargins(24, 10, 24, 18);
+    m_save = actions.confirm;
+    m_cancel = actions.cancel;
     m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(m_strings(QStringLiteral("save")), this);
-    setStyleRole(m_save, "filled");
-    m_save->setDefault(true);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &SupportEditorDialog::submit);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    outer->addLayout(actions);
+    outer->addWidget(actions.box);
 }
 
 // Taller than the screen, the form scrolls; otherwise the dialog fits it.

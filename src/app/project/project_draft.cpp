@@ -18,17 +18,6 @@ std::optional<double> roomSide(const QString &text, MeasureUnit unit)
 
 } // namespace
 
-QString readableLength(MeasureUnit unit, double mm)
-{
-    QString text = QString::number(mm / millimetersPerUnit(unit), 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    // A tiny negative value rounds to "-0".
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
-
 QString dimensionForDraft(MeasureUnit unit, const ShownDimension &shown, const QString &current)
 {
     return current.trimmed() == shown.text ? formatForEditing(unit, shown.mm) : current;

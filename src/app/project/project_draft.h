@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editors/readable_length.h"
 #include "core/enums.h"
 
 #include <QList>
@@ -43,10 +44,6 @@ struct ProjectDraftFields
     OriginCorner originCorner = OriginCorner::bottomLeft;
     bool swapXY = false;
 };
-
-// A length as a person reads it in the dialog: at most four decimals, trailing zeros dropped
-// (8000 mm in inches reads 314.9606, not 314.9606299213).
-QString readableLength(MeasureUnit unit, double mm);
 
 // A dimension the dialog filled in for the user: the text it shows and the exact length behind it.
 struct ShownDimension

@@ -1,7 +1,11 @@
 #include "app/widgets/dialogs.h"
 
+#include "app/widgets/ui_fonts.h"
+
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 namespace tavolune {
@@ -47,6 +51,20 @@ QFuture<int> openDialog(QDialog *dialog)
 {
     return askDialog(
         dialog, [](int result) { return result; }, int(QDialog::Rejected));
+}
+
+DialogActions addDialogActions(QDialog *dialog, const QString &confirmText,
+                               const QString &cancelText)
+{
+    DialogActions actions;
+    actions.box = new QDialogButtonBox(dialog);
+    actions.cancel = actions.box->addButton(cancelText, QDialogButtonBox::RejectRole);
+    setStyleRole(actions.cancel, "text");
+    actions.confirm = actions.box->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    setStyleRole(actions.confirm, "filled");
+    actions.confirm->setDefault(true);
+    QObject::connect(actions.box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return actions;
 }
 
 } // namespace tavolune

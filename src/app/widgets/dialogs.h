@@ -9,6 +9,8 @@
 #include <utility>
 
 class QDialog;
+class QDialogButtonBox;
+class QPushButton;
 class QWidget;
 
 namespace tavolune {
@@ -32,5 +34,20 @@ QFuture<T> askDialog(Dialog *dialog, Map map, T whenGone)
 
 // The same, answering the result code (QDialog::Accepted or Rejected).
 QFuture<int> openDialog(QDialog *dialog);
+
+// A dialog's confirm and cancel buttons, in the platform's order (the button box places them by
+// role), so that every dialog of the program puts them where the desktop's own dialogs do.
+struct DialogActions
+{
+    QDialogButtonBox *box = nullptr;
+    QPushButton *confirm = nullptr;
+    QPushButton *cancel = nullptr;
+};
+
+// Makes the row for the dialog: confirm is the default button and styled as the filled one;
+// cancel, like Escape, rejects the dialog. What confirm does (check, then accept) is the
+// caller's, connected to its clicked signal. The caller places the box in its layout.
+DialogActions addDialogActions(QDialog *dialog, const QString &confirmText,
+                               const QString &cancelText);
 
 } // namespace tavolune

@@ -8,7 +8,7 @@
 #include "core/errors.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -36,20 +36,12 @@ void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacemen
     label->setObjectName(QStringLiteral("deleteSupportLabel"));
     label->setWordWrap(true);
     column->addWidget(label);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(strings(QStringLiteral("cancel")), dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    setStyleRole(cancel, "text");
-    auto *remove = new QPushButton(strings(QStringLiteral("delete")), dialog);
-    remove->setObjectName(QStringLiteral("confirmDeleteButton"));
-    setStyleRole(remove, "filled");
-    remove->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    column->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
+    const DialogActions actions = addDialogActions(dialog, strings(QStringLiteral("delete")),
+                                                   strings(QStringLiteral("cancel")));
+    actions.cancel->setObjectName(QStringLiteral("cancelButton"));
+    actions.confirm->setObjectName(QStringLiteral("confirmDeleteButton"));
+    column->addWidget(actions.box);
+    QObject::connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
 
     const QPointer<WorkspaceState> target(state);
     onResultReady(

@@ -2,6 +2,7 @@
 #include "app/widgets/floating_label_field.h"
 #include "core/database/local_store.h"
 #include "core/demo_records.h"
+#include "core/measure_unit.h"
 #include "tests/app/form_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -129,6 +130,68 @@ TEST(RoomEditorState, TheCeilingFollowsAndOnlyASizeChangeCountsAsResizing)
     }
 }
 
+// The sides read with at most four decimals in every unit, while a side left as shown keeps its
+// stored length exactly: no drift, and no resize (which would clear the undo history).
+TEST(RoomEditorState, SidesReadRoundedAndAreKeptExactWhenLeftAsShown)
+{
+    Room room = demo::room();
+    room.lengthMm = 8000;
+    room.widthMm = 6000.123456;
+    room.heightMm = 3500;
+    const struct
+    {
+        MeasureUnit unit;
+        const char *length, *width, *height;
+    } cases[] = {
+        {MeasureUnit::mm, "8000", "6000.1235", "3500"},
+        {MeasureUnit::cm, "800", "600.0123", "350"},
+        {MeasureUnit::m, "8", "6.0001", "3.5"},
+        {MeasureUnit::inch, "314.9606", "236.2253", "137.7953"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(symbol(c.unit).toStdString());
+        RoomEditorState state(demo::project(), room, roomSupports(), c.unit);
+        EXPECT_EQ(state.length, QLatin1String(c.length));
+        EXPECT_EQ(state.width, QLatin1String(c.width));
+        EXPECT_EQ(state.height, QLatin1String(c.height));
+
+        std::optional<RoomEdit> untouched = state.trySave(french());
+        ASSERT_TRUE(untouched);
+        EXPECT_FALSE(untouched->dimensionsChanged);
+        EXPECT_EQ(untouched->room.lengthMm, room.lengthMm);
+        EXPECT_EQ(untouched->room.widthMm, room.widthMm);
+        EXPECT_EQ(untouched->room.heightMm, room.heightMm);
+
+        // A typed side is read as typed, the rounded text included; the others stay exact.
+        state.width = QStringLiteral(" ") + QLatin1String(c.width) + QStringLiteral(" ");
+        ASSERT_TRUE(state.trySave(french()));
+        EXPECT_EQ(state.trySave(french())->room.widthMm, room.widthMm) << "spaces around";
+        state.width = QLatin1String(c.width) + QStringLiteral("1");
+        const std::optional<RoomEdit> typed = state.trySave(french());
+        ASSERT_TRUE(typed);
+        EXPECT_TRUE(typed->dimensionsChanged);
+        EXPECT_EQ(typed->room.widthMm, *parseToMillimeters(c.unit, state.width));
+        EXPECT_EQ(typed->room.lengthMm, room.lengthMm);
+        EXPECT_EQ(typed->room.heightMm, room.heightMm);
+    }
+
+    // The dialog's fields show the same texts, and Return on them changes nothing.
+    QWidget host;
+    Strings::attach(&host, french());
+    host.show();
+    auto answer
+        = RoomEditorDialog::ask(&host, demo::project(), room, roomSupports(), MeasureUnit::inch);
+    auto *dialog = host.findChild<RoomEditorDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->lengthField()->text(), QStringLiteral("314.9606"));
+    EXPECT_EQ(dialog->widthField()->text(), QStringLiteral("236.2253"));
+    QTest::keyClick(dialog->widthField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }));
+    ASSERT_TRUE(answer.result().has_value());
+    EXPECT_FALSE(answer.result()->dimensionsChanged);
+    EXPECT_EQ(answer.result()->room.widthMm, room.widthMm);
+}
+
 // The transaction itself is the store's (tests/core/store_operations_test.cpp): here, that the
 // editor's answer reaches it whole.
 TEST(RoomEditorStore, TheEditReachesTheStore)
@@ -178,6 +241,7 @@ TEST(RoomEditorDialog, ARefusalKeepsTheDialogOpenAndCancelAnswersNothing)
                                         MeasureUnit::mm);
     auto *dialog = host.findChild<RoomEditorDialog *>();
     ASSERT_NE(dialog, nullptr);
+    expectPlatformDialogActions(dialog->saveButton(), dialog->cancelButton());
     dialog->heightField()->lineEdit()->setText(QStringLiteral("2500"));
     dialog->saveButton()->click();
     EXPECT_TRUE(dialog->isVisible());

@@ -1,5 +1,6 @@
 #include "technical_view/template_painter.h"
 #include "tests/app/editors/support_editor_fixture.h"
+#include "tests/app/form_test_support.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -278,8 +279,9 @@ TEST(SupportEditorKeyboard, EveryControlIsNamedAndReachableByTab)
     EXPECT_FALSE(d->field(F::SpacingX)->isVisible());
 }
 
-// Tab runs down the form as it reads, section by section, whatever the mode shows; the route
-// order, made before the two saddle fields it sits beside, comes first in its row.
+// Tab runs down the form as it reads, section by section and along each row, whatever the mode
+// shows: the route order, at the end of the saddle fields' row, comes after them; the buttons come
+// in the order the platform places them.
 TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
 {
     const QStringList start{QStringLiteral("Support number / reference"),
@@ -290,8 +292,7 @@ TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
     const QStringList plate{QStringLiteral("Length"), QStringLiteral("Width"),
                             QStringLiteral("Thickness"), QStringLiteral("Number of holes"),
                             QStringLiteral("Hole diameter")};
-    const QStringList end{QStringLiteral("Comment (optional)"), QStringLiteral("Cancel"),
-                          QStringLiteral("Save")};
+    const QStringList end{QStringLiteral("Comment (optional)")};
     SupportEditorInputs editing = newSupportInputs();
     editing.support = storedSupport();
     struct Case
@@ -313,8 +314,8 @@ TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
          },
          start.mid(0, 3) + QStringList{QStringLiteral("Berceau DN100"), QStringLiteral("Floor")}
              + position
-             + QStringList{QStringLiteral("Ordre tracé"), QStringLiteral("Hauteur du berceau"),
-                           utf8("Diamètre extérieur du tube")}
+             + QStringList{QStringLiteral("Hauteur du berceau"), utf8("Diamètre extérieur du tube"),
+                           utf8("Ordre tracé")}
              + end},
         {"edited vertical pair", editing, [](SupportEditorDialog &) {},
          QStringList{QStringLiteral("Support number / reference"), utf8("East wall · X = 8000")}
@@ -329,16 +330,23 @@ TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
         c.prepare(*d);
         QApplication::setActiveWindow(d.dialog.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+        tavolune::testing::expectPlatformDialogActions(d->saveButton(), d->cancelButton());
+        // The buttons as they stand from left to right.
+        QList<QPushButton *> buttons{d->cancelButton(), d->saveButton()};
+        std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        const QStringList order = c.order + QStringList{buttons[0]->text(), buttons[1]->text()};
         d->field(F::Label)->setFocus();
         QStringList visited;
-        for (int i = 0; i <= c.order.size(); ++i) {
+        for (int i = 0; i <= order.size(); ++i) {
             QWidget *focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);
             visited.append(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name));
             QTest::keyClick(focused, Qt::Key_Tab);
         }
         // One more Tab comes back round to the first field.
-        EXPECT_EQ(visited, c.order + QStringList{c.order.first()});
+        EXPECT_EQ(visited, order + QStringList{order.first()});
     }
 }
 

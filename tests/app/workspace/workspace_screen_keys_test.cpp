@@ -2,6 +2,7 @@
 
 #include "app/editors/room_editor.h"
 #include "app/widgets/floating_label_field.h"
+#include "tests/app/form_test_support.h"
 
 #include <QPointer>
 
@@ -185,6 +186,8 @@ TEST_F(WorkspaceScreenTest, DesktopKeysDeleteDuplicateAndMoveTheSelection)
     QTest::keyClick(screen, Qt::Key_Delete);
     auto *cancel = waitForChild<QPushButton>(QStringLiteral("cancelButton"));
     ASSERT_NE(cancel, nullptr);
+    expectPlatformDialogActions(
+        cancel->window()->findChild<QPushButton *>(QStringLiteral("confirmDeleteButton")), cancel);
     QTest::mouseClick(cancel, Qt::LeftButton);
     settle();
     EXPECT_EQ(storedSupports().size(), 3);

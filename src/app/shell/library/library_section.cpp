@@ -236,17 +236,10 @@ void LibrarySection::deleteTemplate(const SupportTemplate &supportTemplate)
         supportTemplate.name + QLatin1Char('\n') + s(QStringLiteral("deleteTemplateBody")), dialog);
     body->setWordWrap(true);
     layout->addWidget(body);
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *cancel
-        = buttons->addButton(s(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
-    setStyleRole(cancel, "text");
-    QPushButton *remove
-        = buttons->addButton(s(QStringLiteral("delete")), QDialogButtonBox::AcceptRole);
-    setStyleRole(remove, "filled");
-    remove->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    const DialogActions actions
+        = addDialogActions(dialog, s(QStringLiteral("delete")), s(QStringLiteral("cancel")));
+    connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(actions.box);
     const QString id = supportTemplate.id;
     onResultReady(
         openDialog(dialog), this,
