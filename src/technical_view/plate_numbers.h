@@ -27,16 +27,20 @@ struct PlacedNumber
     bool inside = false;
     QRectF badge;
     QPointF textTopLeft;
-    bool fillBadge = false; // inside only: the plate is too small to carry the number alone
-    QLineF leader;          // beside only: from the support to the badge
+    QLineF leader; // beside only: from the support to the badge
 };
 
 // The trailing run of digits of a label ("S12" → "12"), or the whole label without one.
 QString plateNumberText(const QString &label);
 
-// Places the numbers: first on their plates where allowed and free, then beside them, each on
-// the first free candidate. textSizes holds the laid-out size of each label's text. Numbers with
-// no free place are left out of the result.
+// Whether any of the plate lies on the canvas: a number is only drawn for a plate in sight.
+bool inView(const PlateLabel &label, QSizeF canvasSize);
+
+// Places the numbers of the plates in view: first on their plates where allowed, large enough to
+// keep their outline readable and free, then beside them, each on the first free candidate (the
+// four sides of the plate when they cover no other plate, then rows on either side). textSizes
+// holds the laid-out size of each label's text. Numbers with no free place, and those of plates
+// out of view, are left out of the result.
 QList<PlacedNumber> placePlateNumbers(const QList<PlateLabel> &labels,
                                       const QList<QSizeF> &textSizes, QSizeF canvasSize);
 

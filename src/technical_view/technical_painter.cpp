@@ -443,20 +443,18 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
     textPositions.reserve(placed.size());
     for (const PlacedNumber &number : placed) {
         const QColor &color = labels.labels[number.labelIndex].color;
-        const bool drawBadge = !number.inside || number.fillBadge;
-        const QColor fill = number.inside ? color : kNumberDark;
-        const QColor stroke = number.inside ? QColor() : color;
+        // A number on its plate needs no badge: the plate is large enough to carry it.
         QPointF shift;
-        if (drawBadge && sprites) {
+        if (!number.inside && sprites) {
             // Badges repeat in a handful of sizes and colours: blit a cached one, aligned to
             // device pixels, and move the number with it.
             shift = pixelSnap(painter, number.badge.topLeft(), ratio);
             const QPointF margin(raster_cache::kBadgeMargin, raster_cache::kBadgeMargin);
             painter.drawImage(number.badge.topLeft() + shift - margin,
-                              raster_cache::badge(number.badge.size(), fill, stroke, ratio));
-        } else if (drawBadge) {
-            painter.setPen(stroke.isValid() ? strokePen(stroke, 1) : QPen(Qt::NoPen));
-            painter.setBrush(fill);
+                              raster_cache::badge(number.badge.size(), kNumberDark, color, ratio));
+        } else if (!number.inside) {
+            painter.setPen(strokePen(color, 1));
+            painter.setBrush(kNumberDark);
             painter.drawRoundedRect(number.badge, 4, 4);
         }
         textPositions.append(number.textTopLeft + shift);

@@ -47,12 +47,34 @@ QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QL
         }
         return false;
     };
+    const QRectF canvasRect(QPointF(0, 0), canvas);
+    auto inSight = [&](const PlateLabel &l) {
+        return l.bounds.isEmpty() ? canvasRect.contains(l.point) : l.bounds.intersects(canvasRect);
+    };
+    QList<QRectF> plates;
+    for (const PlateLabel &l : labels)
+        if (inSight(l))
+            plates.append(l.bounds.adjusted(-3, -3, 3, 3));
+    auto onPlate = [&](const QRectF &b) {
+        for (const QRectF &g : plates)
+            if (g.right() > b.left() && b.right() > g.left() && g.bottom() > b.top()
+                && b.bottom() > g.top())
+                return true;
+        return false;
+    };
+    auto outside = [&](const QRectF &b) {
+        return b.left() < 2 || b.right() > canvas.width() - 2 || b.top() < 34
+               || b.bottom() > canvas.height() - 2;
+    };
     QList<PlacedNumber> placed;
     QList<int> pending;
     for (int i = 0; i < labels.size(); ++i) {
+        if (!inSight(labels[i]))
+            continue;
         const double w = std::max(sizes[i].width() + 8, 19.0);
         const QRectF b(labels[i].point.x() - w / 2, labels[i].point.y() - 9, w, 18);
-        if (labels[i].inside && !collides(b)) {
+        const bool large = labels[i].bounds.width() >= 3 * w && labels[i].bounds.height() >= 3 * 18;
+        if (labels[i].inside && large && !collides(b)) {
             occupied.append(b);
             placed.append(placedAt(i, true, b));
         } else {
@@ -63,14 +85,20 @@ QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QL
         const PlateLabel &l = labels[i];
         const double w = std::max(sizes[i].width() + 10, 20.0);
         std::optional<QRectF> found;
+        for (const QRectF &b : {QRectF(l.bounds.right() + 7, l.point.y() - 9.5, w, 19),
+                                QRectF(l.bounds.left() - w - 7, l.point.y() - 9.5, w, 19),
+                                QRectF(l.point.x() - w / 2, l.bounds.top() - 7 - 19, w, 19),
+                                QRectF(l.point.x() - w / 2, l.bounds.bottom() + 7, w, 19)}) {
+            if (!found && !outside(b) && !collides(b) && !onPlate(b))
+                found = b;
+        }
         const int k = int(std::ceil(canvas.height() / 22));
         for (int r = 0; r <= k && !found; ++r) {
             for (int offset : r == 0 ? QList<int>{0} : QList<int>{-r, r}) {
                 const double top = l.point.y() - 9.5 + 22 * offset;
                 for (double left : {l.bounds.right() + 7, l.bounds.left() - w - 7}) {
                     const QRectF b(left, top, w, 19);
-                    if (b.left() < 2 || b.right() > canvas.width() - 2 || b.top() < 34
-                        || b.bottom() > canvas.height() - 2 || collides(b))
+                    if (outside(b) || collides(b))
                         continue;
                     found = b;
                     break;
@@ -141,24 +169,42 @@ TEST(BadgeIndex, CollidesWithinThreePixelsAndAllowsTouchingTheGrownRectangle)
     EXPECT_FALSE(index.collides(QRectF(nan, 10, 20, 18)));
 }
 
-TEST(PlacePlateNumbers, InsideNumberSitsOnItsPlateAndFillsABadgeOnlyForSmallPlates)
+TEST(PlacePlateNumbers, OnlyAPlateThreeTimesTheBadgeCarriesItsNumber)
 {
-    const QList<PlateLabel> labels{
-        label(QPointF(200, 200), around(QPointF(200, 200), 60, 40), true),
-        label(QPointF(400, 200), around(QPointF(400, 200), 12, 40), true)};
-    const QList<PlacedNumber> placed = placePlateNumbers(labels, {kText, kText}, kCanvas);
-    ASSERT_EQ(placed.size(), 2);
-    EXPECT_TRUE(placed[0].inside);
-    EXPECT_EQ(placed[0].badge, QRectF(189, 191, 22, 18));
-    EXPECT_EQ(placed[0].textTopLeft, QPointF(193, 192.5));
-    EXPECT_FALSE(placed[0].fillBadge);
-    EXPECT_TRUE(placed[1].fillBadge); // a plate narrower than the badge
+    // The badge of "12" is 22 × 18: the plate must reach 66 × 54 for its outline, and so its turn,
+    // to stay readable around the number.
+    const struct
+    {
+        const char *name;
+        QSizeF plate;
+        bool inside;
+    } cases[] = {{"large", {80, 60}, true},
+                 {"exactly three times", {66, 54}, true},
+                 {"too narrow", {60, 60}, false},
+                 {"too low", {80, 50}, false},
+                 {"smaller than the badge", {12, 40}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF p(200, 200);
+        const QList<PlacedNumber> placed = placePlateNumbers(
+            {label(p, around(p, c.plate.width(), c.plate.height()), true)}, {kText}, kCanvas);
+        ASSERT_EQ(placed.size(), 1);
+        EXPECT_EQ(placed[0].inside, c.inside);
+        if (c.inside) {
+            EXPECT_EQ(placed[0].badge, QRectF(189, 191, 22, 18));
+            EXPECT_EQ(placed[0].textTopLeft, QPointF(193, 192.5));
+        } else {
+            // Off the plate, clear of its outline, with a leader back to it.
+            EXPECT_FALSE(placed[0].badge.intersects(around(p, c.plate.width(), c.plate.height())));
+            EXPECT_EQ(placed[0].leader.p1(), p);
+        }
+    }
 }
 
 TEST(PlacePlateNumbers, SecondCloseFloorPlateGoesBesideOnTheRight)
 {
-    const QRectF boundsA = around(QPointF(200, 200), 40, 30);
-    const QRectF boundsB = around(QPointF(215, 200), 40, 30);
+    const QRectF boundsA = around(QPointF(200, 200), 100, 80);
+    const QRectF boundsB = around(QPointF(215, 200), 100, 80);
     const QList<PlateLabel> labels{label(QPointF(200, 200), boundsA, true),
                                    label(QPointF(215, 200), boundsB, true)};
     const QList<PlacedNumber> placed = placePlateNumbers(labels, {kText, kText}, kCanvas);
@@ -170,48 +216,55 @@ TEST(PlacePlateNumbers, SecondCloseFloorPlateGoesBesideOnTheRight)
     EXPECT_EQ(placed[1].leader, QLineF(QPointF(215, 200), QPointF(boundsB.right() + 7, 200)));
 }
 
-TEST(PlacePlateNumbers, BesideCandidatesFollowTheRowAndSideOrder)
+TEST(PlacePlateNumbers, BesideCandidatesGoRoundThePlateAndCoverNoOtherPlate)
 {
-    const QRectF bounds = around(QPointF(400, 300), 20, 20);
-    const double right = bounds.right() + 7;
-    const double left = bounds.left() - 24 - 7;
+    const QPointF p(400, 300);
+    const QRectF bounds = around(p, 20, 20);
+    const QRectF right(417, 290.5, 24, 19), left(359, 290.5, 24, 19), above(388, 264, 24, 19),
+        below(388, 317, 24, 19);
     struct Case
     {
         const char *name;
-        QList<QRectF> taken; // badges placed first, as inside numbers
+        QList<QRectF> plates; // other plates in the way
         QRectF expected;
+        QPointF leaderEnd;
     };
-    // Inside labels of width 19 + 5 = 24 px reproduce a blocker exactly where wanted.
     const Case cases[] = {
-        {"free: right of the plate", {}, QRectF(right, 290.5, 24, 19)},
-        {"right taken: left", {QRectF(right, 290.5, 24, 18)}, QRectF(left, 290.5, 24, 19)},
-        {"both sides taken: the row above first",
-         {QRectF(right, 290.5, 24, 18), QRectF(left, 290.5, 24, 18)},
-         QRectF(right, 268.5, 24, 19)},
+        {"free: right", {}, right, {417, 300}},
+        {"a plate on the right: left", {right}, left, {383, 300}},
+        {"plates on both sides: above", {right, left}, above, {400, 283}},
+        {"above too: below", {right, left, above}, below, {400, 317}},
+        // With every side on a plate, the rows beside it that only avoid other numbers.
+        {"all four on plates: the first row after all",
+         {right, left, above, below},
+         right,
+         {417, 300}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QList<PlateLabel> labels;
-        QList<QSizeF> sizes;
-        for (const QRectF &t : c.taken) {
-            labels.append(label(t.center(), t, true));
-            sizes.append(QSizeF(16, 15)); // badge width max(16 + 8, 19) = 24
+        // The support comes first, so the other plates' own numbers are placed after it.
+        QList<PlateLabel> labels{label(p, bounds, false)};
+        QList<QSizeF> sizes{kText};
+        for (const QRectF &plate : c.plates) {
+            labels.append(label(plate.center(), plate, false));
+            sizes.append(kText);
         }
-        labels.append(label(QPointF(400, 300), bounds, false));
-        sizes.append(kText);
         const QList<PlacedNumber> placed = placePlateNumbers(labels, sizes, kCanvas);
-        ASSERT_EQ(placed.size(), labels.size());
-        EXPECT_EQ(placed.last().badge, c.expected);
+        ASSERT_FALSE(placed.isEmpty());
+        ASSERT_EQ(placed[0].labelIndex, 0);
+        EXPECT_EQ(placed[0].badge, c.expected);
+        EXPECT_EQ(placed[0].leader, QLineF(p, c.leaderEnd));
     }
 }
 
 TEST(PlacePlateNumbers, NumbersStayOutOfTheTitleBandAndInsideTheCanvas)
 {
-    // Near the top: rows with a top under 34 are refused, so the number moves down a row.
+    // Near the top: places with a top under 34 are refused, so the number goes below the plate.
     const QList<PlacedNumber> top = placePlateNumbers(
         {label(QPointF(300, 30), around(QPointF(300, 30), 20, 10), false)}, {kText}, kCanvas);
     ASSERT_EQ(top.size(), 1);
-    EXPECT_DOUBLE_EQ(top[0].badge.top(), 30 - 9.5 + 22);
+    EXPECT_DOUBLE_EQ(top[0].badge.top(), 35 + 7);
+    EXPECT_EQ(top[0].leader.p2(), QPointF(300, 42));
 
     // At the right edge: the left side is used.
     const QRectF edgeBounds = around(QPointF(790, 300), 10, 10);
@@ -222,15 +275,52 @@ TEST(PlacePlateNumbers, NumbersStayOutOfTheTitleBandAndInsideTheCanvas)
     EXPECT_EQ(edge[0].leader.p2(), QPointF(edge[0].badge.right(), 300));
 }
 
-TEST(PlacePlateNumbers, SupportOffTheCanvasFallsBackToTheFirstFreeScanPlace)
+TEST(PlacePlateNumbers, OnlyPlatesInSightGetANumber)
 {
-    const QRectF bounds = around(QPointF(-400, -400), 10, 10);
-    const QList<PlacedNumber> placed = placePlateNumbers(
-        {label(QPointF(-400, -400), bounds, false), label(QPointF(-400, -400), bounds, false)},
-        {kText, kText}, kCanvas);
-    ASSERT_EQ(placed.size(), 2);
-    EXPECT_EQ(placed[0].badge, QRectF(2, 36, 24, 19));
-    EXPECT_EQ(placed[1].badge, QRectF(2 + 24 + 4, 36, 24, 19));
+    // A zoomed or panned view: plates beyond each edge get no number, and so no leader line
+    // across the drawing and no badge piled at a corner; those in sight keep theirs as if the
+    // others did not exist.
+    const struct
+    {
+        const char *name;
+        QPointF point;
+        QRectF bounds;
+        bool inSight;
+    } cases[] = {
+        {"far above and left", {-400, -400}, around({-400, -400}, 10, 10), false},
+        {"beyond the right edge", {830, 300}, around({830, 300}, 40, 20), false},
+        {"below the bottom edge", {400, 640}, around({400, 640}, 40, 20), false},
+        {"seen edge-on, outside", {-30, 200}, QRectF(-50, 200, 40, 0), false},
+        {"in the middle", {400, 300}, around({400, 300}, 20, 20), true},
+        {"half over the left edge", {5, 200}, around({5, 200}, 30, 20), true},
+        {"seen edge-on, inside", {600, 500}, QRectF(580, 500, 40, 0), true},
+        {"near the top-left corner", {60, 60}, around({60, 60}, 20, 20), true},
+    };
+    QList<PlateLabel> all, shown;
+    QList<QSizeF> allSizes, shownSizes;
+    QList<int> shownIndex;
+    for (const auto &c : cases) {
+        all.append(label(c.point, c.bounds, false));
+        allSizes.append(kText);
+        EXPECT_EQ(inView(all.last(), kCanvas), c.inSight) << c.name;
+        if (c.inSight) {
+            shownIndex.append(int(all.size()) - 1);
+            shown.append(all.last());
+            shownSizes.append(kText);
+        }
+    }
+    const QList<PlacedNumber> placed = placePlateNumbers(all, allSizes, kCanvas);
+    const QList<PlacedNumber> alone = placePlateNumbers(shown, shownSizes, kCanvas);
+    ASSERT_EQ(placed.size(), shown.size());
+    ASSERT_EQ(alone.size(), shown.size());
+    for (int i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(cases[placed[i].labelIndex].name);
+        EXPECT_EQ(placed[i].labelIndex, shownIndex[i]);
+        EXPECT_EQ(placed[i].badge, alone[i].badge);
+        EXPECT_EQ(placed[i].leader, alone[i].leader);
+        // Every badge sits next to its own plate.
+        EXPECT_LT(placed[i].leader.length(), 40);
+    }
 }
 
 TEST(PlacePlateNumbers, AFullCanvasLeavesNumbersOut)

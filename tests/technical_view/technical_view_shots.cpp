@@ -64,6 +64,48 @@ int main(int argc, char **argv)
             }
         }
     }
+    // A floor of turned plates, at the reset view and zoomed in on one corner with the view
+    // panned, so that most plates lie out of sight: their numbers must neither hide the turn of
+    // the plates in sight nor pile up at an edge.
+    QList<SupportPlacement> turned;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int n = row * 8 + column + 1;
+            SupportPlacement s = testing::plate(QStringLiteral("t%1").arg(n),
+                                                QStringLiteral("S-%1").arg(n), MountSurface::floor,
+                                                600 + column * 950, 600 + row * 1150, 0, 300, 150);
+            s.rotationDeg = (n * 15) % 180;
+            turned.append(s);
+        }
+    }
+    for (int n = 41; n <= 46; ++n)
+        turned.append(testing::plate(QStringLiteral("t%1").arg(n), QStringLiteral("S-%1").arg(n),
+                                     MountSurface::yMin, 900 + (n - 41) * 1300, 0, 1500));
+    const struct
+    {
+        const char *name;
+        double zoom;
+        QPointF pan;
+    } framings[] = {{"reset", 1, {}}, {"zoomed", 3, QPointF(-400, -300)}};
+    for (const auto &framing : framings) {
+        for (TechnicalViewMode mode : {TechnicalViewMode::top, TechnicalViewMode::side}) {
+            TechnicalViewState state;
+            state.mode = mode;
+            state.observedWall = MountSurface::yMin;
+            state.orthographicZoom = framing.zoom;
+            state.orthographicPan = framing.pan;
+            QImage image(1000, 620, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            TechnicalPainter(testing::pipeRoom(), turned, state, SurfacePalette(),
+                             TechnicalColors::dark(), Strings())
+                .paint(p, QSizeF(image.size()));
+            p.end();
+            image.save(out.filePath(QStringLiteral("turned_%1_%2.png")
+                                        .arg(valueName(mode), QString::fromLatin1(framing.name))));
+        }
+    }
+
     // One picture at twice the pixel density, as on a high-density screen.
     TechnicalViewState state;
     state.mode = TechnicalViewMode::perspective;

@@ -150,6 +150,80 @@ TEST(TechnicalPainter, LabelsFollowTheViewAndTheDetailsFlag)
         EXPECT_FALSE(l.inside);
 }
 
+TEST(TechnicalPainter, NumbersOnlyForPlatesInSightAndBesideSmallPlates)
+{
+    // A floor of turned plates and a row on the near wall, in pipeRoom's 8 × 6 m.
+    QList<SupportPlacement> supports;
+    for (int n = 0; n < 40; ++n) {
+        SupportPlacement s
+            = plate(QStringLiteral("f%1").arg(n), QStringLiteral("S-%1").arg(n + 1),
+                    MountSurface::floor, 600 + (n % 8) * 950, 600 + (n / 8) * 1150, 0, 300, 150);
+        s.rotationDeg = (n * 15) % 180;
+        supports.append(s);
+    }
+    for (int n = 0; n < 6; ++n)
+        supports.append(plate(QStringLiteral("w%1").arg(n), QStringLiteral("W-%1").arg(n + 1),
+                              MountSurface::yMin, 900 + n * 1300, 0, 1500));
+    const QSizeF size(1000, 620);
+    const struct
+    {
+        const char *name;
+        TechnicalViewMode mode;
+        double zoom;
+        QPointF pan;
+    } views[] = {{"top, reset", TechnicalViewMode::top, 1, {}},
+                 {"top, zoomed on a corner", TechnicalViewMode::top, 3, {-400, -300}},
+                 {"top, panned far away", TechnicalViewMode::top, 2, {3000, 0}},
+                 {"side, zoomed above the floor", TechnicalViewMode::side, 3, {-400, -300}},
+                 {"side, reset", TechnicalViewMode::side, 1, {}}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.name);
+        TechnicalViewState state;
+        state.mode = v.mode;
+        state.observedWall = MountSurface::yMin;
+        state.orthographicZoom = v.zoom;
+        state.orthographicPan = v.pan;
+        const TechnicalPainter painter(pipeRoom(), supports, state, SurfacePalette(),
+                                       TechnicalColors::dark(), Strings());
+        const TechnicalPainter::Labels labels = painter.plateLabels(size);
+        const QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
+
+        // Placing only the plates in sight gives the very same badges.
+        TechnicalPainter::Labels shown;
+        QList<int> shownIndex;
+        for (int i = 0; i < labels.labels.size(); ++i) {
+            if (inView(labels.labels[i], size)) {
+                shownIndex.append(i);
+                shown.labels.append(labels.labels[i]);
+                shown.textSizes.append(labels.textSizes[i]);
+            }
+        }
+        const QList<PlacedNumber> alone = placePlateNumbers(shown.labels, shown.textSizes, size);
+        ASSERT_EQ(placed.size(), alone.size());
+        if (v.zoom == 1)
+            EXPECT_EQ(placed.size(), labels.labels.size()); // all in sight, all numbered
+        else
+            EXPECT_LT(shown.labels.size(), labels.labels.size());
+        for (int i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].labelIndex, shownIndex[alone[i].labelIndex]);
+            EXPECT_EQ(placed[i].badge, alone[i].badge);
+            // Next to its plate: no leader across the drawing.
+            EXPECT_LT(placed[i].leader.length(), 60)
+                << qPrintable(labels.labels[placed[i].labelIndex].text);
+            // At the reset view every plate is too small to carry its number; zoomed in, a plate
+            // may carry it. A number beside lies on no plate, so every turn can be read.
+            if (placed[i].inside) {
+                EXPECT_GT(v.zoom, 1);
+                continue;
+            }
+            for (const PlateLabel &l : shown.labels)
+                EXPECT_FALSE(placed[i].badge.intersects(l.bounds))
+                    << qPrintable(labels.labels[placed[i].labelIndex].text) << " over "
+                    << qPrintable(l.text);
+        }
+    }
+}
+
 TEST(TechnicalPainter, PipeRouteNeedsTwoSaddlesAndItsCaptionNeedsDetails)
 {
     const QRgb route = 0xFF35C5D4;
