@@ -9,6 +9,7 @@
 #include "technical_view/room_axes_selector.h"
 #include "technical_view/technical_colors.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,18 +127,13 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(24, 12, 24, 20);
-    actions->addStretch();
-    m_cancel = new QPushButton(label("cancel"), this);
-    setStyleRole(m_cancel, "text");
-    m_create = new QPushButton(label("createProject"), this);
-    setStyleRole(m_create, "filled");
-    m_create->setDefault(true);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_create);
-    outer->addLayout(actions);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogActions actions = addDialogActions(this, label("createProject"), label("cancel"));
+    m_cancel = actions.cancel;
+    m_create = actions.confirm;
+    auto *actionsRow = new QHBoxLayout;
+    actionsRow->setContentsMargins(24, 12, 24, 20);
+    actionsRow->addWidget(actions.box);
+    outer->addLayout(actionsRow);
     connect(m_create, &QPushButton::clicked, this, &ProjectEditor::save);
 
     const int wanted = body->sizeHint().height() + title->sizeHint().height() + 80;

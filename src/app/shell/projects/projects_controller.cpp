@@ -12,6 +12,7 @@
 #include "core/errors.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -132,20 +133,14 @@ QFuture<bool> ProjectsController::confirmDelete(const Project &project)
     body->setObjectName(QStringLiteral("deleteProjectBody"));
     body->setWordWrap(true);
     column->addWidget(body);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *cancel = new QPushButton(strings(QStringLiteral("cancel")), dialog);
+    const DialogActions actions = addDialogActions(dialog, strings(QStringLiteral("delete")),
+                                                   strings(QStringLiteral("cancel")));
+    QPushButton *cancel = actions.cancel;
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    setStyleRole(cancel, "text");
-    auto *remove = new QPushButton(strings(QStringLiteral("delete")), dialog);
-    remove->setObjectName(QStringLiteral("deleteButton"));
-    setStyleRole(remove, "filled");
-    actions->addWidget(cancel);
-    actions->addWidget(remove);
-    column->addLayout(actions);
+    actions.confirm->setObjectName(QStringLiteral("deleteButton"));
+    column->addWidget(actions.box);
     // "Cancel" answers no, and so does a dismissal: only the filled button deletes.
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     cancel->setFocus();
     return ask<bool>(
         dialog, [] { return true; }, false);
