@@ -147,7 +147,8 @@ TEST(PlanFigure, PlatesAreLimitedToTheRoomAndNeverVanish)
     EXPECT_NEAR(p[2].rect.height(), 150 * s, 1e-12);
     EXPECT_NEAR(p[3].rect.width(), 200 * s, 1e-12);
     EXPECT_NEAR(p[3].rect.height(), 3, 1e-12);
-    EXPECT_EQ(p[3].rotationDeg, 30);
+    // Turned counter-clockwise on the page, as the screen's top view and the DXF show it.
+    EXPECT_EQ(p[3].rotationDeg, -30);
     EXPECT_EQ(p[3].rotationCenter, p[3].rect.center());
     EXPECT_EQ(p[0].fill, QColor::fromRgba(SurfacePalette::kDefaultFloor));
     EXPECT_EQ(p[2].fill, QColor::fromRgba(SurfacePalette::kDefaultWall));
@@ -367,7 +368,7 @@ TEST(FigureSvg, BuildingBlocksAndElementOrder)
         "stroke-width=\"2.50\"/><text x=\"266.97\" y=\"126.03\" text-anchor=\"middle\" "
         "font-family=\"Helvetica\" font-size=\"9\" fill=\"#172c3c\">1</text>")))
         << qPrintable(svg);
-    EXPECT_TRUE(svg.contains(QStringLiteral("transform=\"rotate(15.00 313.33 140.00)\"")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("transform=\"rotate(-15.00 313.33 140.00)\"")));
     EXPECT_TRUE(svg.endsWith(QStringLiteral("</svg>")));
 
     const QString perspective = ReportService::_perspectiveSvg(

@@ -96,9 +96,11 @@ FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
             size = QSizeF(a, t);
         const QColor color = plateColor(palette, support.surface);
         FigureModel body;
+        // Page y runs down, so a plate turned counter-clockwise seen from above (as the screen's
+        // top view and the DXF draw it) turns by the negative angle on the page.
         body.addRotatedRect(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2,
                                    size.width(), size.height()),
-                            support.rotationDeg, color, kPlateOutline, 1.2);
+                            -support.rotationDeg, color, kPlateOutline, 1.2);
         scene.supports.append(FigureSupport{i + 1, c, color, body.items});
     }
     return scene;
