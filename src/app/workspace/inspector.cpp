@@ -1,7 +1,9 @@
 #include "app/workspace/inspector.h"
+#include "app/editors/readable_length.h"
 #include "app/widgets/floating_label_field.h"
 
 #include "app/widgets/ui_fonts.h"
+#include "app/workspace/flow_layout.h"
 #include "app/workspace/rotation_editor.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
@@ -16,8 +18,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tavolune {
@@ -144,12 +150,14 @@ void Inspector::addCoordinateFields(QWidget *page, QVBoxLayout *column)
     const QString unit = symbol(m_state->unit());
     column->addWidget(new SmallHeading(strings(QStringLiteral("centerPosition")).toUpper(), page));
     column->addSpacing(10);
-    auto *fields = new QHBoxLayout;
-    fields->setSpacing(6);
+    // The boxes wrap onto a second line rather than cut digits off: a field too narrow for its
+    // value scrolls it, and the technician reads "57.3" for 6657.3.
+    auto *fields = new FlowLayout(nullptr, 6);
     const QString letters[3] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     for (int axis = 0; axis < 3; ++axis)
-        fields->addWidget(coordinateBox(axis, letters[axis], unit), 1);
+        fields->addWidget(coordinateBox(axis, letters[axis], unit));
     column->addLayout(fields);
+    fitCoordinateFields();
     column->addSpacing(7);
     auto *hint = new QLabel(strings.pick("Enter a value, then press Enter to move the plate.",
                                          "Saisissez une valeur puis appuyez sur Entrée pour "
@@ -238,7 +246,6 @@ QWidget *Inspector::coordinateBox(int axis, const QString &letter, const QString
     edit->setObjectName(QStringLiteral("coordinate") + letter);
     edit->setAccessibleName(letter + QStringLiteral(" (") + unit + QStringLiteral(")"));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    edit->setMinimumWidth(24);
     setUiFont(edit, 13);
     auto *suffix = new QLabel(unit, frame);
     suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -330,7 +337,43 @@ double Inspector::storedValue(const SupportPlacement &support, int axis) const
 
 QString Inspector::storedText(const SupportPlacement &support, int axis) const
 {
-    return formatForEditing(m_state->unit(), storedValue(support, axis));
+    // At most four decimals: the snap step rounds what is typed back anyway, and a field left as
+    // shown is not applied.
+    return readableLength(m_state->unit(), storedValue(support, axis));
+}
+
+void Inspector::fitCoordinateFields()
+{
+    const Room &room = m_state->room();
+    const double largest = std::max({room.lengthMm, room.widthMm, room.heightMm, 0.0});
+    // The widest value a field can hold in this room and unit, every digit drawn as the widest
+    // one, with the decimals the unit shows for a snapped position; and never narrower than the
+    // values shown now (an imported position may carry more decimals).
+    const MeasureUnit unit = m_state->unit();
+    const int decimals = unit == MeasureUnit::mm ? 1 : unit == MeasureUnit::cm ? 2 : 4;
+    QString sample = QString::number(std::floor(largest / millimetersPerUnit(unit)), 'f', 0)
+                     + QStringLiteral(".") + QString(decimals, QLatin1Char('8'));
+    for (QChar &c : sample) {
+        if (c.isDigit())
+            c = QLatin1Char('8');
+    }
+    int widest = m_coordinates[0]->fontMetrics().horizontalAdvance(sample);
+    for (QLineEdit *edit : m_coordinates)
+        widest = std::max(widest, edit->fontMetrics().horizontalAdvance(edit->text()));
+    for (QLineEdit *edit : m_coordinates) {
+        // The same sum as the field's own size hint: the text, the 2 px kept free either side of
+        // it, the text margins, then the style's frame and padding around them.
+        const QMargins margins = edit->textMargins();
+        const QSize contents(widest + 2 * 2 + margins.left() + margins.right(),
+                             edit->fontMetrics().height());
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        edit->setFixedWidth(
+            edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
+    }
+    if (m_coordinates[0]->parentWidget())
+        m_coordinates[0]->parentWidget()->updateGeometry();
 }
 
 void Inspector::showStored(int axis)
@@ -370,6 +413,7 @@ void Inspector::refresh()
         if (otherSupport || storedValue(s, axis) != m_shownCoordinates[axis])
             showStored(axis);
     }
+    fitCoordinateFields();
     m_shownId = s.id;
     m_rotation->showSupport(s.id, s.rotationDeg);
 

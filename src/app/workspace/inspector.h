@@ -58,6 +58,8 @@ private:
     void addNotes(QWidget *page, QVBoxLayout *column);
     void addButtons(QWidget *page, QVBoxLayout *column);
     QWidget *coordinateBox(int axis, const QString &letter, const QString &unit);
+    // Wide enough for the room's largest value in the current unit.
+    void fitCoordinateFields();
     QLabel *addValueRow(QVBoxLayout *column, const QString &label);
     void apply(int axis, bool leaving);
     void showStored(int axis);

@@ -1,3 +1,4 @@
+#include "app/editors/readable_length.h"
 #include "core/measure_unit.h"
 #include "tests/app/accessible_text.h"
 #include "tests/app/form_test_support.h"
@@ -5,6 +6,7 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QStyleOptionFrame>
 
 #include <functional>
 
@@ -230,5 +232,61 @@ TEST_F(InspectorTest, AClickAnywhereInACoordinateBoxPutsTheCaretInItsEditor)
         // The box shows the focus its editor has.
         EXPECT_TRUE(box->property("focused").toBool());
         QTest::keyClick(edit, Qt::Key_Escape);
+    }
+}
+
+// A field too narrow for its value scrolls it and hides the leading digits: in a 100 m room every
+// coordinate shows whole, in each unit, in the inspector beside the drawing.
+TEST_F(InspectorTest, CoordinateFieldsShowTheWholeValueInLargeRooms)
+{
+    room.lengthMm = 100000;
+    room.widthMm = 70000;
+    room.heightMm = 4000;
+    SupportPlacement far = *storedSupport(kPump);
+    far.xMm = 99998.7;
+    far.yMm = 66657.3;
+    far.zMm = 3999.9;
+    await(store->saveSupport(far));
+    const struct
+    {
+        MeasureUnit unit;
+        QSize window;
+    } cases[] = {
+        {MeasureUnit::mm, QSize(1280, 860)},
+        {MeasureUnit::inch, QSize(1280, 860)},
+        {MeasureUnit::m, QSize(1280, 860)},
+        {MeasureUnit::cm, QSize(1280, 860)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            qPrintable(QStringLiteral("%1 at %2 px").arg(symbol(c.unit)).arg(c.window.width())));
+        unit = c.unit;
+        open(c.window);
+        state()->select(kPump);
+        QApplication::processEvents();
+        Inspector *inspector = screen->inspector();
+        ASSERT_NE(inspector, nullptr);
+        for (int axis = 0; axis < 3; ++axis) {
+            QLineEdit *field = inspector->coordinateField(axis);
+            ASSERT_FALSE(field->text().isEmpty());
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.lineWidth
+                = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+            const QRect contents
+                = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            const QMargins margins = field->textMargins();
+            // QLineEdit keeps 2 px of its contents free either side of the text.
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()),
+                      contents.width() - margins.left() - margins.right() - 4)
+                << qPrintable(field->text());
+            // Whole in the window too: the box is not cut off by the inspector's edge.
+            const QRect inWindow(field->mapTo(window.get(), QPoint(0, 0)), field->size());
+            EXPECT_TRUE(window->rect().contains(inWindow)) << qPrintable(field->text());
+        }
+        EXPECT_EQ(inspector->coordinateField(0)->text().left(4),
+                  readableLength(c.unit, surveyValue(room, far, 0)).left(4));
+        window.reset();
+        screen = nullptr;
     }
 }

@@ -67,6 +67,7 @@ protected:
         in.project = project;
         in.room = room;
         in.store = store;
+        in.unit = unit;
         in.strings = Strings::load(language);
         in.onChanged = [this] {
             ++changes;
@@ -151,6 +152,7 @@ protected:
     std::shared_ptr<LocalStore> store;
     Project project;
     Room room = Room(QString(), QString(), QString(), 1, 1, 1);
+    MeasureUnit unit = MeasureUnit::mm;
     std::unique_ptr<QWidget> window;
     WorkspaceScreen *screen = nullptr;
     int changes = 0;
