@@ -126,12 +126,9 @@ std::optional<PlacedNumber> besideNumber(const PlateLabel &label, QSizeF textSiz
 
 } // namespace
 
-QString plateNumberText(const QString &label)
+QString plateNumberText(qsizetype listPosition)
 {
-    qsizetype start = label.size();
-    while (start > 0 && label.at(start - 1) >= u'0' && label.at(start - 1) <= u'9')
-        --start;
-    return start == label.size() ? label : label.mid(start);
+    return QString::number(listPosition + 1);
 }
 
 QList<PlacedNumber> placePlateNumbers(const QList<PlateLabel> &labels,
