@@ -24,6 +24,9 @@ char32_t codePointOrder(char16_t unit)
 
 char32_t foldedKey(QChar c)
 {
+    const char16_t unit = c.unicode();
+    if (unit < 0x80) // most labels are ASCII: fold it here rather than through the tables
+        return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
     return codePointOrder(c.toCaseFolded().unicode());
 }
 

@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tavolune {
 
@@ -21,12 +23,22 @@ inline bool naturalLess(QStringView a, QStringView b)
 
 // Sorts records by the label key(record) in natural order; records whose labels tie keep the
 // order they came in, so the caller decides the tie-break by the order it hands over.
+// The positions are sorted, not the records: a record is moved once, however far it goes.
 template<typename Record, typename Key>
 void sortNaturally(QList<Record> &records, Key key)
 {
-    std::stable_sort(records.begin(), records.end(), [&key](const Record &a, const Record &b) {
-        return naturalLess(key(a), key(b));
-    });
+    // The keys side by side: a comparison then reaches its two texts without a record between.
+    std::vector<std::pair<QStringView, qsizetype>> order;
+    order.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        order.emplace_back(key(std::as_const(records)[i]), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return naturalLess(a.first, b.first); });
+    QList<Record> sorted;
+    sorted.reserve(records.size());
+    for (const auto &entry : order)
+        sorted.append(std::move(records[entry.second]));
+    records = std::move(sorted);
 }
 
 } // namespace tavolune
