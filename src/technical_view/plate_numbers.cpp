@@ -165,12 +165,9 @@ bool inView(const PlateLabel &label, QSizeF canvasSize)
     return label.bounds.isEmpty() ? canvas.contains(label.point) : label.bounds.intersects(canvas);
 }
 
-QString plateNumberText(const QString &label)
+QString plateNumberText(qsizetype listPosition)
 {
-    qsizetype start = label.size();
-    while (start > 0 && label.at(start - 1) >= u'0' && label.at(start - 1) <= u'9')
-        --start;
-    return start == label.size() ? label : label.mid(start);
+    return QString::number(listPosition + 1);
 }
 
 QList<PlacedNumber> placePlateNumbers(const QList<PlateLabel> &labels,

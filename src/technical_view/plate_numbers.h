@@ -30,8 +30,10 @@ struct PlacedNumber
     QLineF leader; // beside only: from the support to the badge
 };
 
-// The trailing run of digits of a label ("S12" → "12"), or the whole label without one.
-QString plateNumberText(const QString &label);
+// The number of the support at listPosition (counting from 0) of the room's support list: its
+// position counted from 1, the number the report, the coordinates file and the DXF give it, so a
+// badge on screen reads as the support's number on paper.
+QString plateNumberText(qsizetype listPosition);
 
 // Whether any of the plate lies on the canvas: a number is only drawn for a plate in sight.
 bool inView(const PlateLabel &label, QSizeF canvasSize);

@@ -180,7 +180,7 @@ TechnicalPainter::Labels TechnicalPainter::labelsFor(const std::vector<SupportSh
         else if (m_state.mode == TechnicalViewMode::side)
             inside = s.surface == m_state.observedWall;
         PlateLabel label{shape.point, quadBounds(shape.outline), shape.color,
-                         plateNumberText(s.label), inside};
+                         plateNumberText(shape.index), inside};
         result.textSizes.append(numberStyle.size(label.text));
         result.labels.append(std::move(label));
     }

@@ -94,6 +94,22 @@ TEST_F(StoreOperations, SupportsComeOrderedByLabelIgnoringCase)
     EXPECT_EQ(labels, QStringList({"A", "b", "c"}));
 }
 
+TEST_F(StoreOperations, SupportsComeInNaturalOrderWithTiesInTheirCaseBlindOrder)
+{
+    // Saved in an order that is neither the natural one nor the text one; "S-02" and "S-2" tie
+    // by value and keep their text order, "a" and "A" tie and keep the order they were saved in.
+    const char *saved[] = {"S-100", "S-2",       "Console 10", "a",   "S-10",
+                           "S-02",  "Console 9", "A",          "s-1", "S-99999999999999999999"};
+    int n = 0;
+    for (const char *label : saved)
+        await(store->saveSupport(support(QString("id-%1").arg(++n), label)));
+    QStringList labels;
+    for (const SupportPlacement &s : await(store->supports("r1")))
+        labels.append(s.label);
+    EXPECT_EQ(labels, QStringList({"a", "A", "Console 9", "Console 10", "s-1", "S-02", "S-2",
+                                   "S-10", "S-100", "S-99999999999999999999"}));
+}
+
 TEST_F(StoreOperations, SaveSupportInsertsThenUpdatesTheSameRow)
 {
     SupportPlacement s = support("s1", "P1");

@@ -125,18 +125,11 @@ QList<PlacedNumber> referencePlacement(const QList<PlateLabel> &labels, const QL
 
 } // namespace
 
-TEST(PlateNumberText, TakesTheTrailingDigitsOrTheWholeLabel)
+TEST(PlateNumberText, IsTheListPositionCountedFromOne)
 {
-    const struct
-    {
-        const char *label;
-        const char *number;
-    } cases[] = {{"S12", "12"},  {"A-3", "3"},    {"Console pompe", "Console pompe"},
-                 {"12", "12"},   {"P1-07", "07"}, {"", ""},
-                 {"T2b", "T2b"}, {"４", "４"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(plateNumberText(QString::fromUtf8(c.label)), QString::fromUtf8(c.number))
-            << c.label;
+    EXPECT_EQ(plateNumberText(0), QStringLiteral("1"));
+    EXPECT_EQ(plateNumberText(9), QStringLiteral("10"));
+    EXPECT_EQ(plateNumberText(1499), QStringLiteral("1500"));
 }
 
 TEST(BadgeIndex, CollidesWithinThreePixelsAndAllowsTouchingTheGrownRectangle)

@@ -132,13 +132,18 @@ TEST(TechnicalPainter, LabelsFollowTheViewAndTheDetailsFlag)
     EXPECT_TRUE(labels.labels[0].inside);  // floor
     EXPECT_FALSE(labels.labels[1].inside); // yMax wall
     EXPECT_TRUE(labels.labels[2].inside);  // ceiling
-    EXPECT_EQ(labels.labels[0].text, QStringLiteral("Console pompe"));
+    // Numbered by list position, as on paper, not by the label's own digits.
+    for (int i = 0; i < labels.labels.size(); ++i)
+        EXPECT_EQ(labels.labels[i].text, QString::number(i + 1));
 
     state.mode = TechnicalViewMode::side;
     state.observedWall = MountSurface::xMin; // the yMax plate is not drawn
     const auto side = painterFor(state).plateLabels(QSizeF(800, 600));
     ASSERT_EQ(side.labels.size(), 2);
     EXPECT_FALSE(side.labels[0].inside);
+    // A support left out of the view keeps its number from the others.
+    EXPECT_EQ(side.labels[0].text, QStringLiteral("1"));
+    EXPECT_EQ(side.labels[1].text, QStringLiteral("3"));
 
     state.mode = TechnicalViewMode::perspective;
     state.showDetails = false;

@@ -2,6 +2,7 @@
 
 #include "core/database/store_rows.h"
 #include "core/errors.h"
+#include "core/natural_order.h"
 #include "core/record_id.h"
 #include "platform/sql_database.h"
 
@@ -94,11 +95,17 @@ QFuture<QList<Room>> LocalStore::rooms(const QString &projectId) const
 QFuture<QList<SupportPlacement>> LocalStore::supports(const QString &roomId) const
 {
     return m_database->run([roomId](SqlExecutor &executor) {
-        return readAll<SupportPlacement>(
-            executor,
-            QStringLiteral(
-                "SELECT * FROM supports WHERE room_id = ? ORDER BY label COLLATE NOCASE"),
-            {roomId});
+        // SQLite compares numbers inside labels as text (S-10 before S-2), so the rows come in
+        // its case-blind order, which only settles the labels the natural order finds equal
+        // (S-01 and S-1, a and A), and are then put in the order the list, the drawing and the
+        // report all number by.
+        QList<SupportPlacement> supports
+            = readAll<SupportPlacement>(executor,
+                                        QStringLiteral("SELECT * FROM supports WHERE room_id = ? "
+                                                       "ORDER BY label COLLATE NOCASE, rowid"),
+                                        {roomId});
+        sortNaturally(supports, [](const SupportPlacement &s) { return QStringView(s.label); });
+        return supports;
     });
 }
 

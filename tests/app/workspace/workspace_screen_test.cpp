@@ -1,3 +1,6 @@
+#include "services/report/report_layout.h"
+#include "services/report/report_service.h"
+#include "technical_view/technical_painter.h"
 #include "tests/app/workspace/workspace_screen_fixture.h"
 
 #include <QSet>
@@ -386,6 +389,81 @@ TEST_F(WorkspaceScreenTest, CompactDrawingReplacesItsPictureOver360Ms)
     state()->setViewMode(TechnicalViewMode::side);
     QTest::mouseClick(compact->viewChip(TechnicalViewMode::side), Qt::LeftButton);
     EXPECT_FALSE(compact->transitionRunning());
+}
+
+} // namespace
+
+namespace {
+
+// The number a support carries on screen is the one the report gives it, in every view that
+// numbers, and the list, the drawing and the report share one natural order of the labels.
+TEST_F(WorkspaceScreenTest, BadgeNumbersAreTheReportsNumbersInNaturalOrder)
+{
+    const char *labels[] = {"S-100", "S-2", "S-10", "s-1", "Console 10", "Console 9"};
+    int n = 0;
+    for (const char *label : labels) {
+        SupportPlacement s;
+        s.id = QStringLiteral("order-%1").arg(n);
+        s.roomId = room.id;
+        s.label = QString::fromUtf8(label);
+        s.surface = MountSurface::floor;
+        s.xMm = 700 + 1100 * n;
+        s.yMm = n % 2 ? 4200 : 5200;
+        s.plateLengthMm = 200;
+        s.plateWidthMm = 120;
+        await(store->saveSupport(s));
+        ++n;
+    }
+    open();
+
+    const QStringList expected{"Console 9",
+                               "Console 10",
+                               "Console pompe",
+                               "s-1",
+                               "S-2",
+                               "S-10",
+                               "S-100",
+                               "Support chemin de câbles",
+                               "Suspente instrumentation"};
+    QStringList listed;
+    for (int row = 0; row < screen->supportModel()->rowCount(); ++row)
+        listed.append(screen->supportModel()->index(row).data(Qt::DisplayRole).toString());
+    EXPECT_EQ(listed, expected);
+    QStringList inState;
+    for (const SupportPlacement &s : state()->supports())
+        inState.append(s.label);
+    EXPECT_EQ(inState, expected);
+
+    ReportService service;
+    const auto layout = service.layoutNow(SurfacePalette(), state()->pipeRouteMode(), project, room,
+                                          state()->supports());
+    QSet<QString> reportTexts;
+    for (const report::ReportPage &page : layout->pages)
+        for (const report::PageText &text : page.texts)
+            reportTexts.insert(text.text);
+
+    auto *view = screen->findChild<TechnicalView *>();
+    ASSERT_NE(view, nullptr);
+    for (const TechnicalViewMode mode : {TechnicalViewMode::top, TechnicalViewMode::perspective}) {
+        state()->setViewMode(mode);
+        if (mode == TechnicalViewMode::perspective && !state()->viewState().showDetails)
+            continue; // the perspective numbers its plates only with the details shown
+        QApplication::processEvents();
+        ASSERT_NE(view->painter(), nullptr);
+        const auto badges = view->painter()->plateLabels(view->size());
+        int checked = 0;
+        for (const PlateLabel &badge : badges.labels) {
+            const SupportPlacement *s = view->supportAt(badge.point);
+            ASSERT_NE(s, nullptr);
+            const QString cardTitle = badge.text + QStringLiteral(" · ") + s->label;
+            EXPECT_TRUE(reportTexts.contains(cardTitle))
+                << qPrintable(cardTitle) << " is not a card of the report";
+            ++checked;
+        }
+        // S-100 is the seventh support: its badge reads 7, not the 100 of its label.
+        EXPECT_TRUE(reportTexts.contains(QStringLiteral("7 · S-100")));
+        EXPECT_GE(checked, 6);
+    }
 }
 
 } // namespace
