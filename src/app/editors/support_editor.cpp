@@ -139,9 +139,8 @@ void SupportEditorDialog::build()
     QVBoxLayout *column = buildScrollingColumn(outer);
     QWidget *content = column->parentWidget();
 
-    column->addWidget(textField(
-        SupportEditorForm::Label,
-        m_strings.pick("Support number / reference", "Numéro / référence du support"), content));
+    column->addWidget(textField(SupportEditorForm::Label,
+                                m_strings(QStringLiteral("supportNumberReference")), content));
     if (!m_form->editing())
         buildSourceChoice(column);
     buildSurfaceChooser(column);
@@ -288,9 +287,7 @@ void SupportEditorDialog::buildPosition(QVBoxLayout *column)
 void SupportEditorDialog::buildRotation(QVBoxLayout *column)
 {
     QWidget *content = column->parentWidget();
-    m_rotationText = caption(
-        m_strings.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"),
-        content);
+    m_rotationText = caption(m_strings(QStringLiteral("rotationAroundPlateAxis")), content);
     m_rotation = new QSlider(Qt::Horizontal, content);
     // Degrees, so that the accessibility interface reads the angle itself; every move lands on
     // a 5° step.

@@ -174,7 +174,7 @@ QWidget *TemplateEditor::buildTools()
     });
     layout->addWidget(m_kind);
 
-    layout->addWidget(heading(strings.pick("Plate dimensions", "Dimensions de la platine"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("plateDimensions")), tools));
     layout->addWidget(makeField(TemplateEditorState::length, strings(QStringLiteral("length"))));
     layout->addWidget(makeField(TemplateEditorState::width, strings(QStringLiteral("width"))));
     layout->addWidget(
@@ -191,7 +191,7 @@ QWidget *TemplateEditor::buildTools()
         makeField(TemplateEditorState::pipeDiameter, QStringLiteral("Diamètre extérieur du tube")));
     layout->addWidget(m_saddleGroup);
 
-    layout->addWidget(heading(strings.pick("Drilling pattern", "Plan de perçage"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("drillingPattern")), tools));
     auto *holes = new QHBoxLayout();
     holes->setSpacing(10);
     holes->addWidget(makeField(TemplateEditorState::holeCount, strings(QStringLiteral("holes"))));
@@ -240,9 +240,8 @@ void TemplateEditor::showState()
 {
     const Strings strings = Strings::of(this);
     const bool saddle = m_state.kind() == SupportKind::pipeSaddle;
-    m_subtitle->setText(
-        saddle ? strings.pick("3D pipe-support workshop", "Atelier 3D de support tuyauterie")
-               : strings.pick("3D plate workshop", "Atelier 3D de platine"));
+    m_subtitle->setText(saddle ? strings(QStringLiteral("pipeSupportWorkshop3d"))
+                               : strings(QStringLiteral("plateWorkshop3d")));
     m_kind->setSelected(int(m_state.kind()));
     m_saddleGroup->setVisible(saddle);
     const bool two = m_state.twoHoles();

@@ -123,19 +123,18 @@ QString legalTitle(LegalTopic topic, const Strings &strings)
 {
     switch (topic) {
     case LegalTopic::privacy:
-        return strings.pick("Privacy", "Confidentialité");
+        return strings(QStringLiteral("privacy"));
     case LegalTopic::terms:
-        return strings.pick("Terms of use", "Conditions d’utilisation");
+        return strings(QStringLiteral("termsOfUse"));
     case LegalTopic::publisher:
         break;
     }
-    return strings.pick("Legal information", "Mentions légales");
+    return strings(QStringLiteral("legalInformation"));
 }
 
 QString legalDateLine(const Strings &strings)
 {
-    return strings.pick("Tavolune+ · Updated 16 September 2026",
-                        "Tavolune+ · Mise à jour le 16 septembre 2026");
+    return strings(QStringLiteral("legalUpdated"));
 }
 
 QList<LegalSection> legalSections(LegalTopic topic, const Strings &strings, const QString &contact)

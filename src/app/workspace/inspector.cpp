@@ -151,10 +151,7 @@ void Inspector::addCoordinateFields(QWidget *page, QVBoxLayout *column)
         fields->addWidget(coordinateBox(axis, letters[axis], unit), 1);
     column->addLayout(fields);
     column->addSpacing(7);
-    auto *hint = new QLabel(strings.pick("Enter a value, then press Enter to move the plate.",
-                                         "Saisissez une valeur puis appuyez sur Entrée pour "
-                                         "déplacer la platine."),
-                            page);
+    auto *hint = new QLabel(strings(QStringLiteral("inspectorMoveHint")), page);
     hint->setWordWrap(true);
     setUiFont(hint, 10);
     setStyleRole(hint, "muted");

@@ -167,8 +167,7 @@ void WorkspaceState::previewSupportRotation(const QString &supportId, double ang
 void WorkspaceState::saveSupportRotation(const SupportPlacement &support, double angleDeg)
 {
     if (!std::isfinite(angleDeg)) {
-        emit notice(m_strings.pick("Enter a valid rotation angle.",
-                                   "Saisissez un angle de rotation valide."));
+        emit notice(m_strings(QStringLiteral("invalidRotationAngle")));
         return;
     }
     const double r = std::clamp(angleDeg, -180.0, 180.0);

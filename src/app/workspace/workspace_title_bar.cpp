@@ -67,7 +67,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     setMinimumHeight(60);
     const Strings &strings = state->strings();
 
-    const QString back = strings.pick("Back", "Retour");
+    const QString back = strings(QStringLiteral("back"));
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setIcon(lineIcon(IconKind::back, theme.titleBarText, 20));
     m_back->setIconSize(QSize(20, 20));

@@ -260,7 +260,7 @@ void TemplateCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(hintFont);
     painter->setPen(m_theme.mutedOnSurface());
     painter->drawText(at(layout.hint), Qt::AlignLeft | Qt::AlignVCenter,
-                      strings.pick("Drag to rotate the part", "Glissez pour tourner la pièce"));
+                      strings(QStringLiteral("dragToRotatePart")));
     painter->restore();
 }
 
