@@ -171,10 +171,9 @@ void Inspector::addPlateRows(QWidget *page, QVBoxLayout *column)
     auto *saddleColumn = new QVBoxLayout(m_saddleRows);
     saddleColumn->setContentsMargins(0, 0, 0, 0);
     saddleColumn->setSpacing(0);
-    // These three labels are French in both languages.
-    m_supportHeight = addValueRow(saddleColumn, QStringLiteral("Hauteur du berceau"));
-    m_pipeDiameter = addValueRow(saddleColumn, QStringLiteral("Diamètre de tuyauterie"));
-    m_routeOrder = addValueRow(saddleColumn, QStringLiteral("Ordre du tracé"));
+    m_supportHeight = addValueRow(saddleColumn, strings(QStringLiteral("saddleHeight")));
+    m_pipeDiameter = addValueRow(saddleColumn, strings(QStringLiteral("pipeDiameter")));
+    m_routeOrder = addValueRow(saddleColumn, strings(QStringLiteral("routeOrder")));
     column->addWidget(m_saddleRows);
 }
 

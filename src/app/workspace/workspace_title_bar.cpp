@@ -23,8 +23,10 @@ namespace tavolune {
 
 namespace {
 
-const QString kUndoKeys = QStringLiteral("  ⌘Z / Ctrl+Z");
-const QString kRedoKeys = QStringLiteral("  ⇧⌘Z / Ctrl+Y");
+// The keys as this desktop names them; the Command variants are bound too but a Linux keyboard
+// has no such key to read.
+const QString kUndoKeys = QStringLiteral("  Ctrl+Z");
+const QString kRedoKeys = QStringLiteral("  Ctrl+Shift+Z / Ctrl+Y");
 
 QToolButton *action(QWidget *parent, const QIcon &icon, const QString &tooltip, const char *name)
 {

@@ -182,7 +182,8 @@ void LibrarySection::showState()
         if (m_state->templates().isEmpty()) {
             m_body->setCurrentWidget(m_emptyPanel);
         } else {
-            m_list->templateModel()->setTemplates(m_state->templates(), m_inputs.unit);
+            m_list->templateModel()->setTemplates(m_state->templates(), m_inputs.unit,
+                                                  m_inputs.strings);
             m_body->setCurrentWidget(m_list);
             fitListHeight();
         }

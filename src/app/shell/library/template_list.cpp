@@ -71,13 +71,14 @@ TemplateListModel::TemplateListModel(QObject *parent)
     : QAbstractListModel(parent)
 {}
 
-void TemplateListModel::setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit)
+void TemplateListModel::setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit,
+                                     const Strings &strings)
 {
     beginResetModel();
     m_templates = templates;
     m_descriptions.clear();
     for (const SupportTemplate &t : templates)
-        m_descriptions.append(TemplateLibraryState::describe(t, unit));
+        m_descriptions.append(TemplateLibraryState::describe(t, unit, strings));
     endResetModel();
 }
 
