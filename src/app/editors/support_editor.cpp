@@ -359,24 +359,23 @@ void SupportEditorDialog::buildPlateBlock(QVBoxLayout *column)
 
 void SupportEditorDialog::buildSaddleBlock(QVBoxLayout *column)
 {
-    // These few texts are French in both languages.
     m_saddleBlock = new QWidget(column->parentWidget());
     QWidget *block = m_saddleBlock;
     auto *saddle = new QVBoxLayout(block);
     saddle->setContentsMargins(0, 0, 0, 0);
     saddle->setSpacing(12);
-    saddle->addWidget(
-        heading(QStringLiteral("Support de tuyauterie · ") + symbol(m_form->inputs().unit), block));
+    saddle->addWidget(heading(
+        m_strings(QStringLiteral("pipeSupportUnit")).arg(symbol(m_form->inputs().unit)), block));
     // Made before the two saddle fields, so Tab reaches the route order first although it sits
     // at the end of their row.
-    QWidget *routeOrder
-        = textField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), block);
+    QWidget *routeOrder = textField(SupportEditorForm::RouteOrder,
+                                    m_strings(QStringLiteral("routeOrderShort")), block);
     routeOrder->setFixedWidth(kRouteOrderWidth);
-    QWidget *saddleRow = fieldRow(
-        block,
-        {textField(SupportEditorForm::SaddleHeight, QStringLiteral("Hauteur du berceau"), block),
-         textField(SupportEditorForm::PipeDiameter, QStringLiteral("Diamètre extérieur du tube"),
-                   block)});
+    QWidget *saddleRow
+        = fieldRow(block, {textField(SupportEditorForm::SaddleHeight,
+                                     m_strings(QStringLiteral("saddleHeight")), block),
+                           textField(SupportEditorForm::PipeDiameter,
+                                     m_strings(QStringLiteral("pipeOuterDiameter")), block)});
     static_cast<QHBoxLayout *>(saddleRow->layout())->addWidget(routeOrder, 0);
     saddle->addWidget(saddleRow);
     column->addWidget(m_saddleBlock);

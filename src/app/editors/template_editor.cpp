@@ -162,12 +162,12 @@ QWidget *TemplateEditor::buildTools()
         return field;
     };
 
-    layout->addWidget(heading(QStringLiteral("Identification"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("identification")), tools));
     layout->addWidget(
         makeField(TemplateEditorState::name, strings(QStringLiteral("templateName"))));
     m_kind = new SegmentedSelector(tools);
-    m_kind->addSegment(int(SupportKind::plate), QStringLiteral("Platine"));
-    m_kind->addSegment(int(SupportKind::pipeSaddle), QStringLiteral("Tuyauterie"));
+    m_kind->addSegment(int(SupportKind::plate), strings(QStringLiteral("plate")));
+    m_kind->addSegment(int(SupportKind::pipeSaddle), strings(QStringLiteral("piping")));
     connect(m_kind, &SegmentedSelector::chosen, this, [this](int id) {
         m_state.setKind(SupportKind(id));
         showState();
@@ -184,11 +184,11 @@ QWidget *TemplateEditor::buildTools()
     auto *saddle = new QVBoxLayout(m_saddleGroup);
     saddle->setContentsMargins(0, 0, 0, 0);
     saddle->setSpacing(10);
-    saddle->addWidget(heading(QStringLiteral("Berceau de tuyauterie"), m_saddleGroup));
+    saddle->addWidget(heading(strings(QStringLiteral("pipeSaddle")), m_saddleGroup));
     saddle->addWidget(
-        makeField(TemplateEditorState::supportHeight, QStringLiteral("Hauteur du support")));
+        makeField(TemplateEditorState::supportHeight, strings(QStringLiteral("supportHeight"))));
     saddle->addWidget(
-        makeField(TemplateEditorState::pipeDiameter, QStringLiteral("Diamètre extérieur du tube")));
+        makeField(TemplateEditorState::pipeDiameter, strings(QStringLiteral("pipeOuterDiameter"))));
     layout->addWidget(m_saddleGroup);
 
     layout->addWidget(heading(strings(QStringLiteral("drillingPattern")), tools));
