@@ -107,14 +107,12 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         connect(entry, &QAction::triggered, this, [this, action] { m_state->report(action); });
     }
     // Beyond the PDF: a preview of its pages, and the files a site or design office reads.
-    for (auto [english, french, action] :
-         {std::tuple{"Print preview", "Aperçu avant impression", Action::preview},
-          std::tuple{"Export coordinates (CSV)", "Exporter les coordonnées (CSV)",
-                     Action::coordinates},
-          std::tuple{"Export plan (DXF)", "Exporter le plan (DXF)", Action::plan}}) {
+    for (auto [key, action] : {std::pair{"printPreview", Action::preview},
+                               std::pair{"exportCoordinatesCsv", Action::coordinates},
+                               std::pair{"exportPlanDxf", Action::plan}}) {
         if (action == Action::preview)
             m_reportMenu->addSeparator();
-        QAction *entry = m_reportMenu->addAction(strings.pick(english, french));
+        QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this,
                 [this, action] { m_state->report(action, window()); });
     }
