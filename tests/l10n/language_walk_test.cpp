@@ -9,6 +9,7 @@
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/library/library_section.h"
+#include "app/shell/library/template_library_state.h"
 #include "app/shell/library/template_list.h"
 #include "app/shell/projects/project_grid.h"
 #include "app/shell/projects/project_list_state.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -46,7 +48,8 @@ using namespace tavolune::testing;
 namespace {
 
 // The texts of `other` that `shown` never uses, as patterns that find them inside a longer text
-// ("Undo  Ctrl+Z", a heading in capitals); "%1" stands for anything.
+// ("Undo  Ctrl+Z") or written in capitals; "%1" stands for anything. A single word ("Application",
+// "change") is a word of both languages too often, so it counts only as the whole text.
 QList<std::pair<QString, QRegularExpression>> foreignPatterns(const Strings &shown,
                                                               const Strings &other)
 {
@@ -60,24 +63,36 @@ QList<std::pair<QString, QRegularExpression>> foreignPatterns(const Strings &sho
         const QString text = other(key);
         if (own.contains(text.toCaseFolded()))
             continue;
-        QStringList pieces = text.split(placeholder);
-        if (QString(pieces.join(QString())).count(letters) < 3)
+        const QStringList pieces = text.split(placeholder);
+        if (pieces.join(QString()).count(letters) < 3)
             continue;
-        for (QString &piece : pieces)
-            piece = QRegularExpression::escape(piece);
-        patterns.append(
-            {key, QRegularExpression(QStringLiteral("(?<!\\w)") + pieces.join(QStringLiteral(".+?"))
-                                         + QStringLiteral("(?!\\w)"),
-                                     QRegularExpression::CaseInsensitiveOption
-                                         | QRegularExpression::UseUnicodePropertiesOption)});
+        const bool oneWord = pieces.size() == 1 && !text.trimmed().contains(QLatin1Char(' '));
+        for (const QString &written : {text, text.toUpper()}) {
+            QStringList escaped = written.split(placeholder);
+            for (QString &piece : escaped)
+                piece = QRegularExpression::escape(piece);
+            const QString body = escaped.join(QStringLiteral(".+?"));
+            patterns.append(
+                {key,
+                 QRegularExpression(
+                     oneWord ? QStringLiteral("^\\s*") + body + QStringLiteral("\\s*$")
+                             : QStringLiteral("(?<![\\w+])") + body + QStringLiteral("(?![\\w+])"),
+                     QRegularExpression::UseUnicodePropertiesOption)});
+        }
     }
     return patterns;
 }
 
+// The object and the chain of its parents, so that a fault says where it sits.
 QString describe(const QObject *object)
 {
-    return QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ')
-           + object->objectName();
+    QStringList chain;
+    for (; object; object = object->parent()) {
+        chain.append(QString::fromLatin1(object->metaObject()->className())
+                     + (object->objectName().isEmpty() ? QString()
+                                                       : QLatin1Char('#') + object->objectName()));
+    }
+    return chain.join(QStringLiteral(" < "));
 }
 
 // Every text a person can see or hear: captions, button texts, placeholders, tooltips, accessible
@@ -86,11 +101,15 @@ QString describe(const QObject *object)
 QList<std::pair<QString, QString>> shownTexts()
 {
     QList<std::pair<QString, QString>> texts;
-    const auto add = [&texts](const QObject *where, const QString &text) {
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    const auto add = [&texts](const QObject *where, QString text) {
+        text.remove(markup);
         if (!text.trimmed().isEmpty())
             texts.append({describe(where), text});
     };
     for (QWidget *widget : QApplication::allWidgets()) {
+        if (!widget->isVisible())
+            continue;
         add(widget, widget->toolTip());
         add(widget, widget->accessibleName());
         add(widget, widget->accessibleDescription());
@@ -123,7 +142,7 @@ QList<std::pair<QString, QString>> shownTexts()
     // Painted controls (project cards, template cards, the drawing's choices) exist only there.
     const std::function<void(QAccessibleInterface *, int)> walk
         = [&](QAccessibleInterface *node, int depth) {
-              if (!node || !node->isValid() || depth > 40)
+              if (!node || !node->isValid() || node->state().invisible || depth > 40)
                   return;
               const QObject *where = node->object() ? node->object() : qApp;
               add(where, node->text(QAccessible::Name));
@@ -232,21 +251,24 @@ TEST_P(LanguageWalkTest, EveryScreenSpeaksOnlyItsLanguage)
 
     ASSERT_NE(f.openSettings(), nullptr);
     look(QStringLiteral("settings"));
-    for (const char *key : {"privacy", "termsOfUse", "legalInformation", "openSourceLicences"}) {
-        QAbstractButton *entry = nullptr;
-        for (QAbstractButton *button : f.app().shell()->findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && button->text() == shown(QLatin1String(key)))
-                entry = button;
-        }
-        ASSERT_NE(entry, nullptr) << key;
+    // The legal pages and the licence list, each opened from its link.
+    for (int link = 0; link < 4; ++link) {
+        auto *entry
+            = f.app().shell()->findChild<QPushButton *>(QStringLiteral("settingsLink%1").arg(link));
+        ASSERT_NE(entry, nullptr) << link;
         QTest::mouseClick(entry, Qt::LeftButton);
-        ASSERT_TRUE(f.settle([&] { return f.app().pageStack()->depth() == 1; })) << key;
-        look(QString::fromLatin1(key));
+        ASSERT_TRUE(f.settle([&] { return f.app().pageStack()->depth() == 1; })) << link;
+        look(entry->text());
         popPage();
     }
 
     // The demonstration room, its supports, the inspector and every editor the workspace opens.
-    section<ProjectsSection>(0);
+    // Sections are built afresh when shown.
+    projects = section<ProjectsSection>(0);
+    ASSERT_NE(projects, nullptr);
+    list = f.app().shell()->projects()->state();
+    ASSERT_TRUE(
+        f.settle([&] { return list->listStatus() == ProjectListState::ListStatus::ready; }));
     int demo = -1;
     for (int i = 0; i < list->projects().size(); ++i) {
         if (list->projects().at(i).isDemo)
