@@ -313,8 +313,8 @@ TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
          },
          start.mid(0, 3) + QStringList{QStringLiteral("Berceau DN100"), QStringLiteral("Floor")}
              + position
-             + QStringList{QStringLiteral("Ordre tracé"), QStringLiteral("Hauteur du berceau"),
-                           utf8("Diamètre extérieur du tube")}
+             + QStringList{QStringLiteral("Route order"), QStringLiteral("Saddle height"),
+                           QStringLiteral("Pipe outside diameter")}
              + end},
         {"edited vertical pair", editing, [](SupportEditorDialog &) {},
          QStringList{QStringLiteral("Support number / reference"), utf8("East wall · X = 8000")}
