@@ -1,6 +1,6 @@
 """An English interface from end to end: the language switched in the settings with the pointer,
 then the library and the demonstration room read through the accessibility tree — the snap and
-route choices, the save status, the drawing's hint, the saddle rows, the undo shortcut, the
+route choices, the save status, the drawing's hints, the undo shortcut, the
 template descriptions and a refused coordinate all speak English, and no French text of the
 workspace is left anywhere."""
 from _common import expect, field, message_shown, quit_cleanly, wait_db
@@ -10,7 +10,7 @@ PUMP = 'Console pompe'
 # Texts an English user used to meet in the workspace, each a French fragment of its own.
 FRENCH_LEFTOVERS = ('Précision', 'Tracé', 'Enregistré à', 'Sauvegarde automatique',
                     'Glisser pour', 'Tuyauterie · passage', 'Coordonnée en dehors du local',
-                    'Reprendre la session', ' trous ', 'Support tuyauterie', '⌘')
+                    'Reprendre la session', ' trous ', 'Tube Ø', '⌘')
 
 
 def leftovers(app):
@@ -45,8 +45,9 @@ def run(app):
         app.find(contains='Route ', role='push button')
         app.find('Undo  Ctrl+Z', role='push button')
         app.wait_text('Saved at', timeout=15)
+        app.wait_text('Drag to rotate')
+        app.press('Top view', role='radio button')
         app.wait_text('Drag to pan')
-        app.wait_text('Piping · pass')
         expect(not leftovers(app), 'French in the workspace: %r' % leftovers(app))
         app.shot('english-workspace')
 
