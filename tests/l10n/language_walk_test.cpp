@@ -21,9 +21,11 @@
 #include "app/workspace/support_list_panel.h"
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
+#include "core/database/local_store.h"
 #include "core/settings_keys.h"
 #include "l10n/strings.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/workspace/workspace_state_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +171,22 @@ protected:
         foreign = foreignPatterns(shown, Strings::load(otherLanguage));
         ASSERT_FALSE(foreign.isEmpty());
         f.presetSettings({{settingKeys::language.key(), language}});
+        addSaddleToTheDemoRoom();
         ASSERT_TRUE(f.start());
+    }
+
+    // The demonstration room has plates only; a pipe saddle brings its own rows and captions.
+    void addSaddleToTheDemoRoom()
+    {
+        std::shared_ptr<LocalStore> store = f.databases().openStore();
+        for (const Project &project : await(store->projects())) {
+            if (!project.isDemo)
+                continue;
+            SupportPlacement s = saddle(QStringLiteral("walk-saddle"), QStringLiteral("S-90"), 1);
+            s.roomId = await(store->rooms(project.id)).first().id;
+            await(store->saveSupport(s));
+        }
+        await(store->close());
     }
 
     // Looks at everything built so far; `where` names the screen in the failure message.
@@ -283,6 +300,7 @@ TEST_P(LanguageWalkTest, EveryScreenSpeaksOnlyItsLanguage)
                && workspace->state()->pendingOperations() == 0;
     }));
     look(QStringLiteral("workspace"));
+    ASSERT_TRUE(workspace->supportModel()->rowCount() >= 4);
     WorkspaceState *state = workspace->state();
     // One plate and one pipe saddle show every row the inspector has.
     bool seenSaddle = false;
