@@ -333,6 +333,12 @@ TEST_P(LanguageWalkTest, EveryScreenSpeaksOnlyItsLanguage)
     lookAtDialog(QStringLiteral("new support"), [&] { workspace->requestNewSupport(); });
     lookAtDialog(QStringLiteral("room editor"), [&] { workspace->requestEditRoom(); });
 
+    // The narrow layout has its own drawing area, hints and details sheet.
+    f.window().resize(900, 700);
+    ASSERT_TRUE(f.settle([&] { return !workspace->isWide(); }));
+    state->select(state->supports().first().id);
+    look(QStringLiteral("narrow workspace"));
+
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
