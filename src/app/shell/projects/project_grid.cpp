@@ -148,14 +148,12 @@ void ProjectGrid::resizeEvent(QResizeEvent *event)
 
 QString ProjectGrid::saveTooltip() const
 {
-    return m_look.strings.english() ? QStringLiteral("Save on this computer")
-                                    : QStringLiteral("Enregistrer sur cet ordinateur");
+    return m_look.strings(QStringLiteral("saveOnComputer"));
 }
 
 QString ProjectGrid::actionsTooltip() const
 {
-    return m_look.strings.english() ? QStringLiteral("Project actions")
-                                    : QStringLiteral("Actions du projet");
+    return m_look.strings(QStringLiteral("projectActions"));
 }
 
 std::pair<int, ProjectGrid::Part> ProjectGrid::hit(QPoint point) const
