@@ -56,7 +56,7 @@ double pipeRouteWidth(double meanDiameterMm, const Room &room, QSizeF canvasSize
 QString pipeRouteCaption(const Strings &strings, double meanDiameterMm, MeasureUnit unit,
                          PipeRouteMode mode)
 {
-    const QString title = strings.pick("PIPE ROUTE", "RÉSEAU TUYAUTERIE");
+    const QString title = strings(QStringLiteral("pipeRouteHeading"));
     const QString angle
         = mode == PipeRouteMode::fortyFive ? QStringLiteral("45") : QStringLiteral("90");
     return title + QStringLiteral(" · Ø ") + measurementText(unit, meanDiameterMm)

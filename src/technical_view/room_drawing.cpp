@@ -148,13 +148,13 @@ QString viewTitle(TechnicalViewMode mode, const Strings &strings)
 {
     switch (mode) {
     case TechnicalViewMode::top:
-        return strings.pick("TOP VIEW · X / Y", "VUE DU DESSUS · X / Y");
+        return strings(QStringLiteral("topViewHeading"));
     case TechnicalViewMode::side:
-        return strings.pick("SIDE VIEW", "VUE DE CÔTÉ");
+        return strings(QStringLiteral("sideViewHeading"));
     case TechnicalViewMode::perspective:
         break;
     }
-    return strings.pick("SCHEMATIC PERSPECTIVE · X / Y / Z", "PERSPECTIVE SCHÉMATIQUE · X / Y / Z");
+    return strings(QStringLiteral("perspectiveHeading"));
 }
 
 } // namespace tavolune

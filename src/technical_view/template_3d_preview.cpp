@@ -124,7 +124,7 @@ Template3DPreview::Template3DPreview(const SupportTemplate &supportTemplate, int
     m_reset->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_reset->setIconSize(QSize(19, 19));
     m_reset->setAutoRaise(true);
-    const QString resetText = strings.pick("Reset 3D view", "Réinitialiser la vue 3D");
+    const QString resetText = strings(QStringLiteral("reset3dView"));
     m_reset->setToolTip(resetText);
     m_reset->setAccessibleName(resetText);
     connect(m_reset, &QToolButton::clicked, this, &Template3DPreview::resetRotation);
@@ -135,8 +135,7 @@ Template3DPreview::Template3DPreview(const SupportTemplate &supportTemplate, int
     m_box->setAccessibleName(strings(QStringLiteral("preview3d")));
     layout->addWidget(m_box);
     layout->addSpacing(6);
-    m_hint = new QLabel(strings.pick("Drag to rotate the part", "Glissez pour tourner la pièce"),
-                        this);
+    m_hint = new QLabel(strings(QStringLiteral("dragToRotatePart")), this);
     QFont hintFont = m_hint->font();
     hintFont.setPixelSize(11);
     m_hint->setFont(hintFont);

@@ -493,8 +493,8 @@ TEST(KeyboardAccessTest, ShellPassesEveryChoiceOnAsASignal)
 
 TEST(KeyboardAccessTest, ColourNamesInBothLanguagesWithAFallback)
 {
-    const Strings french(QStringLiteral("fr"), {});
-    const Strings english(QStringLiteral("en"), {});
+    const Strings french = Strings::load(QStringLiteral("fr"));
+    const Strings english = Strings::load(QStringLiteral("en"));
     const struct
     {
         const char *name;

@@ -45,10 +45,10 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
         = {{LegalTopic::privacy, 5, 1}, {LegalTopic::terms, 4, 0}, {LegalTopic::publisher, 3, 1}};
     for (const auto &t : topics) {
         for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
-            SCOPED_TRACE(QString(legalTitle(t.topic, Strings(language, {})) + u' ' + language)
+            SCOPED_TRACE(QString(legalTitle(t.topic, Strings::load(language)) + u' ' + language)
                              .toStdString());
             const QList<LegalSection> sections
-                = legalSections(t.topic, Strings(language, {}), contact);
+                = legalSections(t.topic, Strings::load(language), contact);
             EXPECT_EQ(sections.size(), t.sections);
             int mentions = 0;
             for (const LegalSection &section : sections)
@@ -56,12 +56,11 @@ TEST(LegalPagesTest, TextsInBothLanguagesWithTheirSectionCounts)
             EXPECT_EQ(mentions, t.contactMentions);
         }
     }
-    EXPECT_EQ(legalTitle(LegalTopic::terms, Strings(QStringLiteral("fr"), {})),
+    EXPECT_EQ(legalTitle(LegalTopic::terms, Strings::load(QStringLiteral("fr"))),
               QStringLiteral("Conditions d’utilisation"));
-    EXPECT_EQ(legalTitle(LegalTopic::publisher, Strings(QStringLiteral("en"), {})),
+    EXPECT_EQ(legalTitle(LegalTopic::publisher, Strings::load(QStringLiteral("en"))),
               QStringLiteral("Legal information"));
-    // Anything but "en" is French.
-    EXPECT_EQ(legalTitle(LegalTopic::privacy, Strings(QStringLiteral("de"), {})),
+    EXPECT_EQ(legalTitle(LegalTopic::privacy, Strings::load(QStringLiteral("fr"))),
               QStringLiteral("Confidentialité"));
 }
 

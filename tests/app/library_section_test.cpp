@@ -7,6 +7,7 @@
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_stack.h"
+#include "l10n/strings.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/form_test_support.h"
 #include "tests/support/test_support.h"
@@ -82,10 +83,16 @@ TEST(TemplateLibraryState, DescriptionsInTheDisplayUnit)
          {QStringLiteral("Support tuyauterie · H 900 mm · Tube Ø 114.3 mm"),
           QStringLiteral("200 × 150 × 10 mm · 4 trous · Ø 12 mm")}},
     };
+    const Strings french = Strings::load(QStringLiteral("fr"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TemplateLibraryState::describe(c.t, c.unit), c.lines);
+        EXPECT_EQ(TemplateLibraryState::describe(c.t, c.unit, french), c.lines);
     }
+    // An English interface reads the same figures in its own words.
+    EXPECT_EQ(TemplateLibraryState::describe(saddle, MeasureUnit::mm,
+                                             Strings::load(QStringLiteral("en"))),
+              (QStringList{QStringLiteral("Pipe support · H 900 mm · Pipe Ø 114.3 mm"),
+                           QStringLiteral("200 × 150 × 10 mm · 4 holes · Ø 12 mm")}));
 }
 
 class LibrarySectionTest : public ::testing::Test

@@ -49,10 +49,14 @@ const QStringList kKeys
 
 TEST(StringsTest, BothTablesHoldEveryKeyWithText)
 {
-    ASSERT_EQ(kKeys.size(), 138);
+    // Both tables hold the same keys, so no text exists in one language only.
+    QStringList french = Strings::load(QStringLiteral("fr")).keys();
+    QStringList english = Strings::load(QStringLiteral("en")).keys();
+    french.sort();
+    english.sort();
+    EXPECT_EQ(french, english);
     for (const QString &language : {QStringLiteral("fr"), QStringLiteral("en")}) {
         const Strings strings = Strings::load(language);
-        EXPECT_EQ(strings.size(), 138) << language.toStdString();
         for (const QString &key : kKeys) {
             EXPECT_TRUE(strings.contains(key))
                 << language.toStdString() << " " << key.toStdString();

@@ -42,10 +42,11 @@ TEST(PipeRouteCaption, GivesTheMeanDiameterAndTheBendAngle)
         saddle(QStringLiteral("b"), QStringLiteral("B"), 100, 0, 0, 2, 50)};
     EXPECT_DOUBLE_EQ(meanPipeDiameter(saddles), 75);
     EXPECT_DOUBLE_EQ(meanPipeDiameter({}), 0);
-    EXPECT_EQ(pipeRouteCaption(Strings(QStringLiteral("en"), {}), 75, MeasureUnit::mm,
+    EXPECT_EQ(pipeRouteCaption(Strings::load(QStringLiteral("en")), 75, MeasureUnit::mm,
                                PipeRouteMode::fortyFive),
               QStringLiteral("PIPE ROUTE · Ø 75 mm · 45°"));
-    EXPECT_EQ(pipeRouteCaption(Strings(), 75, MeasureUnit::inch, PipeRouteMode::ninety),
+    EXPECT_EQ(pipeRouteCaption(Strings::load(QStringLiteral("fr")), 75, MeasureUnit::inch,
+                               PipeRouteMode::ninety),
               QStringLiteral("RÉSEAU TUYAUTERIE · Ø 2.95 in · 90°"));
 }
 

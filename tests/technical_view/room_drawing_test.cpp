@@ -106,10 +106,11 @@ TEST(RoomAxes, PerspectiveArrowsRunAlongTheFullBoxEdges)
 
 TEST(ViewTitle, NamesTheViewInTheInterfaceLanguage)
 {
-    EXPECT_EQ(viewTitle(TechnicalViewMode::top, Strings(QStringLiteral("en"), {})),
+    EXPECT_EQ(viewTitle(TechnicalViewMode::top, Strings::load(QStringLiteral("en"))),
               QStringLiteral("TOP VIEW · X / Y"));
-    EXPECT_EQ(viewTitle(TechnicalViewMode::side, Strings()), QStringLiteral("VUE DE CÔTÉ"));
-    EXPECT_EQ(viewTitle(TechnicalViewMode::perspective, Strings()),
+    EXPECT_EQ(viewTitle(TechnicalViewMode::side, Strings::load(QStringLiteral("fr"))),
+              QStringLiteral("VUE DE CÔTÉ"));
+    EXPECT_EQ(viewTitle(TechnicalViewMode::perspective, Strings::load(QStringLiteral("fr"))),
               QStringLiteral("PERSPECTIVE SCHÉMATIQUE · X / Y / Z"));
     EXPECT_EQ(measurementText(MeasureUnit::inch, 2500), QStringLiteral("98.43 in"));
     EXPECT_EQ(axisColor(QStringLiteral("Z")), QColor::fromRgba(0xFF63A979));

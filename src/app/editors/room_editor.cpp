@@ -81,10 +81,7 @@ std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
             faults.append(widthField);
         if (*h < m_room.heightMm)
             faults.append(heightField);
-        errorText
-            = strings.pick("Move the supports inside the new room dimensions before resizing.",
-                           "Déplacez les supports dans les nouvelles limites du local avant "
-                           "de le réduire.");
+        errorText = strings(QStringLiteral("moveSupportsBeforeResize"));
         return std::nullopt;
     }
     const bool resized = *l != m_room.lengthMm || *w != m_room.widthMm || *h != m_room.heightMm;

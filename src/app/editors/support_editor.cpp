@@ -140,9 +140,8 @@ void SupportEditorDialog::build()
     QVBoxLayout *column = buildScrollingColumn(outer);
     QWidget *content = column->parentWidget();
 
-    column->addWidget(textField(
-        SupportEditorForm::Label,
-        m_strings.pick("Support number / reference", "Numéro / référence du support"), content));
+    column->addWidget(textField(SupportEditorForm::Label,
+                                m_strings(QStringLiteral("supportNumberReference")), content));
     if (!m_form->editing())
         buildSourceChoice(column);
     buildSurfaceChooser(column);
@@ -289,9 +288,7 @@ void SupportEditorDialog::buildPosition(QVBoxLayout *column)
 void SupportEditorDialog::buildRotation(QVBoxLayout *column)
 {
     QWidget *content = column->parentWidget();
-    m_rotationText = caption(
-        m_strings.pick("Rotation around the plate axis", "Rotation sur l’axe de la platine"),
-        content);
+    m_rotationText = caption(m_strings(QStringLiteral("rotationAroundPlateAxis")), content);
     m_rotation = new QSlider(Qt::Horizontal, content);
     // Degrees, so that the accessibility interface reads the angle itself; every move lands on
     // a 5° step.
@@ -363,23 +360,22 @@ void SupportEditorDialog::buildPlateBlock(QVBoxLayout *column)
 
 void SupportEditorDialog::buildSaddleBlock(QVBoxLayout *column)
 {
-    // These few texts are French in both languages.
     m_saddleBlock = new QWidget(column->parentWidget());
     QWidget *block = m_saddleBlock;
     auto *saddle = new QVBoxLayout(block);
     saddle->setContentsMargins(0, 0, 0, 0);
     saddle->setSpacing(12);
-    saddle->addWidget(
-        heading(QStringLiteral("Support de tuyauterie · ") + symbol(m_form->inputs().unit), block));
+    saddle->addWidget(heading(
+        m_strings(QStringLiteral("pipeSupportUnit")).arg(symbol(m_form->inputs().unit)), block));
     // Made in the row's reading order, which is the order Tab follows: the route order, at the
     // end of the row, comes after the two saddle fields.
-    QWidget *saddleRow = fieldRow(
-        block,
-        {textField(SupportEditorForm::SaddleHeight, QStringLiteral("Hauteur du berceau"), block),
-         textField(SupportEditorForm::PipeDiameter, QStringLiteral("Diamètre extérieur du tube"),
-                   block)});
-    QWidget *routeOrder
-        = textField(SupportEditorForm::RouteOrder, QStringLiteral("Ordre tracé"), block);
+    QWidget *saddleRow
+        = fieldRow(block, {textField(SupportEditorForm::SaddleHeight,
+                                     m_strings(QStringLiteral("saddleHeight")), block),
+                           textField(SupportEditorForm::PipeDiameter,
+                                     m_strings(QStringLiteral("pipeOuterDiameter")), block)});
+    QWidget *routeOrder = textField(SupportEditorForm::RouteOrder,
+                                    m_strings(QStringLiteral("routeOrderShort")), block);
     routeOrder->setFixedWidth(kRouteOrderWidth);
     static_cast<QHBoxLayout *>(saddleRow->layout())->addWidget(routeOrder, 0);
     saddle->addWidget(saddleRow);

@@ -230,20 +230,13 @@ QString SupportEditorForm::messageText(Message message) const
 {
     switch (message) {
     case Message::selectTemplate:
-        return m_strings.pick("Select a library model.",
-                              "Choisissez un modèle dans la bibliothèque.");
+        return m_strings(QStringLiteral("selectLibraryModel"));
     case Message::labelTaken:
-        return m_strings.pick("This support name is already used in this room.",
-                              "Ce nom de support est déjà utilisé dans ce local.");
+        return m_strings(QStringLiteral("supportNameTaken"));
     case Message::invalidValues:
-        return m_strings.pick(
-            "Check the coordinates, dimensions and drilling pattern. Hole count must be an "
-            "integer from 0 to 24; distances must be valid positive numbers.",
-            "Vérifiez les coordonnées, dimensions et perçages. Le nombre de trous doit être un "
-            "entier de 0 à 24 ; les distances doivent être valides et positives.");
+        return m_strings(QStringLiteral("supportValidation"));
     case Message::outsideRoom:
-        return m_strings.pick("Coordinates must stay inside the room.",
-                              "Les coordonnées doivent rester à l’intérieur du local.");
+        return m_strings(QStringLiteral("coordinatesInsideRoom"));
     }
     return {};
 }

@@ -162,19 +162,19 @@ QWidget *TemplateEditor::buildTools()
         return field;
     };
 
-    layout->addWidget(heading(QStringLiteral("Identification"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("identification")), tools));
     layout->addWidget(
         makeField(TemplateEditorState::name, strings(QStringLiteral("templateName"))));
     m_kind = new SegmentedSelector(tools);
-    m_kind->addSegment(int(SupportKind::plate), QStringLiteral("Platine"));
-    m_kind->addSegment(int(SupportKind::pipeSaddle), QStringLiteral("Tuyauterie"));
+    m_kind->addSegment(int(SupportKind::plate), strings(QStringLiteral("plate")));
+    m_kind->addSegment(int(SupportKind::pipeSaddle), strings(QStringLiteral("piping")));
     connect(m_kind, &SegmentedSelector::chosen, this, [this](int id) {
         m_state.setKind(SupportKind(id));
         showState();
     });
     layout->addWidget(m_kind);
 
-    layout->addWidget(heading(strings.pick("Plate dimensions", "Dimensions de la platine"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("plateDimensions")), tools));
     layout->addWidget(makeField(TemplateEditorState::length, strings(QStringLiteral("length"))));
     layout->addWidget(makeField(TemplateEditorState::width, strings(QStringLiteral("width"))));
     layout->addWidget(
@@ -184,14 +184,14 @@ QWidget *TemplateEditor::buildTools()
     auto *saddle = new QVBoxLayout(m_saddleGroup);
     saddle->setContentsMargins(0, 0, 0, 0);
     saddle->setSpacing(10);
-    saddle->addWidget(heading(QStringLiteral("Berceau de tuyauterie"), m_saddleGroup));
+    saddle->addWidget(heading(strings(QStringLiteral("pipeSaddle")), m_saddleGroup));
     saddle->addWidget(
-        makeField(TemplateEditorState::supportHeight, QStringLiteral("Hauteur du support")));
+        makeField(TemplateEditorState::supportHeight, strings(QStringLiteral("supportHeight"))));
     saddle->addWidget(
-        makeField(TemplateEditorState::pipeDiameter, QStringLiteral("Diamètre extérieur du tube")));
+        makeField(TemplateEditorState::pipeDiameter, strings(QStringLiteral("pipeOuterDiameter"))));
     layout->addWidget(m_saddleGroup);
 
-    layout->addWidget(heading(strings.pick("Drilling pattern", "Plan de perçage"), tools));
+    layout->addWidget(heading(strings(QStringLiteral("drillingPattern")), tools));
     auto *holes = new QHBoxLayout();
     holes->setSpacing(10);
     holes->addWidget(makeField(TemplateEditorState::holeCount, strings(QStringLiteral("holes"))));
@@ -240,9 +240,8 @@ void TemplateEditor::showState()
 {
     const Strings strings = Strings::of(this);
     const bool saddle = m_state.kind() == SupportKind::pipeSaddle;
-    m_subtitle->setText(
-        saddle ? strings.pick("3D pipe-support workshop", "Atelier 3D de support tuyauterie")
-               : strings.pick("3D plate workshop", "Atelier 3D de platine"));
+    m_subtitle->setText(saddle ? strings(QStringLiteral("pipeSupportWorkshop3d"))
+                               : strings(QStringLiteral("plateWorkshop3d")));
     m_kind->setSelected(int(m_state.kind()));
     m_saddleGroup->setVisible(saddle);
     const bool two = m_state.twoHoles();

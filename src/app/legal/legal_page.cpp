@@ -90,7 +90,7 @@ LegalPage::LegalPage(LegalTopic topic, const Strings &strings, const TavolTheme 
             text->addSpacing(24);
     }
     text->addStretch();
-    makeDocumentPage(this, title, strings.pick("Back", "Retour"), theme, column);
+    makeDocumentPage(this, title, strings(QStringLiteral("back")), theme, column);
 }
 
 } // namespace tavolune

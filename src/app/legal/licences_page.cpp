@@ -40,13 +40,13 @@ QWidget *licenceBlock(const LicenceEntry &entry, const Strings &strings, QWidget
     // Four "Show licence" buttons and texts: the component tells them apart for a screen reader.
     const QString component = entry.packages.join(QStringLiteral(", "));
     body->setAccessibleName(component);
-    auto *toggle = new QPushButton(strings.pick("Show licence", "Afficher la licence"), content);
+    auto *toggle = new QPushButton(strings(QStringLiteral("showLicence")), content);
     setStyleRole(toggle, "text");
     toggle->setAccessibleDescription(component);
     QObject::connect(toggle, &QPushButton::clicked, content, [toggle, body, strings] {
         body->setVisible(!body->isVisible());
-        toggle->setText(body->isVisible() ? strings.pick("Hide licence", "Masquer la licence")
-                                          : strings.pick("Show licence", "Afficher la licence"));
+        toggle->setText(body->isVisible() ? strings(QStringLiteral("hideLicence"))
+                                          : strings(QStringLiteral("showLicence")));
     });
     column->addWidget(toggle, 0, Qt::AlignLeft);
     column->addWidget(body);
@@ -59,7 +59,7 @@ LicencesPage::LicencesPage(const Strings &strings, const TavolTheme &theme, QWid
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("licencesPage"));
-    const QString title = strings.pick("Open-source licences", "Licences des logiciels utilisés");
+    const QString title = strings(QStringLiteral("openSourceLicences"));
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +72,7 @@ LicencesPage::LicencesPage(const Strings &strings, const TavolTheme &theme, QWid
     for (const LicenceEntry &entry : shippedLicences())
         layout->addWidget(licenceBlock(entry, strings, column));
     layout->addStretch();
-    makeDocumentPage(this, title, strings.pick("Back", "Retour"), theme, column);
+    makeDocumentPage(this, title, strings(QStringLiteral("back")), theme, column);
 }
 
 } // namespace tavolune

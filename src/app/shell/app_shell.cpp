@@ -140,7 +140,7 @@ void AppShell::rebuildSidebar()
     const QList<QIcon> icons{lineIcon(IconKind::projects, theme.onSurface, 17),
                              lineIcon(IconKind::library, theme.onSurface, 17),
                              lineIcon(IconKind::settings, theme.onSurface, 17)};
-    m_sidebar = new DesktopSidebar(m_inputs.strings.pick("WORKSPACE", "ESPACE DE TRAVAIL"), names,
+    m_sidebar = new DesktopSidebar(m_inputs.strings(QStringLiteral("workspaceHeading")), names,
                                    icons, m_section, theme, this);
     connect(m_sidebar, &DesktopSidebar::sectionChosen, this, &AppShell::setSection);
     m_body->insertWidget(0, m_sidebar);

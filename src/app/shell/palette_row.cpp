@@ -25,24 +25,23 @@ QString colorName(quint32 argb, const Strings &strings)
 {
     switch (argb | 0xFF000000u) {
     case 0xFFE9A35C:
-        return strings.pick("Amber", "Ambre");
+        return strings(QStringLiteral("paletteAmber"));
     case 0xFFD9785D:
-        return strings.pick("Terracotta", "Terre cuite");
+        return strings(QStringLiteral("paletteTerracotta"));
     case 0xFF79ADE1:
-        return strings.pick("Sky blue", "Bleu ciel");
+        return strings(QStringLiteral("paletteSkyBlue"));
     case 0xFF63A979:
-        return strings.pick("Green", "Vert");
+        return strings(QStringLiteral("paletteGreen"));
     case 0xFFB59BE0:
-        return strings.pick("Lavender", "Lavande");
+        return strings(QStringLiteral("paletteLavender"));
     case 0xFFD7B861:
-        return strings.pick("Ochre", "Ocre");
+        return strings(QStringLiteral("paletteOchre"));
     case 0xFF84949F:
-        return strings.pick("Slate grey", "Gris ardoise");
+        return strings(QStringLiteral("paletteSlateGrey"));
     default:
         break;
     }
-    return strings.pick("Custom colour", "Couleur personnalisée") + QLatin1Char(' ')
-           + colorTooltip(argb);
+    return strings(QStringLiteral("customColour")) + QLatin1Char(' ') + colorTooltip(argb);
 }
 
 ColorDisc::ColorDisc(quint32 argb, QWidget *parent)
@@ -56,7 +55,7 @@ ColorDisc::ColorDisc(quint32 argb, QWidget *parent)
     // Reached with Tab; a click does not take the focus, so its ring shows only for the keyboard.
     setFocusPolicy(Qt::TabFocus);
     setToolTip(colorTooltip(argb));
-    setAccessibleName(colorName(argb, Strings()));
+    setAccessibleName(colorName(argb, Strings::of(parent)));
 }
 
 void ColorDisc::setCurrent(bool current, const QColor &ringColor)

@@ -218,15 +218,13 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_language->setSelected(inputs.language == QLatin1String("en") ? English : French);
     m_language->setChoicesEnabled(!inputs.savingLanguage);
 
-    m_appearanceTitle->setText(s.pick("Appearance", "Apparence"));
-    m_appearanceLine->setText(
-        s.pick("Choose the desktop theme and the plate legend colours.",
-               "Choisissez le thème du logiciel et les couleurs de légende des platines."));
+    m_appearanceTitle->setText(s(QStringLiteral("appearance")));
+    m_appearanceLine->setText(s(QStringLiteral("appearanceHelp")));
     m_theme->segment(Anthracite)->setIcon(lineIcon(IconKind::moon, theme.onSurface, 16));
     m_theme->segment(Beige)->setIcon(lineIcon(IconKind::sun, theme.onSurface, 16));
     m_theme->segment(Anthracite)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_theme->segment(Beige)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_theme->setAccessibleName(s.pick("Theme", "Thème"));
+    m_theme->setAccessibleName(s(QStringLiteral("theme")));
     m_theme->setSelected(inputs.themeStyle == TavolThemeStyle::beige ? Beige : Anthracite);
     m_floor->setTexts(s(QStringLiteral("floor")), s);
     m_floor->setCurrent(inputs.palette.floor, theme.onSurface, theme.focusRing());
@@ -247,10 +245,10 @@ void SettingsSection::setInputs(const ShellInputs &inputs)
     m_storageBody->setText(s(QStringLiteral("storageBody")));
 
     const QString linkTexts[] = {
-        s.pick("Privacy", "Confidentialité"),
-        s.pick("Terms of use", "Conditions d’utilisation"),
-        s.pick("Legal information", "Mentions légales"),
-        s.pick("Open-source licences", "Licences des logiciels utilisés"),
+        s(QStringLiteral("privacy")),
+        s(QStringLiteral("termsOfUse")),
+        s(QStringLiteral("legalInformation")),
+        s(QStringLiteral("openSourceLicences")),
     };
     for (int i = 0; i < m_links.size(); ++i)
         m_links[i]->refresh(linkTexts[i], theme);

@@ -228,8 +228,7 @@ void CompactDrawingArea::buildDrawingBox()
     m_reset->setFocusPolicy(Qt::StrongFocus);
     setStyleRole(m_reset, "tonal");
     connect(m_reset, &QToolButton::clicked, this, [this] { m_state->resetDrawingView(); });
-    m_hint->setText(strings.pick("Drag to rotate · Pinch to zoom",
-                                 "Glisser pour tourner · Pincer pour zoomer"));
+    m_hint->setText(strings(QStringLiteral("compactDrawingHint")));
     setUiFont(m_hint, 10);
     m_hint->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(hintColor(m_theme).name()));

@@ -21,7 +21,7 @@ DetailsSheet::DetailsSheet(WorkspaceState *state, const TavolTheme &theme, QWidg
     m_panel->setObjectName(QStringLiteral("detailsSheetPanel"));
     m_panel->setProperty("tavRole", QStringLiteral("sheet"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setAccessibleName(state->strings().pick("Support details", "Détails du support"));
+    m_panel->setAccessibleName(state->strings()(QStringLiteral("supportDetails")));
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(0);

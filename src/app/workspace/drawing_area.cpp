@@ -166,10 +166,9 @@ void DesktopDrawingArea::refreshView()
 {
     refreshDrawing();
     m_toolbar->refresh();
-    const QString hint
-        = QString::fromUtf8(m_state->viewMode() == TechnicalViewMode::perspective
-                                ? "Glisser pour tourner · Molette ou pincement pour zoomer"
-                                : "Glisser pour déplacer · Molette ou pincement pour zoomer");
+    const QString hint = m_state->strings()(m_state->viewMode() == TechnicalViewMode::perspective
+                                                ? QStringLiteral("drawingHintRotate")
+                                                : QStringLiteral("drawingHintPan"));
     if (m_hint->text() != hint)
         m_hint->setText(hint);
 }

@@ -25,10 +25,7 @@ DrawingGestures::DrawingGestures(QWidget *drawing, WorkspaceState *state, bool w
     drawing->setAttribute(Qt::WA_AcceptTouchEvents);
     // Tab only: a click on the drawing is a tap or a gesture, not a request for the keyboard.
     drawing->setFocusPolicy(Qt::TabFocus);
-    drawing->setAccessibleDescription(
-        state->strings().pick("Arrows turn or move the view, + and − zoom, 0 resets it.",
-                              "Flèches : tourner ou déplacer la vue ; + et − : zoom ; "
-                              "0 : vue d’origine."));
+    drawing->setAccessibleDescription(state->strings()(QStringLiteral("drawingKeysHelp")));
     drawing->installEventFilter(this);
     m_focusRing->setObjectName(QStringLiteral("drawingFocusRing"));
     m_focusRing->setProperty("tavRole", QStringLiteral("focusRing"));

@@ -19,9 +19,9 @@ namespace tavolune {
 
 namespace {
 
-QString snapText(double step)
+QString snapText(const Strings &strings, double step)
 {
-    return QStringLiteral("Précision ") + WorkspaceState::n(step) + QStringLiteral(" mm");
+    return strings(QStringLiteral("snapPrecision")).arg(WorkspaceState::n(step));
 }
 
 QToolButton *chip(QWidget *parent, const QIcon &icon, const QString &tooltip)
@@ -149,12 +149,12 @@ QWidget *DrawingToolbar::buildWallChooser()
 QWidget *DrawingToolbar::buildSnapChooser()
 {
     m_snap = chip(this, workspaceIcon(WorkspaceIcon::grid, m_theme.primary, 16),
-                  QStringLiteral("Accrochage à la grille"));
+                  m_state->strings()(QStringLiteral("snapToGrid")));
     m_snap->setObjectName(QStringLiteral("snapChooser"));
     auto *snapMenu = new QMenu(this);
     popUpMenuOnClick(m_snap, snapMenu);
     for (double step : {1.0, 5.0, 10.0}) {
-        QAction *action = snapMenu->addAction(snapText(step));
+        QAction *action = snapMenu->addAction(snapText(m_state->strings(), step));
         action->setCheckable(true);
         action->setData(step);
         m_snapActions->addAction(action);
@@ -178,13 +178,13 @@ QWidget *DrawingToolbar::buildRouteButton()
 QWidget *DrawingToolbar::buildAngleChooser()
 {
     m_angle = chip(this, workspaceIcon(WorkspaceIcon::setSquare, m_theme.onSurface, 16),
-                   QStringLiteral("Choisir l’angle du tracé de tuyauterie"));
+                   m_state->strings()(QStringLiteral("chooseRouteAngle")));
     m_angle->setObjectName(QStringLiteral("angleChooser"));
     auto *angleMenu = new QMenu(this);
     popUpMenuOnClick(m_angle, angleMenu);
-    for (auto [mode, text] : {std::pair{PipeRouteMode::fortyFive, "Tracé avec coudes à 45°"},
-                              std::pair{PipeRouteMode::ninety, "Tracé avec coudes à 90°"}}) {
-        QAction *action = angleMenu->addAction(QString::fromUtf8(text));
+    for (auto [mode, text] : {std::pair{PipeRouteMode::fortyFive, "routeElbows45"},
+                              std::pair{PipeRouteMode::ninety, "routeElbows90"}}) {
+        QAction *action = angleMenu->addAction(m_state->strings()(QLatin1String(text)));
         action->setCheckable(true);
         action->setData(int(mode));
         m_angleActions->addAction(action);
@@ -267,7 +267,7 @@ void DrawingToolbar::refresh()
     for (QAction *action : m_wallMenu->actions())
         action->setChecked(action->data().toInt() == int(s.observedWall()));
 
-    const QString snap = snapText(s.snapMm());
+    const QString snap = snapText(s.strings(), s.snapMm());
     if (m_snap->text() != snap) {
         m_snap->setText(snap);
         m_snap->setAccessibleName(snap);
@@ -284,8 +284,8 @@ void DrawingToolbar::refresh()
     m_route->setEnabled(routeEnabled);
     m_angle->setEnabled(routeEnabled);
 
-    const QString angle
-        = QStringLiteral("Tracé %1°").arg(s.pipeRouteMode() == PipeRouteMode::fortyFive ? 45 : 90);
+    const QString angle = s.strings()(QStringLiteral("routeAngle"))
+                              .arg(s.pipeRouteMode() == PipeRouteMode::fortyFive ? 45 : 90);
     if (m_angle->text() != angle) {
         m_angle->setText(angle);
         m_angle->setAccessibleName(angle);
@@ -303,8 +303,8 @@ void DrawingToolbar::refreshRouteIcon(int count, bool shown, bool enabled)
     m_routeCount = count;
     m_routeLook = look;
     m_route->setIcon(pipeRouteIcon(count, shown, m_theme.dark, m_theme.onSurface));
-    const QString tooltip = QString::fromUtf8(shown ? "Masquer le tracé de tuyauterie"
-                                                    : "Générer le tracé de tuyauterie à 45° / 90°");
+    const QString tooltip = m_state->strings()(shown ? QStringLiteral("hidePipeRoute")
+                                                     : QStringLiteral("showPipeRoute"));
     m_route->setToolTip(tooltip);
     m_route->setAccessibleName(tooltip);
     m_route->setAccessibleDescription(QString::number(count));

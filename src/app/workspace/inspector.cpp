@@ -159,10 +159,7 @@ void Inspector::addCoordinateFields(QWidget *page, QVBoxLayout *column)
     column->addLayout(fields);
     fitCoordinateFields();
     column->addSpacing(7);
-    auto *hint = new QLabel(strings.pick("Enter a value, then press Enter to move the plate.",
-                                         "Saisissez une valeur puis appuyez sur Entrée pour "
-                                         "déplacer la platine."),
-                            page);
+    auto *hint = new QLabel(strings(QStringLiteral("inspectorMoveHint")), page);
     hint->setWordWrap(true);
     setUiFont(hint, 10);
     setStyleRole(hint, "muted");
@@ -182,10 +179,9 @@ void Inspector::addPlateRows(QWidget *page, QVBoxLayout *column)
     auto *saddleColumn = new QVBoxLayout(m_saddleRows);
     saddleColumn->setContentsMargins(0, 0, 0, 0);
     saddleColumn->setSpacing(0);
-    // These three labels are French in both languages.
-    m_supportHeight = addValueRow(saddleColumn, QStringLiteral("Hauteur du berceau"));
-    m_pipeDiameter = addValueRow(saddleColumn, QStringLiteral("Diamètre de tuyauterie"));
-    m_routeOrder = addValueRow(saddleColumn, QStringLiteral("Ordre du tracé"));
+    m_supportHeight = addValueRow(saddleColumn, strings(QStringLiteral("saddleHeight")));
+    m_pipeDiameter = addValueRow(saddleColumn, strings(QStringLiteral("pipeDiameter")));
+    m_routeOrder = addValueRow(saddleColumn, strings(QStringLiteral("routeOrder")));
     column->addWidget(m_saddleRows);
 }
 

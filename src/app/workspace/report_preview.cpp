@@ -20,7 +20,7 @@ QFuture<void> previewReport(const ReportService &service, const Strings &strings
                             const QList<SupportPlacement> &supports, QWidget *parent)
 {
     const QString name = ReportService::filename(room);
-    const QString title = strings.pick("Print preview", "Aperçu avant impression");
+    const QString title = strings(QStringLiteral("printPreview"));
     const bool parented = parent != nullptr;
     const QPointer<QWidget> guard(parent);
     return QFuture<void>(thenOnAppThread(

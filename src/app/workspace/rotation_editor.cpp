@@ -33,7 +33,7 @@ RotationEditor::RotationEditor(WorkspaceState *state, const TavolTheme &theme, Q
     auto *icon = new QLabel(this);
     icon->setPixmap(workspaceIcon(WorkspaceIcon::rotate, theme.primary, 18).pixmap(18, 18));
     header->addWidget(icon);
-    const QString title = strings.pick("Plate rotation", "Rotation de la platine");
+    const QString title = strings(QStringLiteral("plateRotation"));
     auto *titleLabel = new QLabel(title, this);
     setUiFont(titleLabel, 12, QFont::DemiBold);
     titleLabel->setWordWrap(true); // the inspector is narrow; the title gives way to the field

@@ -327,9 +327,9 @@ void WorkspaceScreen::showRows()
     rows.reserve(s.supports().size());
     for (const SupportPlacement &support : s.supports()) {
         rows.append({support.id, support.label,
-                     support.isPipeSaddle() ? QStringLiteral("Tuyauterie · passage ")
-                                                  + QString::number(support.routeOrder)
-                                            : s.surfaceName(support.surface),
+                     support.isPipeSaddle()
+                         ? s.strings()(QStringLiteral("pipeRoutePass")).arg(support.routeOrder)
+                         : s.surfaceName(support.surface),
                      QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
     }
     m_model->setRows(rows);

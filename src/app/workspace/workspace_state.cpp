@@ -129,8 +129,9 @@ QString WorkspaceState::saveStatusText() const
     // Between a change and its write (the stack is past its clean index), or before anything was
     // read, the work is still being saved.
     if (!m_lastSavedAt || !m_history.isClean())
-        return QStringLiteral("Sauvegarde automatique");
-    return QStringLiteral("Enregistré à ") + m_lastSavedAt->toString(QStringLiteral("HH:mm"));
+        return m_strings(QStringLiteral("autoSave"));
+    return m_strings(QStringLiteral("savedAt"))
+        .arg(m_lastSavedAt->toString(QStringLiteral("HH:mm")));
 }
 
 int WorkspaceState::pipeSaddleCount() const

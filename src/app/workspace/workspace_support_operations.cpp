@@ -16,8 +16,6 @@ namespace tavolune {
 
 namespace {
 
-const QString kOutsideRoom = QStringLiteral("Coordonnée en dehors du local.");
-
 // A typed decimal number, as the rotation field reads it: "12.5", "-190", "1e2", and the
 // spelled-out infinities and not-a-number, which are numbers the field then refuses.
 std::optional<double> readDecimal(QString text)
@@ -76,7 +74,7 @@ bool WorkspaceState::moveSupportCoordinate(const SupportPlacement &support, Coor
     const double surveyLength = m_room.swapXY ? m_room.widthMm : m_room.lengthMm;
     const double surveyWidth = m_room.swapXY ? m_room.lengthMm : m_room.widthMm;
     if (sx < 0 || sx > surveyLength || sy < 0 || sy > surveyWidth || z < 0 || z > m_room.heightMm) {
-        emit notice(kOutsideRoom);
+        emit notice(m_strings(QStringLiteral("coordinateOutsideRoom")));
         return false;
     }
     const QPointF plan = m_room.fromSurvey(sx, sy);
@@ -167,8 +165,7 @@ void WorkspaceState::previewSupportRotation(const QString &supportId, double ang
 void WorkspaceState::saveSupportRotation(const SupportPlacement &support, double angleDeg)
 {
     if (!std::isfinite(angleDeg)) {
-        emit notice(m_strings.pick("Enter a valid rotation angle.",
-                                   "Saisissez un angle de rotation valide."));
+        emit notice(m_strings(QStringLiteral("invalidRotationAngle")));
         return;
     }
     const double r = std::clamp(angleDeg, -180.0, 180.0);

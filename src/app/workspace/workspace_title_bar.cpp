@@ -23,8 +23,10 @@ namespace tavolune {
 
 namespace {
 
-const QString kUndoKeys = QStringLiteral("  ⌘Z / Ctrl+Z");
-const QString kRedoKeys = QStringLiteral("  ⇧⌘Z / Ctrl+Y");
+// The keys as this desktop names them; the Command variants are bound too but a Linux keyboard
+// has no such key to read.
+const QString kUndoKeys = QStringLiteral("  Ctrl+Z");
+const QString kRedoKeys = QStringLiteral("  Ctrl+Shift+Z / Ctrl+Y");
 
 QToolButton *action(QWidget *parent, const QIcon &icon, const QString &tooltip, const char *name)
 {
@@ -67,7 +69,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     setMinimumHeight(60);
     const Strings &strings = state->strings();
 
-    const QString back = strings.pick("Back", "Retour");
+    const QString back = strings(QStringLiteral("back"));
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setIcon(lineIcon(IconKind::back, theme.titleBarText, 20));
     m_back->setIconSize(QSize(20, 20));
@@ -105,14 +107,12 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         connect(entry, &QAction::triggered, this, [this, action] { m_state->report(action); });
     }
     // Beyond the PDF: a preview of its pages, and the files a site or design office reads.
-    for (auto [english, french, action] :
-         {std::tuple{"Print preview", "Aperçu avant impression", Action::preview},
-          std::tuple{"Export coordinates (CSV)", "Exporter les coordonnées (CSV)",
-                     Action::coordinates},
-          std::tuple{"Export plan (DXF)", "Exporter le plan (DXF)", Action::plan}}) {
+    for (auto [key, action] : {std::pair{"printPreview", Action::preview},
+                               std::pair{"exportCoordinatesCsv", Action::coordinates},
+                               std::pair{"exportPlanDxf", Action::plan}}) {
         if (action == Action::preview)
             m_reportMenu->addSeparator();
-        QAction *entry = m_reportMenu->addAction(strings.pick(english, french));
+        QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this,
                 [this, action] { m_state->report(action, window()); });
     }

@@ -314,8 +314,8 @@ TEST(SupportEditorKeyboard, TabFollowsTheSectionsInEachMode)
          },
          start.mid(0, 3) + QStringList{QStringLiteral("Berceau DN100"), QStringLiteral("Floor")}
              + position
-             + QStringList{QStringLiteral("Hauteur du berceau"), utf8("Diamètre extérieur du tube"),
-                           utf8("Ordre tracé")}
+             + QStringList{QStringLiteral("Saddle height"), QStringLiteral("Pipe outside diameter"),
+                           QStringLiteral("Route order")}
              + end},
         {"edited vertical pair", editing, [](SupportEditorDialog &) {},
          QStringList{QStringLiteral("Support number / reference"), utf8("East wall · X = 8000")}

@@ -15,7 +15,8 @@ using namespace tavolune::testing;
 
 namespace {
 
-const QString kNothingToResume = QString::fromUtf8("Aucune session précédente à reprendre.");
+// The tables of these tests are empty: a text reads as its key.
+const QString kNothingToResume = QStringLiteral("nothingToResume");
 
 struct SubtitleCase
 {

@@ -83,7 +83,10 @@ protected:
         inputs.store = store;
         inputs.language = QStringLiteral("en");
         inputs.strings
-            = Strings(QStringLiteral("en"), {{QStringLiteral("delete"), QStringLiteral("Delete")}});
+            = Strings(QStringLiteral("en"),
+                      {{QStringLiteral("delete"), QStringLiteral("Delete")},
+                       {QStringLiteral("saveOnComputer"), QStringLiteral("Save on this computer")},
+                       {QStringLiteral("projectActions"), QStringLiteral("Project actions")}});
     }
 
     void addProjects(int count, int roomsEach)

@@ -55,7 +55,7 @@ TEST(ReportPreview, ShowsAsManyPagesAsThePdfAndClosesCleanly)
     QWidget window;
     window.show();
     const QFuture<void> shown
-        = previewReport(service, Strings(QStringLiteral("fr"), {}), SurfacePalette(),
+        = previewReport(service, Strings::load(QStringLiteral("fr")), SurfacePalette(),
                         PipeRouteMode::ninety, demoProject(), room, supports, &window);
     ASSERT_TRUE(QTest::qWaitFor([] { return openPreview() != nullptr; }, 30000));
     QPointer<QPrintPreviewDialog> dialog = openPreview();
@@ -101,7 +101,7 @@ TEST(ReportPreview, NothingOpensOverAWindowThatIsGone)
     ReportService service;
     auto window = std::make_unique<QWidget>();
     const QFuture<void> shown = previewReport(
-        service, Strings(QStringLiteral("en"), {}), SurfacePalette(), PipeRouteMode::ninety,
+        service, Strings::load(QStringLiteral("en")), SurfacePalette(), PipeRouteMode::ninety,
         demoProject(), demoRoom(), demoSupports(), window.get());
     window.reset();
     ASSERT_TRUE(waitUntilFinished(shown));

@@ -137,8 +137,8 @@ TEST_F(WorkspaceScreenTest, UndoAndRedoNameTheirStepAndKeepTheirAccessibleNames)
     open();
     QToolButton *undo = screen->titleBar()->undoButton();
     QToolButton *redo = screen->titleBar()->redoButton();
-    const QString undoName = QStringLiteral("Annuler  ⌘Z / Ctrl+Z");
-    const QString redoName = QStringLiteral("Rétablir  ⇧⌘Z / Ctrl+Y");
+    const QString undoName = QStringLiteral("Annuler  Ctrl+Z");
+    const QString redoName = QStringLiteral("Rétablir  Ctrl+Shift+Z / Ctrl+Y");
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(undo->toolTip(), undoName);

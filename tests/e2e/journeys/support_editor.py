@@ -9,7 +9,7 @@ LABEL = 'Numéro / référence du support'
 PLATE = 'Platine standard 200 × 120'
 SADDLE = 'Support tuyauterie DN100 · berceau'
 OUTSIDE = 'Les coordonnées doivent rester à l’intérieur du local.'
-UNDO = 'Annuler  ⌘Z / Ctrl+Z'
+UNDO = 'Annuler  Ctrl+Z'
 COLUMNS = ('surface, x_mm, y_mm, z_mm, model, support_kind, plate_length_mm, plate_width_mm, '
            'support_height_mm, pipe_diameter_mm')
 

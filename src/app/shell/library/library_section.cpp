@@ -150,6 +150,7 @@ void LibrarySection::setInputs(const ShellInputs &inputs)
     const Strings &s = inputs.strings;
     m_heading->setText(s(m_wide ? QStringLiteral("supportLibrary") : QStringLiteral("library")),
                        inputs);
+    m_list->setAccessibleName(s(QStringLiteral("library")));
     if (m_wide) {
         static_cast<QPushButton *>(m_add)->setText(s(QStringLiteral("add")));
         m_add->setAccessibleName(s(QStringLiteral("add")));
@@ -182,7 +183,8 @@ void LibrarySection::showState()
         if (m_state->templates().isEmpty()) {
             m_body->setCurrentWidget(m_emptyPanel);
         } else {
-            m_list->templateModel()->setTemplates(m_state->templates(), m_inputs.unit);
+            m_list->templateModel()->setTemplates(m_state->templates(), m_inputs.unit,
+                                                  m_inputs.strings);
             m_body->setCurrentWidget(m_list);
             fitListHeight();
         }

@@ -3,6 +3,7 @@
 #include "async/async.h"
 #include "core/database/local_store.h"
 #include "core/measure_unit.h"
+#include "l10n/strings.h"
 
 namespace tavolune {
 
@@ -58,7 +59,8 @@ int TemplateLibraryState::columnsFor(int width)
     return width >= 680 ? 2 : 1;
 }
 
-QStringList TemplateLibraryState::describe(const SupportTemplate &t, MeasureUnit unit)
+QStringList TemplateLibraryState::describe(const SupportTemplate &t, MeasureUnit unit,
+                                           const Strings &strings)
 {
     const QString u = symbol(unit);
     const auto len = [unit](double mm) {
@@ -66,10 +68,10 @@ QStringList TemplateLibraryState::describe(const SupportTemplate &t, MeasureUnit
     };
     QStringList lines;
     if (t.kind == SupportKind::pipeSaddle) {
-        lines.append(QStringLiteral("Support tuyauterie · H %1 %2 · Tube Ø %3 %2")
+        lines.append(strings(QStringLiteral("templateSaddleLine"))
                          .arg(len(t.supportHeightMm), u, len(t.pipeDiameterMm)));
     }
-    lines.append(QStringLiteral("%1 × %2 × %3 %4 · %5 trous · Ø %6 %4")
+    lines.append(strings(QStringLiteral("templatePlateLine"))
                      .arg(len(t.lengthMm), len(t.widthMm), len(t.thicknessMm), u)
                      .arg(t.holeCount)
                      .arg(len(t.holeDiameterMm)));

@@ -12,6 +12,8 @@
 
 namespace tavolune {
 
+class Strings;
+
 class LocalStore;
 
 // The library's list of templates as last read from the store, and the store-side halves of
@@ -39,8 +41,9 @@ public:
 
     // Columns of the list for the width available to it.
     static int columnsFor(int width);
-    // The grey lines under a template's name (French in both languages).
-    static QStringList describe(const SupportTemplate &supportTemplate, MeasureUnit unit);
+    // The grey lines under a template's name.
+    static QStringList describe(const SupportTemplate &supportTemplate, MeasureUnit unit,
+                                const Strings &strings);
 
 signals:
     void changed();

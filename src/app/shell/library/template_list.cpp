@@ -71,13 +71,14 @@ TemplateListModel::TemplateListModel(QObject *parent)
     : QAbstractListModel(parent)
 {}
 
-void TemplateListModel::setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit)
+void TemplateListModel::setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit,
+                                     const Strings &strings)
 {
     beginResetModel();
     m_templates = templates;
     m_descriptions.clear();
     for (const SupportTemplate &t : templates)
-        m_descriptions.append(TemplateLibraryState::describe(t, unit));
+        m_descriptions.append(TemplateLibraryState::describe(t, unit, strings));
     endResetModel();
 }
 
@@ -260,7 +261,7 @@ void TemplateCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(hintFont);
     painter->setPen(m_theme.mutedOnSurface());
     painter->drawText(at(layout.hint), Qt::AlignLeft | Qt::AlignVCenter,
-                      strings.pick("Drag to rotate the part", "Glissez pour tourner la pièce"));
+                      strings(QStringLiteral("dragToRotatePart")));
     painter->restore();
 }
 

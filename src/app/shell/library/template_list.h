@@ -12,6 +12,8 @@
 
 namespace tavolune {
 
+class Strings;
+
 // Where the parts of one template card lie, relative to the card's top-left corner.
 struct TemplateCardLayout
 {
@@ -35,7 +37,8 @@ public:
 
     explicit TemplateListModel(QObject *parent = nullptr);
 
-    void setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit);
+    void setTemplates(const QList<SupportTemplate> &templates, MeasureUnit unit,
+                      const Strings &strings);
     const SupportTemplate &templateAt(int row) const { return m_templates.at(row); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

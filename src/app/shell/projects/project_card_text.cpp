@@ -26,12 +26,12 @@ QString projectRevisionTag(const Project &project, const Strings &strings)
 
 QString projectSaveText(const Strings &strings)
 {
-    return strings.pick("Save on this computer", "Enregistrer sur cet ordinateur");
+    return strings(QStringLiteral("saveOnComputer"));
 }
 
 QString projectActionsText(const Strings &strings)
 {
-    return strings.pick("Project actions", "Actions du projet");
+    return strings(QStringLiteral("projectActions"));
 }
 
 int projectGridColumns(int availableWidth)

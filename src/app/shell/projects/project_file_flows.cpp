@@ -68,8 +68,7 @@ void ProjectListState::openProjectFile()
         return;
     }
     onResultReady(
-        chooser->openFile(m_inputs.strings.pick("Open a project", "Ouvrir un projet"),
-                          projectFileTypes()),
+        chooser->openFile(m_inputs.strings(QStringLiteral("openProject")), projectFileTypes()),
         this,
         [this](const std::optional<QString> &path) {
             if (!path) {
@@ -137,10 +136,7 @@ void ProjectListState::importFile(const QString &path, bool openAfter)
                     // The project is stored by now: a failure to open it only tells the user.
                     if (openAfter) {
                         openProject(project, [this] {
-                            notice(m_inputs.strings.pick(
-                                "The project could not be opened. Check the file and try again.",
-                                "Impossible d’ouvrir le projet. Vérifiez le fichier puis "
-                                "réessayez."));
+                            notice(m_inputs.strings(QStringLiteral("projectOpenError")));
                         });
                     }
                     emit fileOperationFinished();
@@ -156,15 +152,9 @@ void ProjectListState::importFailed(const std::exception_ptr &error)
     qCWarning(lcProjects).noquote() << "Project file not imported:" << errorMessage(error);
     setOpening(false);
     if (isFormatError(error)) {
-        notice(m_inputs.strings.pick(
-            "This Tavolune file is incomplete, invalid or uses an unsupported "
-            "version. No project was added.",
-            "Ce fichier Tavolune est incomplet, invalide ou utilise une version "
-            "non prise en charge. Aucun projet n’a été ajouté."));
+        notice(m_inputs.strings(QStringLiteral("projectFileInvalid")));
     } else {
-        notice(m_inputs.strings.pick(
-            "The project could not be opened. Check the file and try again.",
-            "Impossible d’ouvrir le projet. Vérifiez le fichier puis réessayez."));
+        notice(m_inputs.strings(QStringLiteral("projectOpenError")));
     }
     emit fileOperationFinished();
     importNextQueued();
@@ -174,8 +164,7 @@ void ProjectListState::saveProjectFile(const Project &project)
 {
     const auto failed = [this](const std::exception_ptr &error) {
         qCWarning(lcProjects).noquote() << "Project not saved:" << errorMessage(error);
-        notice(m_inputs.strings.pick("The project could not be saved.",
-                                     "Impossible d’enregistrer le projet."));
+        notice(m_inputs.strings(QStringLiteral("projectSaveError")));
         emit fileOperationFinished();
     };
     std::shared_ptr<FileChooserService> chooser = PlatformRegistry::instance().fileChooser();
@@ -188,9 +177,8 @@ void ProjectListState::saveProjectFile(const Project &project)
         ProjectFileService::exportProject(*m_inputs.store, project.id), this,
         [this, chooser, suggested, failed](const QByteArray &bytes) {
             onResultReady(
-                chooser->saveFile(m_inputs.strings.pick("Save on this computer",
-                                                        "Enregistrer sur cet ordinateur"),
-                                  suggested, projectFileTypes()),
+                chooser->saveFile(m_inputs.strings(QStringLiteral("saveOnComputer")), suggested,
+                                  projectFileTypes()),
                 this,
                 [this, bytes, failed](const std::optional<QString> &path) {
                     if (!path) {
@@ -202,8 +190,7 @@ void ProjectListState::saveProjectFile(const Project &project)
                         runOnWorker([path = *path, bytes] { writeFileAtomically(path, bytes); }),
                         this,
                         [this] {
-                            notice(m_inputs.strings.pick("Project saved on this computer.",
-                                                         "Projet enregistré sur cet ordinateur."));
+                            notice(m_inputs.strings(QStringLiteral("projectSavedOnComputer")));
                             emit fileOperationFinished();
                         },
                         failed);

@@ -255,9 +255,8 @@ void ProjectListState::resumeLastWorkspace()
     const auto failed = [](const std::exception_ptr &error) {
         logFailure("Resume failed:", error);
     };
-    // One French text in both languages: it is the program's own, not the tables'.
     const auto nothingToResume = [this] {
-        notice(QString::fromUtf8("Aucune session précédente à reprendre."));
+        notice(m_inputs.strings(QStringLiteral("nothingToResume")));
     };
     onResultReady(
         store->setting(settingKeys::lastProjectId.key()), this,

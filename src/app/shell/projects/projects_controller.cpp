@@ -87,8 +87,8 @@ void ProjectsController::showNotice(const QString &text)
 
 QFuture<std::optional<Room>> ProjectsController::chooseRoom(const QList<Room> &rooms)
 {
-    QDialog *dialog = makeDialog(
-        m_shell, m_inputs.strings.pick("Choose a room", "Choisir un local"), "roomChooser");
+    QDialog *dialog
+        = makeDialog(m_shell, m_inputs.strings(QStringLiteral("chooseRoom")), "roomChooser");
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 14);
     column->addWidget(dialogTitle(dialog->windowTitle(), dialog));
@@ -168,7 +168,7 @@ void ProjectsController::updateOverlay()
         return;
     }
     const QString message = m_state->opening()
-                                ? m_inputs.strings.pick("Opening project…", "Ouverture du projet…")
+                                ? m_inputs.strings(QStringLiteral("openingProject"))
                                 : m_inputs.strings(QStringLiteral("creatingProject"));
     if (view) {
         view->setMessage(message);

@@ -181,11 +181,11 @@ void ProjectsSection::setInputs(const ShellInputs &inputs)
     m_inputs = inputs;
     m_controller->setInputs(inputs);
     const TavolTheme theme = inputs.theme();
-    const QString openText = inputs.strings.pick("Open a project", "Ouvrir un projet");
+    const QString openText = inputs.strings(QStringLiteral("openProject"));
     const QString newText = inputs.strings(QStringLiteral("newProject"));
     if (m_wide) {
         m_heading->setText(inputs.strings(QStringLiteral("myProjects")), inputs);
-        const QString resumeText = inputs.strings.pick("Resume session", "Reprendre la session");
+        const QString resumeText = inputs.strings(QStringLiteral("resumeSession"));
         m_resume->setText(resumeText);
         m_resume->setIcon(projectIcon(ProjectIcon::history, theme.onSurface, 18));
         m_open->setText(openText);
