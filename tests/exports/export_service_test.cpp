@@ -95,7 +95,7 @@ TEST_F(ExportSave, BothExportsAskWriteAndAnswerThePath)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        service.setStrings(Strings(QString::fromLatin1(c.language), {}));
+        service.setStrings(Strings::load(QString::fromLatin1(c.language)));
         const QString path = dir.filePath(QString::fromLatin1(c.name)); // no extension added
         writeFileAtomically(path, "earlier file");
         chooser->answer = path;

@@ -63,7 +63,7 @@ TEST_F(ReportSave, TheDialogTitleFollowsTheInterfaceLanguage)
     for (const auto &[language, title] : cases) {
         SCOPED_TRACE(language);
         ReportService service;
-        service.setStrings(Strings(QString::fromLatin1(language), {}));
+        service.setStrings(Strings::load(QString::fromLatin1(language)));
         const auto saved = save(service); // the chooser cancels: nothing is built
         ASSERT_TRUE(waitUntilFinished(saved));
         EXPECT_EQ(chooser->title.toStdString(), title);

@@ -54,7 +54,7 @@ ExportService::saveCoordinates(const Room &room, const QList<SupportPlacement> &
 {
     const Strings strings = m_strings;
     return chooseAndWrite(
-        m_strings.pick("Export coordinates", "Exporter les coordonnées"), coordinatesFilename(room),
+        m_strings(QStringLiteral("exportCoordinatesTitle")), coordinatesFilename(room),
         {QStringLiteral("CSV"), {QStringLiteral("csv")}},
         [room, supports, strings] { return exports::coordinatesCsv(room, supports, strings); });
 }
@@ -63,7 +63,7 @@ QFuture<std::optional<QString>>
 ExportService::savePlan(const SurfacePalette &palette, PipeRouteMode mode, const Room &room,
                         const QList<SupportPlacement> &supports) const
 {
-    return chooseAndWrite(m_strings.pick("Export plan", "Exporter le plan"), planFilename(room),
+    return chooseAndWrite(m_strings(QStringLiteral("exportPlanTitle")), planFilename(room),
                           {QStringLiteral("DXF"), {QStringLiteral("dxf")}},
                           [palette, mode, room, supports] {
                               return exports::planDxf(room, supports, palette, mode);

@@ -148,8 +148,7 @@ QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palett
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};
     const QList<FileTypeGroup> groups = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
-    return chooser
-        ->saveFile(m_strings.pick("Save report", "Enregistrer le rapport"), filename(room), groups)
+    return chooser->saveFile(m_strings(QStringLiteral("saveReportTitle")), filename(room), groups)
         .then(QtFuture::Launch::Async,
               [self, in](std::optional<QString> path) -> std::optional<QString> {
                   if (!path)
