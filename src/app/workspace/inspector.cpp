@@ -343,12 +343,16 @@ void Inspector::fitCoordinateFields()
     const Room &room = m_state->room();
     const double largest = std::max({room.lengthMm, room.widthMm, room.heightMm, 0.0});
     // The widest value a field can hold in this room and unit, every digit drawn as the widest
-    // one, with the decimals the unit shows for a snapped position; and never narrower than the
-    // values shown now (an imported position may carry more decimals).
+    // one, with the decimals a typed position usually has in that unit; and never narrower than
+    // the values shown now (a finer snap step or an imported position may carry more).
     const MeasureUnit unit = m_state->unit();
-    const int decimals = unit == MeasureUnit::mm ? 1 : unit == MeasureUnit::cm ? 2 : 4;
-    QString sample = QString::number(std::floor(largest / millimetersPerUnit(unit)), 'f', 0)
-                     + QStringLiteral(".") + QString(decimals, QLatin1Char('8'));
+    const int decimals = unit == MeasureUnit::mm   ? 0
+                         : unit == MeasureUnit::cm ? 1
+                         : unit == MeasureUnit::m  ? 3
+                                                   : 2;
+    QString sample = QString::number(std::floor(largest / millimetersPerUnit(unit)), 'f', 0);
+    if (decimals > 0)
+        sample += QStringLiteral(".") + QString(decimals, QLatin1Char('8'));
     for (QChar &c : sample) {
         if (c.isDigit())
             c = QLatin1Char('8');
