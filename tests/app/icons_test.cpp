@@ -55,8 +55,10 @@ QImage render(const IconSet &set, int kind, const QColor &color, int side = 48)
 
 double contrast(const QColor &a, const QColor &b)
 {
-    const auto [dark, light] = std::minmax(relativeLuminance(a), relativeLuminance(b));
-    return (light + 0.05) / (dark + 0.05);
+    // Values, not std::minmax: it answers references to its arguments, here temporaries.
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The contrast of the icon's most covered pixel against the background it sits on.
