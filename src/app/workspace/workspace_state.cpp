@@ -337,6 +337,8 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
             emit notice(m_strings(savedKey) + QLatin1Char(' ') + *path);
         finish();
     };
+    // The choosers' titles follow the interface language.
+    m_reportService.setStrings(m_strings);
     m_exportService.setStrings(m_strings);
     switch (action) {
     case ReportAction::save:
