@@ -15,6 +15,7 @@
 #include "app/workspace/support_list_panel.h"
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
+#include "bench/workspace/crowded_supports.h"
 #include "core/database/local_store.h"
 #include "l10n/strings.h"
 #include "sqlite/native_sqlite_service.h"
@@ -92,57 +93,6 @@ protected:
     }
 };
 
-// Supports on every surface, one in ten a pipe saddle, the same for every run.
-QList<SupportPlacement> crowdedSupports(const Room &room)
-{
-    std::mt19937 random(20261217);
-    std::uniform_real_distribution<double> share(0.02, 0.98);
-    QList<SupportPlacement> supports;
-    supports.reserve(kSupportCount);
-    int saddles = 0;
-    for (int i = 0; i < kSupportCount; ++i) {
-        SupportPlacement s;
-        s.id = QStringLiteral("support-bench-%1").arg(i);
-        s.roomId = room.id;
-        s.label = QStringLiteral("S-%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        s.surface = allMountSurfaces()[i % 6];
-        s.xMm = share(random) * room.lengthMm;
-        s.yMm = share(random) * room.widthMm;
-        s.zMm = share(random) * room.heightMm;
-        switch (s.surface) {
-        case MountSurface::floor:
-            s.zMm = 0;
-            break;
-        case MountSurface::ceiling:
-            s.zMm = room.heightMm;
-            break;
-        case MountSurface::xMin:
-            s.xMm = 0;
-            break;
-        case MountSurface::xMax:
-            s.xMm = room.lengthMm;
-            break;
-        case MountSurface::yMin:
-            s.yMm = 0;
-            break;
-        case MountSurface::yMax:
-            s.yMm = room.widthMm;
-            break;
-        }
-        s.plateLengthMm = 200 + 100 * share(random);
-        s.plateWidthMm = 120 + 80 * share(random);
-        s.rotationDeg = (i % 4) * 15;
-        if (i % 10 == 0) {
-            s.kind = SupportKind::pipeSaddle;
-            s.supportHeightMm = 600;
-            s.pipeDiameterMm = 114.3;
-            s.routeOrder = ++saddles;
-        }
-        supports.append(s);
-    }
-    return supports;
-}
-
 // The room in a store, and its workspace open and painted, shared by both benchmarks.
 struct Bench
 {
@@ -168,7 +118,7 @@ struct Bench
         project.name = QStringLiteral("Banc d’essai");
         project.status = QStringLiteral("in_progress");
         await(store->createProjectWithRoom(project, room));
-        await(store->replaceSupports(room.id, crowdedSupports(room)));
+        await(store->replaceSupports(room.id, bench::crowdedSupports(room, kSupportCount)));
 
         qApp->installEventFilter(&paints);
         WorkspaceInputs in;
