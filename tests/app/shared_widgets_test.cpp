@@ -58,6 +58,45 @@ TEST(NoticeBarTest, ShowsAtTheBottomForFourSecondsAndANewNoticeReplacesIt)
     EXPECT_TRUE(bar->text().isEmpty());
 }
 
+TEST(NoticeBarTest, ASavedNoticeOffersItsFolderStaysLongerAndShowsNamesAsWritten)
+{
+    QWidget window;
+    window.resize(640, 480);
+    constexpr std::chrono::milliseconds stay(150);
+    auto *bar = new NoticeBar(&window, stay);
+    window.show();
+
+    // A file name that looks like markup, in a folder path too long for one line.
+    const QString path = QStringLiteral("/home/technicien/Documents/Chantiers/2026/Batiment-Nord/"
+                                        "Sous-sol/<b>Local</b>_technique_12.pdf");
+    int pressed = 0;
+    bar->showNotice(QStringLiteral("Rapport enregistré :") + QLatin1Char(' ') + path,
+                    QStringLiteral("Ouvrir le dossier"), [&] { ++pressed; });
+    EXPECT_EQ(bar->text(), QStringLiteral("Rapport enregistré : ") + path);
+    EXPECT_EQ(bar->actionText(), QStringLiteral("Ouvrir le dossier"));
+    auto *button = bar->findChild<QPushButton *>(QStringLiteral("noticeAction"));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    // The bar stays inside the window however long the path is; the text wraps, not the bar.
+    EXPECT_GE(bar->x(), 0);
+    EXPECT_LE(bar->geometry().right(), window.width());
+    const auto *label = bar->findChild<QLabel *>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    // Past a plain notice's stay it is still there; pressing the button acts once and hides it.
+    QTest::qWait(int(stay.count() * 3 / 2));
+    EXPECT_TRUE(bar->isVisible());
+    button->click();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(bar->isVisible());
+
+    // The next plain notice has no button.
+    bar->showNotice(QStringLiteral("Support supprimé."));
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(bar->actionText().isEmpty());
+}
+
 TEST(PageStackTest, PushAnswersWithTheValueThePageClosedWith)
 {
     PageStack stack;

@@ -111,6 +111,10 @@ QScrollArea:focus { border: 2px solid @focus; }
 
 QWidget[tavRole="notice"] { background: @snack; border-radius: 7px; }
 QWidget[tavRole="notice"] QLabel { color: @snackText; background: transparent; }
+QPushButton[tavRole="noticeAction"] { color: @snackText; background: transparent;
+    border: 1px solid @snackText; border-radius: 5px; padding: 5px 12px; font-weight: 600; }
+QPushButton[tavRole="noticeAction"]:hover { text-decoration: underline; }
+QPushButton[tavRole="noticeAction"]:focus { border: 3px solid @snackText; padding: 3px 10px; }
 
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: @outline; border-radius: 3px; min-height: 30px; }

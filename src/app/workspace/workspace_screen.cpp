@@ -141,6 +141,10 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
             [this](const QString &text) { showNotice(this, text); });
+    connect(m_state, &WorkspaceState::fileSaved, this,
+            [this](const QString &what, const QString &path) {
+                showSavedNotice(this, what, path, m_state->strings()(QStringLiteral("openFolder")));
+            });
     connect(m_state, &WorkspaceState::storeChanged, this, [this] {
         if (m_inputs.onChanged)
             m_inputs.onChanged();

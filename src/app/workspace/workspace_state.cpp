@@ -334,7 +334,7 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
                                                             : QStringLiteral("pdfSaved");
     const auto saved = [this, finish, savedKey](const std::optional<QString> &path) {
         if (path && m_open)
-            emit notice(m_strings(savedKey) + QLatin1Char(' ') + *path);
+            emit fileSaved(m_strings(savedKey), *path);
         finish();
     };
     // The choosers' titles follow the interface language.

@@ -249,6 +249,8 @@ signals:
     void supportPreviewed(const QString &supportId);
     // A brief message for the notice bar.
     void notice(const QString &text);
+    // A file the user chose was written: what it holds ("Rapport enregistré :") and where.
+    void fileSaved(const QString &what, const QString &path);
     // A change reached the store; the home shell refreshes its cards.
     void storeChanged();
     // No chain of store work is running any more.

@@ -145,7 +145,9 @@ TEST_F(ProjectJourney, CreateOpenExportDeleteImport)
     chooser.saveAnswer = exported;
     markNotices();
     grid()->activate(indexOf(created.name), ProjectGrid::Part::save);
-    ASSERT_TRUE(f.settle([&] { return notice() == kSavedNotice; }));
+    // The notice says where the file went and offers its folder.
+    ASSERT_TRUE(f.settle([&] { return notice() == kSavedNotice + QLatin1Char(' ') + exported; }));
+    EXPECT_EQ(f.app().noticeBar()->actionText(), QStringLiteral("Ouvrir le dossier"));
     EXPECT_EQ(chooser.suggestedName, QStringLiteral("R_novation_cole.tavolune"));
     ASSERT_EQ(chooser.saveGroups.size(), 1);
     EXPECT_EQ(chooser.saveGroups.first().label, QStringLiteral("Projet Tavolune / Tavolune+"));
@@ -301,7 +303,7 @@ TEST_F(ProjectJourney, DroppedProjectFileIsImportedLikeAnOpenedOne)
     chooser.saveAnswer = path;
     markNotices();
     grid()->activate(0, ProjectGrid::Part::save);
-    ASSERT_TRUE(f.settle([&] { return notice() == kSavedNotice; }));
+    ASSERT_TRUE(f.settle([&] { return notice() == kSavedNotice + QLatin1Char(' ') + path; }));
     const int before = int(storedProjects().size());
 
     EXPECT_EQ(ProjectsController::droppedProjectFiles(

@@ -82,6 +82,10 @@ protected:
                                                       Strings::load(language));
         QObject::connect(state.get(), &WorkspaceState::notice,
                          [this](const QString &text) { notices.append(text); });
+        QObject::connect(state.get(), &WorkspaceState::fileSaved,
+                         [this](const QString &what, const QString &path) {
+                             notices.append(what + QLatin1Char(' ') + path);
+                         });
         state->start();
         settle(*state);
         return state;

@@ -121,6 +121,21 @@ def wait_saved_notice(app, path):
     app.wait_text(path, timeout=20)
 
 
+def open_saved_folder(app, path):
+    """The saved notice's button, clicked with the pointer, hands the file's folder to the
+    desktop (the recorded xdg-open)."""
+    before = len(app.xdg_open_calls())
+    app.press('Ouvrir le dossier', role='push button')
+    folder = os.path.dirname(path)
+
+    def opened():
+        calls = app.xdg_open_calls()[before:]
+        return any((c[len('file://'):] if c.startswith('file://') else c).rstrip('/') == folder
+                   for c in calls)
+    app.wait_for(opened, 10, 'xdg-open to be handed %s (calls: %r)'
+                 % (folder, app.xdg_open_calls()))
+
+
 def nothing_written_by_cancel(app, folder, before, entry):
     """A cancelled chooser writes nothing: not in the folder of the journey, not under the
     suggested name anywhere in the home."""
@@ -231,6 +246,8 @@ def chooser_journey(app, entry, label, targets, check):
             app.wait_file(target)
             check(target)
             written[target] = os.stat(target).st_mtime_ns
+            if turn == 1:
+                open_saved_folder(app, target)
     with app.step('%s: only the chosen files are in the folder' % label):
         expected = sorted({os.path.basename(t) for t in targets})
         if files_in(folder) != expected:

@@ -39,5 +39,5 @@ def run(app):
 
 def saved_and_announced(app, path):
     """The notice says what was saved and where; the file holds what it should."""
-    app.find('%s %s' % (SAVED, path), role='label', timeout=10)
+    app.find('%s %s' % (SAVED, path), role='alert', timeout=10)
     check_csv(path)

@@ -35,7 +35,7 @@ def run(app):
                 raise AppError('shared %r under another name than the report\'s' % path)
             rm.check_pdf(app, path)
             app.wait_for(lambda: rm.report_ready(app), 30, 'the report button after sharing')
-            if app.has(role='label', contains=NOT_OPENED[:20]):
+            if app.has(role='alert', contains=NOT_OPENED[:20]):
                 raise AppError('a share the desktop took was announced as not opened')
     with app.step('both shares handed the same file, nothing else'):
         if len(shared_paths(app)) != 2 or len(set(shared_paths(app))) != 1:
@@ -49,6 +49,6 @@ def run(app):
     with app.step('share #3: the workspace says the PDF was not opened, and where it is'):
         path = shared_paths(app)[2]
         notice = '%s %s' % (NOT_OPENED, path)
-        app.find(notice, role='label', timeout=20)
+        app.find(notice, role='alert', timeout=20)
         rm.check_pdf(app, path)
         app.wait_for(lambda: rm.report_ready(app), 30, 'the report button after the failed share')

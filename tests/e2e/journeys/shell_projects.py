@@ -97,6 +97,14 @@ def run(app):
                'project in the file: %r' % written['project'])
         expect([(r['name'], r['widthMm']) for r in written['rooms']] == [('Local pompes', 500.0)],
                'rooms in the file: %r' % written['rooms'])
+        # The notice says where the file went and its button hands that folder to the desktop.
+        app.find('Projet enregistré sur cet ordinateur. ' + path, role='alert', timeout=10)
+        before_open = len(app.xdg_open_calls())
+        app.press('Ouvrir le dossier', role='push button')
+        app.wait_for(lambda: [c for c in app.xdg_open_calls()[before_open:]
+                              if c.replace('file://', '', 1).rstrip('/')
+                              == os.path.dirname(path)],
+                     10, 'the export folder handed to the desktop')
 
     with app.step('import that file: a second project'):
         app.press('Ouvrir un projet', role='push button')

@@ -189,8 +189,9 @@ void ProjectListState::saveProjectFile(const Project &project)
                     onResultReady(
                         runOnWorker([path = *path, bytes] { writeFileAtomically(path, bytes); }),
                         this,
-                        [this] {
-                            notice(m_inputs.strings(QStringLiteral("projectSavedOnComputer")));
+                        [this, path = *path] {
+                            savedNotice(m_inputs.strings(QStringLiteral("projectSavedOnComputer")),
+                                        path);
                             emit fileOperationFinished();
                         },
                         failed);

@@ -39,6 +39,12 @@ void ProjectListState::notice(const QString &text)
         m_host->showNotice(text);
 }
 
+void ProjectListState::savedNotice(const QString &what, const QString &path)
+{
+    if (m_host)
+        m_host->showSavedNotice(what, path);
+}
+
 void ProjectListState::setCreating(bool creating)
 {
     if (m_creating == creating)

@@ -92,6 +92,7 @@ private:
     void setCreating(bool creating);
     void setOpening(bool opening);
     void notice(const QString &text);
+    void savedNotice(const QString &what, const QString &path);
     void loadProjectPreview(const Project &project);
     // onFailed runs when the rooms cannot be read or the workspace cannot be shown.
     void openProject(const Project &project, std::function<void()> onFailed);

@@ -21,6 +21,11 @@ public:
     virtual ~ProjectShellHost() = default;
 
     virtual void showNotice(const QString &text) = 0;
+    // A file the user chose was written: what it is and where, with a way to its folder.
+    virtual void showSavedNotice(const QString &what, const QString &path)
+    {
+        showNotice(what + QLatin1Char(' ') + path);
+    }
     // "Choose a room": the chosen room, or nothing when the question is dismissed.
     virtual QFuture<std::optional<Room>> chooseRoom(const QList<Room> &rooms) = 0;
     // The new-project dialog in the display unit; nothing when cancelled.

@@ -85,6 +85,11 @@ void ProjectsController::showNotice(const QString &text)
     tavolune::showNotice(m_shell, text);
 }
 
+void ProjectsController::showSavedNotice(const QString &what, const QString &path)
+{
+    tavolune::showSavedNotice(m_shell, what, path, m_inputs.strings(QStringLiteral("openFolder")));
+}
+
 QFuture<std::optional<Room>> ProjectsController::chooseRoom(const QList<Room> &rooms)
 {
     QDialog *dialog

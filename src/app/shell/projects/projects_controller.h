@@ -31,6 +31,7 @@ public:
     const ShellInputs &inputs() const { return m_inputs; }
 
     void showNotice(const QString &text) override;
+    void showSavedNotice(const QString &what, const QString &path) override;
     QFuture<std::optional<Room>> chooseRoom(const QList<Room> &rooms) override;
     QFuture<std::optional<ProjectDraft>> askNewProject(MeasureUnit unit) override;
     QFuture<bool> confirmDelete(const Project &project) override;
