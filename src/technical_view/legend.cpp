@@ -2,13 +2,14 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
 namespace tavolune {
 
 namespace {
-constexpr double kSquare = 8;
+constexpr double kSquare = 10;
 constexpr double kGap = 6;
 } // namespace
 
@@ -53,9 +54,13 @@ void Legend::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double mid = height() / 2.0;
-    painter.setPen(Qt::NoPen);
+    // A surface colour may be as pale as the page behind it (about 2:1 on beige): the swatch's
+    // outline in the text colour keeps it visible whatever colour the user chose.
+    QColor outline = m_textColor;
+    outline.setAlphaF(0.85);
+    painter.setPen(QPen(outline, 1));
     painter.setBrush(m_color);
-    painter.drawRoundedRect(QRectF(0, mid - kSquare / 2, kSquare, kSquare), 2, 2);
+    painter.drawRoundedRect(QRectF(0.5, mid - kSquare / 2 + 0.5, kSquare - 1, kSquare - 1), 2, 2);
     painter.setFont(textFont());
     painter.setPen(m_textColor);
     painter.drawText(QRectF(kSquare + kGap, 0, width() - kSquare - kGap, height()),

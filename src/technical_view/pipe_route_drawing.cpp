@@ -5,6 +5,8 @@
 #include "l10n/strings.h"
 #include "technical_view/room_drawing.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +63,46 @@ QString pipeRouteCaption(const Strings &strings, double meanDiameterMm, MeasureU
         = mode == PipeRouteMode::fortyFive ? QStringLiteral("45") : QStringLiteral("90");
     return title + QStringLiteral(" · Ø ") + measurementText(unit, meanDiameterMm)
            + QStringLiteral(" · ") + angle + QStringLiteral("°");
+}
+
+std::optional<QPointF> pipeCaptionTopLeft(const QList<QPointF> &points, double strokeWidth,
+                                          QSizeF captionSize, const QRectF &bounds)
+{
+    int longest = -1;
+    double longestLength = 0;
+    for (int i = 1; i < points.size(); ++i) {
+        const double length = QLineF(points[i - 1], points[i]).length();
+        if (length > longestLength) {
+            longestLength = length;
+            longest = i;
+        }
+    }
+    // A caption longer than every leg would sit across a bend, where it hides the route's shape.
+    if (longest < 0 || longestLength < std::min(captionSize.width(), 40.0))
+        return std::nullopt;
+    const QPointF a = points[longest - 1];
+    const QPointF b = points[longest];
+    const QPointF mid = (a + b) / 2;
+    const QPointF along = (b - a) / longestLength;
+    // The normal that points up the screen (or left on a vertical leg): captions read above a
+    // horizontal pipe and beside a vertical one.
+    QPointF normal(along.y(), -along.x());
+    if (normal.y() > 0 || (qFuzzyIsNull(normal.y()) && normal.x() > 0))
+        normal = -normal;
+    const double clearance = strokeWidth / 2 + kPipeCasingExtra + 4;
+    // The caption's box touches the stroke's offset line with its nearest corner: its centre
+    // moves out by the box's half extent along the normal.
+    const double halfExtent = std::abs(normal.x()) * captionSize.width() / 2
+                              + std::abs(normal.y()) * captionSize.height() / 2;
+    const QPointF centre = mid + normal * (clearance + halfExtent);
+    QPointF topLeft = centre - QPointF(captionSize.width() / 2, captionSize.height() / 2);
+    if (!bounds.isEmpty()) {
+        topLeft.setX(std::clamp(topLeft.x(), bounds.left(),
+                                std::max(bounds.left(), bounds.right() - captionSize.width())));
+        topLeft.setY(std::clamp(topLeft.y(), bounds.top(),
+                                std::max(bounds.top(), bounds.bottom() - captionSize.height())));
+    }
+    return topLeft;
 }
 
 } // namespace tavolune

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 namespace tavolune {
 
@@ -29,7 +32,13 @@ double pipeRouteWidth(double meanDiameterMm, const Room &room, QSizeF canvasSize
 QString pipeRouteCaption(const Strings &strings, double meanDiameterMm, MeasureUnit unit,
                          PipeRouteMode mode);
 
-inline constexpr QPointF kPipeCaptionOffset{7, -15};
+// Where the route's caption of the given size goes: beside the longest straight leg on screen,
+// clear of the pipe's stroke (half its width plus a gap) on the side above the leg, and kept
+// inside bounds. The caption reads beside the pipe rather than over it. Nothing when the route
+// has no leg long enough to carry the caption without hiding a bend.
+std::optional<QPointF> pipeCaptionTopLeft(const QList<QPointF> &points, double strokeWidth,
+                                          QSizeF captionSize, const QRectF &bounds);
+
 inline constexpr double kPipeCasingExtra = 3.5;
 
 } // namespace tavolune

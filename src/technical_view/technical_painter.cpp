@@ -333,10 +333,22 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     strokeInPieces(painter, path, color, width);
 
     if (m_state.showDetails && points.size() >= 2) {
-        const QPointF at = (points[0] + points[1]) / 2 + kPipeCaptionOffset;
-        DrawingTextStyle::label(9).draw(
-            painter, pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode), at,
-            color);
+        static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
+        const QString caption
+            = pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode);
+        const QSizeF size = captionStyle.size(caption);
+        if (const std::optional<QPointF> at
+            = pipeCaptionTopLeft(points, width, size,
+                                 QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4))) {
+            // On a plate of the page's colour in the drawing's text colour: readable over grid,
+            // walls or another support, where the route's own colour is not.
+            QColor plate = m_colors.background;
+            plate.setAlphaF(0.88);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(plate);
+            painter.drawRoundedRect(QRectF(*at, size).adjusted(-3, -1, 3, 1), 3, 3);
+            captionStyle.draw(painter, caption, *at, m_colors.text);
+        }
     }
 }
 

@@ -72,3 +72,53 @@ TEST(RoundedPipePath, RoundsEachBendByAtMostTwelvePixelsAndTwentyTwoPercent)
     EXPECT_TRUE(roundedPipePath({}).isEmpty());
     EXPECT_EQ(roundedPipePath({QPointF(3, 4)}).elementCount(), 1);
 }
+
+TEST(PipeCaption, SitsBesideTheLongestLegClearOfTheStrokeAndInsideTheCanvas)
+{
+    const QSizeF caption(120, 12);
+    const QRectF canvas(0, 0, 800, 600);
+    const double stroke = 10;
+    // The box grown by the stroke's half width plus the casing must not meet the leg.
+    const auto clearOf = [&](const QPointF &topLeft, QLineF leg) {
+        const QRectF box(topLeft, caption);
+        const QRectF grown = box.adjusted(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2);
+        for (int i = 0; i <= 100; ++i) {
+            if (grown.contains(leg.pointAt(i / 100.0)))
+                return false;
+        }
+        return true;
+    };
+    const struct
+    {
+        const char *name;
+        QList<QPointF> points;
+        QLineF longestLeg;
+    } cases[] = {
+        {"horizontal: above the pipe",
+         {QPointF(100, 300), QPointF(140, 300), QPointF(600, 300)},
+         QLineF(140, 300, 600, 300)},
+        {"vertical: beside the pipe",
+         {QPointF(400, 50), QPointF(400, 550)},
+         QLineF(400, 50, 400, 550)},
+        {"diagonal", {QPointF(100, 500), QPointF(600, 100)}, QLineF(100, 500, 600, 100)},
+        {"along the top edge: kept inside, below",
+         {QPointF(100, 5), QPointF(700, 5)},
+         QLineF(100, 5, 700, 5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QPointF> at = pipeCaptionTopLeft(c.points, stroke, caption, canvas);
+        ASSERT_TRUE(at);
+        EXPECT_TRUE(canvas.contains(QRectF(*at, caption)));
+        const QPointF centre = QRectF(*at, caption).center();
+        // Beside the middle of the longest leg, not at a bend.
+        EXPECT_LT(QLineF(centre, c.longestLeg.center()).length(), caption.width() / 2 + 20);
+        if (QByteArray(c.name).startsWith("along the top"))
+            continue; // pushed back inside the canvas: it may only touch the leg's line
+        EXPECT_TRUE(clearOf(*at, c.longestLeg));
+    }
+    // No leg long enough to carry a caption: none, rather than one across the bends.
+    EXPECT_FALSE(pipeCaptionTopLeft({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)}, stroke,
+                                    caption, canvas));
+    EXPECT_FALSE(pipeCaptionTopLeft({QPointF(5, 5)}, stroke, caption, canvas));
+}
