@@ -1,5 +1,6 @@
 #include "app/workspace/report_preview.h"
 
+#include "app/widgets/dialogs.h"
 #include "async/async.h"
 #include "core/logging.h"
 #include "core/room.h"
@@ -57,6 +58,9 @@ QPrintPreviewDialog *openPrintPreview(std::shared_ptr<const report::ReportLayout
                              qCWarning(lcReport) << "print preview:" << error.what();
                          }
                      });
+    // Its default size is wider than a small screen; its tool bar folds what does not fit into
+    // its extension menu once the dialog is inside the screen.
+    fitDialogToScreen(dialog);
     dialog->open();
     return dialog;
 }
