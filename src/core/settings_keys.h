@@ -38,6 +38,15 @@ struct RoomSettingKey
     QString fallbackText() const { return prefix.fallbackText(); }
 };
 
+// A setting kept for each project: its row's name is the prefix followed by the project's id.
+struct ProjectSettingKey
+{
+    SettingKey prefix;
+
+    QString key(const QString &projectId) const { return prefix.key() + projectId; }
+    QString fallbackText() const { return prefix.fallbackText(); }
+};
+
 // A setting kept for each kind of file the file chooser opens or saves ("save_pdf",
 // "open_tavolune").
 struct FileKindSettingKey
@@ -61,6 +70,9 @@ inline constexpr SettingKey colorCeiling{"color_ceiling", SettingType::color, "4
 // Per room.
 inline constexpr RoomSettingKey workspaceSnapMm{{"workspace_snap_mm_", SettingType::number, "1.0"}};
 inline constexpr RoomSettingKey pipeRouteMode{{"pipe_route_mode_", SettingType::choice, "ninety"}};
+
+// Per project: the language its reports are written in ("fr", "en").
+inline constexpr ProjectSettingKey reportLanguage{{"report_language_", SettingType::choice, "fr"}};
 
 // The last workspace opened, for the shortcut back into it.
 inline constexpr SettingKey lastProjectId{"last_project_id", SettingType::text, ""};
@@ -90,6 +102,7 @@ inline constexpr std::array all{language,
                                 colorCeiling,
                                 workspaceSnapMm.prefix,
                                 pipeRouteMode.prefix,
+                                reportLanguage.prefix,
                                 lastProjectId,
                                 lastRoomId,
                                 lastWorkspaceAt,

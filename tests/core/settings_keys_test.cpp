@@ -28,6 +28,7 @@ TEST(SettingsKeys, StoredNamesStayAsDatabasesHoldThem)
         {settingKeys::colorCeiling, "color_ceiling", SettingType::color},
         {settingKeys::workspaceSnapMm.prefix, "workspace_snap_mm_", SettingType::number},
         {settingKeys::pipeRouteMode.prefix, "pipe_route_mode_", SettingType::choice},
+        {settingKeys::reportLanguage.prefix, "report_language_", SettingType::choice},
         {settingKeys::lastProjectId, "last_project_id", SettingType::text},
         {settingKeys::lastRoomId, "last_room_id", SettingType::text},
         {settingKeys::lastWorkspaceAt, "last_workspace_at", SettingType::timestamp},
@@ -52,6 +53,8 @@ TEST(SettingsKeys, StoredNamesStayAsDatabasesHoldThem)
               QStringLiteral("workspace_snap_mm_room-7"));
     EXPECT_EQ(settingKeys::pipeRouteMode.key(QStringLiteral("r")),
               QStringLiteral("pipe_route_mode_r"));
+    EXPECT_EQ(settingKeys::reportLanguage.key(QStringLiteral("project-3")),
+              QStringLiteral("report_language_project-3"));
 }
 
 TEST(SettingsKeys, FallbacksAreTheReadersDefaults)

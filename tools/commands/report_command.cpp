@@ -1,9 +1,12 @@
-// tavolune-tool report PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report, with the surface
-// colours and the pipe-route style the application stored for it.
+// tavolune-tool report [--lang fr|en] PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report,
+// with the surface colours and the pipe-route style the application stored for it, in the report
+// language given, else the one chosen for the project in the application, else French.
 
 #include "tools/tool_command.h"
 
 #include "core/database/local_store.h"
+#include "core/settings_keys.h"
+#include "services/report/report_language.h"
 #include "services/report/report_service.h"
 
 #include <QFileInfo>
@@ -32,13 +35,31 @@ int runReport(ToolContext &context, const QCommandLineParser &parsed)
     const QString &projectId = arguments[0];
     const QString &roomId = arguments[1];
     const QString &outPath = arguments[2];
+    // Checked before the database is opened: a mistyped language touches nothing.
+    std::optional<report::ReportLanguage> language;
+    if (parsed.isSet(QStringLiteral("lang"))) {
+        const QString code = parsed.value(QStringLiteral("lang"));
+        language = report::reportLanguageFromCode(code);
+        if (!language)
+            return usageError(
+                context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
+    }
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
         const std::optional<RoomRecords> r = readRoomRecords(context, *store, projectId, roomId);
         if (!r)
             return 1;
-        const QByteArray pdf = ReportService().buildNow(r->palette, r->pipeRouteMode, r->project,
-                                                        r->room, r->supports);
+        if (!language) {
+            const std::optional<QString> stored
+                = awaitResult(store->setting(settingKeys::reportLanguage.key(projectId)));
+            language = report::reportLanguageFromCode(
+                           stored.value_or(settingKeys::reportLanguage.fallbackText()))
+                           .value_or(report::ReportLanguage::french);
+        }
+        ReportService service;
+        service.setLanguage(*language);
+        const QByteArray pdf
+            = service.buildNow(r->palette, r->pipeRouteMode, r->project, r->room, r->supports);
         ReportService::writeFileAtomically(outPath, pdf);
         awaitResult(store->close());
         context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
@@ -58,12 +79,16 @@ std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-const bool registered = registerCommand({QStringLiteral("report"),
-                                         QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"),
-                                         true,
-                                         runReport,
-                                         guiApplication,
-                                         {}});
+const bool registered = registerCommand(
+    {QStringLiteral("report"),
+     QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"),
+     true,
+     runReport,
+     guiApplication,
+     {QCommandLineOption(
+         QStringLiteral("lang"),
+         QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
+         QStringLiteral("fr|en"))}});
 
 } // namespace
 

@@ -20,7 +20,7 @@ QFuture<void> previewReport(const ReportService &service, const Strings &strings
                             const Project &project, const Room &room,
                             const QList<SupportPlacement> &supports, QWidget *parent)
 {
-    const QString name = ReportService::filename(room);
+    const QString name = ReportService::filename(room, service.language());
     const QString title = strings(QStringLiteral("printPreview"));
     const bool parented = parent != nullptr;
     const QPointer<QWidget> guard(parent);

@@ -81,6 +81,7 @@ void WorkspaceState::start()
 {
     reload();
     loadWorkspacePreferences();
+    loadReportLanguage();
     recordWorkspaceSession();
 }
 
@@ -337,8 +338,9 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
             emit fileSaved(m_strings(savedKey), *path);
         finish();
     };
-    // The choosers' titles follow the interface language.
+    // The choosers' titles follow the interface language, the report its own.
     m_reportService.setStrings(m_strings);
+    m_reportService.setLanguage(m_reportLanguage);
     m_exportService.setStrings(m_strings);
     switch (action) {
     case ReportAction::save:
@@ -363,6 +365,45 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
                fail);
         break;
     }
+}
+
+void WorkspaceState::setReportLanguage(report::ReportLanguage language)
+{
+    m_reportLanguageChosen = true;
+    if (language != m_reportLanguage) {
+        m_reportLanguage = language;
+        emit reportLanguageChanged();
+    }
+    follow(
+        m_store->setSetting(settingKeys::reportLanguage.key(m_project.id),
+                            report::languageCode(language)),
+        [] {},
+        [](const std::exception_ptr &error) {
+            // The choice still holds for this session's reports.
+            qWarning().noquote() << "Storing the report language failed:" << errorMessage(error);
+        });
+}
+
+void WorkspaceState::loadReportLanguage()
+{
+    follow(
+        m_store->setting(settingKeys::reportLanguage.key(m_project.id)),
+        [this](const std::optional<QString> &stored) {
+            if (!m_open || m_reportLanguageChosen)
+                return;
+            // Nothing stored, or a value this version does not know: French.
+            const report::ReportLanguage language
+                = report::reportLanguageFromCode(
+                      stored.value_or(settingKeys::reportLanguage.fallbackText()))
+                      .value_or(report::ReportLanguage::french);
+            if (language != m_reportLanguage) {
+                m_reportLanguage = language;
+                emit reportLanguageChanged();
+            }
+        },
+        [](const std::exception_ptr &error) {
+            qWarning().noquote() << "Reading the report language failed:" << errorMessage(error);
+        });
 }
 
 // ---- History ---------------------------------------------------------------------------------

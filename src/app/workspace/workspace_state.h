@@ -169,6 +169,12 @@ public:
     // Ignored while loading, after a failed load, or while a report runs.
     // dialogParent: where the print preview opens (the other actions need none).
     void report(ReportAction action, QWidget *dialogParent = nullptr);
+    // The language of the project's reports, whatever the interface's: French until the project
+    // stores another. Read by start(); a choice is kept for the project without waiting, and a
+    // choice made before the read answers wins over it.
+    report::ReportLanguage reportLanguage() const { return m_reportLanguage; }
+    void setReportLanguage(report::ReportLanguage language);
+    void loadReportLanguage();
 
     // ---- Support operations --------------------------------------------------------------
     // Enter in a coordinate field, or leaving one whose text was changed. Unreadable text does
@@ -253,6 +259,8 @@ signals:
     void fileSaved(const QString &what, const QString &path);
     // A change reached the store; the home shell refreshes its cards.
     void storeChanged();
+    // The project's report language was read or chosen.
+    void reportLanguageChanged();
     // No chain of store work is running any more.
     void settled();
 
@@ -289,6 +297,8 @@ private:
     bool m_loadFailed = false;
     bool m_generatingReport = false;
     std::optional<QDateTime> m_lastSavedAt;
+    report::ReportLanguage m_reportLanguage = report::ReportLanguage::french;
+    bool m_reportLanguageChosen = false;
 
     TechnicalViewState m_view;
     double m_orthographicZoomAtGestureStart = 1.0;

@@ -9,6 +9,7 @@
 #include "core/measure_unit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,6 +116,31 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this,
                 [this, action] { m_state->report(action, window()); });
+    }
+    {
+        // Last in the menu: the language of the project's reports, which the people on site
+        // read, whatever language the interface speaks. Each language is named in itself.
+        m_reportMenu->addSeparator();
+        m_reportLanguageMenu = m_reportMenu->addMenu(strings(QStringLiteral("reportLanguage")));
+        m_reportLanguageMenu->setObjectName(QStringLiteral("reportLanguageMenu"));
+        auto *languages = new QActionGroup(m_reportLanguageMenu);
+        languages->setExclusive(true);
+        using report::ReportLanguage;
+        for (auto [key, language] : {std::pair{"french", ReportLanguage::french},
+                                     std::pair{"english", ReportLanguage::english}}) {
+            QAction *entry = m_reportLanguageMenu->addAction(strings(QLatin1String(key)));
+            entry->setCheckable(true);
+            entry->setData(int(language));
+            languages->addAction(entry);
+            connect(entry, &QAction::triggered, this,
+                    [this, language] { m_state->setReportLanguage(language); });
+        }
+        const auto showLanguage = [this, languages] {
+            for (QAction *entry : languages->actions())
+                entry->setChecked(entry->data().toInt() == int(m_state->reportLanguage()));
+        };
+        connect(m_state, &WorkspaceState::reportLanguageChanged, this, showLanguage);
+        showLanguage();
     }
     popUpMenuOnClick(m_report, m_reportMenu);
     m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));

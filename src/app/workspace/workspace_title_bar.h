@@ -36,6 +36,8 @@ public:
     QToolButton *roomButton() const { return m_room; }
     QToolButton *reportButton() const { return m_report; }
     QMenu *reportMenu() const { return m_reportMenu; }
+    // The report menu's last entry: the project's report language, French or English.
+    QMenu *reportLanguageMenu() const { return m_reportLanguageMenu; }
     ProgressIndicator *reportProgress() const { return m_progress; }
     QLabel *titleText() const { return m_title; }
     QLabel *subtitleText() const { return m_subtitle; }
@@ -62,6 +64,7 @@ private:
     QStackedWidget *m_reportSlot;
     QToolButton *m_report;
     QMenu *m_reportMenu;
+    QMenu *m_reportLanguageMenu = nullptr;
     ProgressIndicator *m_progress;
 };
 

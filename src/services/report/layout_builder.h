@@ -5,6 +5,7 @@
 
 #include "services/report/figure_details.h"
 #include "services/report/report_layout.h"
+#include "services/report/report_texts.h"
 
 #include <QList>
 #include <QString>
@@ -126,7 +127,6 @@ private:
     // A figure's overview, then its detail sheets when it is crowded.
     void figureWithDetails(const QString &title, const FigureScene &scene, double boxHeight,
                            const DetailOptions &options, const DetailDecoration &decorate);
-    QString supportCount(int n) const;
 
     struct TableColumns
     {
@@ -151,6 +151,7 @@ private:
     void card(int index);
 
     const ReportInput &m_in;
+    const ReportTexts &m_texts;
     TextMeasurer m_measure;
     ReportLayout m_out;
     double m_bodyTop = 0;

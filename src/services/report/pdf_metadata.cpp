@@ -34,6 +34,9 @@ QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info)
         set("/Author", info.author);
         set("/Subject", info.subject);
         set("/Keywords", info.keywords);
+        if (!info.language.isEmpty())
+            document.getRoot().replaceKey(
+                "/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
 
         QPDFWriter writer(document);
         writer.setOutputMemory();

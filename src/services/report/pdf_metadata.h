@@ -12,10 +12,13 @@ struct DocumentInfo
     QString author;
     QString subject;
     QString keywords;
+    // The document's natural language ("fr", "en"), from which screen readers choose their voice.
+    QString language;
 };
 
 // The same PDF with Author, Subject and Keywords set in its document information dictionary
-// (entries left empty are not written), everything else as it was: Qt's PDF writer has no way
+// (entries left empty are not written) and its language in its catalogue, everything else as it
+// was: Qt's PDF writer has no way
 // to set them. The file is read and written again by qpdf, so the result is a well-formed PDF
 // with a fresh cross-reference table. Throws StateError when the PDF cannot be read or written.
 QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info);

@@ -43,7 +43,7 @@ QPointF PlanFrame::map(double x, double y) const
 }
 
 FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
-                      const SurfacePalette &palette, PipeRouteMode mode)
+                      const SurfacePalette &palette, PipeRouteMode mode, const ReportTexts &texts)
 {
     const PlanFrame f = PlanFrame::forRoom(room);
     const double L = f.length;
@@ -56,13 +56,11 @@ FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
     const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
     const QString widthAxis = room.swapXY ? QStringLiteral("X") : QStringLiteral("Y");
     figure.addText(QPointF(250, 16),
-                   lengthAxis + QStringLiteral(" : ") + shortNumber(room.lengthMm)
-                       + QStringLiteral(" mm"),
-                   11, kRoomLine, true);
+                   texts("figureLength").arg(lengthAxis, shortNumber(room.lengthMm)), 11, kRoomLine,
+                   true);
     figure.addText(QPointF(f.originX - 12, 140),
-                   widthAxis + QStringLiteral(" : ") + shortNumber(room.widthMm)
-                       + QStringLiteral(" mm"),
-                   10, kRoomLine, true, -90);
+                   texts("figureLength").arg(widthAxis, shortNumber(room.widthMm)), 10, kRoomLine,
+                   true, -90);
 
     const bool right = room.originCorner == OriginCorner::bottomRight
                        || room.originCorner == OriginCorner::topRight;
@@ -107,9 +105,9 @@ FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
 }
 
 FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
-                       const SurfacePalette &palette, PipeRouteMode mode)
+                       const SurfacePalette &palette, PipeRouteMode mode, const ReportTexts &texts)
 {
-    return composeOverview(planScene(room, supports, palette, mode));
+    return composeOverview(planScene(room, supports, palette, mode, texts));
 }
 
 DetailOptions planDetailOptions(const Room &room)
@@ -121,7 +119,8 @@ DetailOptions planDetailOptions(const Room &room)
     return options;
 }
 
-void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room)
+void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room,
+                             const ReportTexts &texts)
 {
     const PlanFrame f = PlanFrame::forRoom(room);
     const QRectF a = frame.area;
@@ -142,17 +141,16 @@ void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const
     };
     const QString lengthAxis = room.swapXY ? QStringLiteral("Y") : QStringLiteral("X");
     const QString widthAxis = room.swapXY ? QStringLiteral("X") : QStringLiteral("Y");
-    const QString dash = QStringLiteral(" \u2013 ");
     constexpr int kSize = 9;
-    sheet.addText(QPointF(frame.areaOnSheet.center().x(), frame.window.top() - 5),
-                  lengthAxis + QStringLiteral(" : ") + shortNumber(along(left)) + dash
-                      + shortNumber(along(right)) + QStringLiteral(" mm"),
-                  kSize, kRoomLine, true);
+    sheet.addText(
+        QPointF(frame.areaOnSheet.center().x(), frame.window.top() - 5),
+        texts("figureRange").arg(lengthAxis, shortNumber(along(left)), shortNumber(along(right))),
+        kSize, kRoomLine, true);
     // Turned a quarter anticlockwise, the text reads upwards: the bottom edge's value first.
-    sheet.addText(QPointF(frame.window.left() - 5, frame.areaOnSheet.center().y()),
-                  widthAxis + QStringLiteral(" : ") + shortNumber(across(bottom)) + dash
-                      + shortNumber(across(top)) + QStringLiteral(" mm"),
-                  kSize, kRoomLine, true, -90);
+    sheet.addText(
+        QPointF(frame.window.left() - 5, frame.areaOnSheet.center().y()),
+        texts("figureRange").arg(widthAxis, shortNumber(across(bottom)), shortNumber(across(top))),
+        kSize, kRoomLine, true, -90);
 }
 
 } // namespace tavolune::report

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "services/report/figure_model.h"
+#include "services/report/report_texts.h"
 
 #include <QList>
 
@@ -28,14 +29,16 @@ struct PlanFrame
 
 struct FigureScene;
 
-// The top view before its markers are placed.
+// The top view before its markers are placed, its dimensions written in the texts' language.
 FigureScene planScene(const Room &room, const QList<SupportPlacement> &supports,
-                      const SurfacePalette &palette, PipeRouteMode mode);
+                      const SurfacePalette &palette, PipeRouteMode mode,
+                      const ReportTexts &texts = ReportTexts::of(ReportLanguage::french));
 
 // "Vue du dessus": the room to scale, its dimensions and origin, the pipe route, every plate
 // seen from above and its numbered marker.
 FigureModel planFigure(const Room &room, const QList<SupportPlacement> &supports,
-                       const SurfacePalette &palette, PipeRouteMode mode);
+                       const SurfacePalette &palette, PipeRouteMode mode,
+                       const ReportTexts &texts = ReportTexts::of(ReportLanguage::french));
 
 struct DetailFrame;
 struct DetailOptions;
@@ -46,7 +49,8 @@ DetailOptions planDetailOptions(const Room &room);
 
 // A detail sheet's own dimensions: its area's extent along and across the room, in survey
 // coordinates, above and left of its window.
-void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room);
+void addPlanDetailDimensions(FigureModel &sheet, const DetailFrame &frame, const Room &room,
+                             const ReportTexts &texts = ReportTexts::of(ReportLanguage::french));
 
 // The plate colour of a surface: floor, ceiling, or the walls' shared colour.
 QColor plateColor(const SurfacePalette &palette, MountSurface surface);

@@ -150,7 +150,8 @@ QByteArray writeReportPdf(const ReportLayout &layout)
     buffer.close();
     if (bytes.isEmpty())
         throw StateError(QStringLiteral("The report document is empty"));
-    return withDocumentInfo(bytes, {layout.author, layout.subject, layout.keywords});
+    return withDocumentInfo(bytes,
+                            {layout.author, layout.subject, layout.keywords, layout.language});
 }
 
 } // namespace tavolune::report

@@ -18,10 +18,12 @@ namespace layout {
 
 LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
     : m_in(input)
+    , m_texts(ReportTexts::of(input.language))
     , m_measure(fonts)
 {
     m_out.fonts = fonts;
-    m_out.title = QStringLiteral("Rapport Tavolune+ - ") + input.room->name;
+    m_out.title = m_texts("title").arg(input.room->name);
+    m_out.language = m_texts.code();
     m_out.author = input.project->author;
     const Project &project = *input.project;
     QStringList subject;
@@ -31,7 +33,7 @@ LayoutBuilder::LayoutBuilder(const ReportInput &input, const ReportFonts &fonts)
         subject.append(project.site.trimmed());
     m_out.subject = subject.join(QStringLiteral(" · "));
     // A search for any of them finds the report, whichever of the project's names one remembers.
-    QStringList keywords{QStringLiteral("Tavolune+"), QStringLiteral("rapport d'implantation")};
+    QStringList keywords{QStringLiteral("Tavolune+"), m_texts("keyword")};
     for (const QString &k : {project.name, input.room->name, project.reference, project.site}) {
         // A comma inside a name would split it into two keywords.
         const QString word = QString(k).replace(QLatin1Char(','), QLatin1Char(' ')).simplified();
@@ -83,7 +85,7 @@ void LayoutBuilder::addHeader(ReportPage &p)
     const TextStyle kind = headerKindStyle();
     const double baseline = PageGeometry::kTop + m_measure.ascent(brand);
     p.texts.append(PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+"), brand});
-    const QString right = QStringLiteral("RAPPORT D'IMPLANTATION");
+    const QString right = m_texts("headerKind");
     // Letter spacing also follows the last letter; the right edge is the letter's own.
     const double w = m_measure.width(right, kind) - kind.letterSpacing;
     p.texts.append(PageText{QPointF(kRight - w, baseline), right, kind});
@@ -99,9 +101,9 @@ void LayoutBuilder::addFooters()
         ReportPage &p = m_out.pages[i];
         fill(p, QRectF(kLeft, m_bodyBottom, kContentWidth, 1), kRule);
         const double baseline = m_bodyBottom + 1 + 8 + m_measure.ascent(s);
-        p.texts.append(
-            PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+ · Rapport technique"), s});
-        const QString number = QStringLiteral("Page %1 / %2").arg(i + 1).arg(count);
+        p.texts.append(PageText{QPointF(kLeft, baseline), m_texts("footer"), s});
+        const QString number
+            = m_texts("pageNumber").arg(QString::number(i + 1), QString::number(count));
         p.texts.append(PageText{QPointF(kRight - m_measure.width(number, s), baseline), number, s});
     }
 }
@@ -193,11 +195,11 @@ void LayoutBuilder::metaRow()
         return value.isEmpty() ? QStringLiteral("-") : value;
     };
     const QList<std::pair<QString, QString>> cells = {
-        {QStringLiteral("Référence"), orDash(project.reference)},
-        {QStringLiteral("Site / zone"), orDash(project.site)},
-        {QStringLiteral("Auteur"), orDash(project.author)},
-        {QStringLiteral("Révision"), project.revision},
-        {QStringLiteral("Date"), dateText(m_in.today)},
+        {m_texts("metaReference"), orDash(project.reference)},
+        {m_texts("metaSite"), orDash(project.site)},
+        {m_texts("metaAuthor"), orDash(project.author)},
+        {m_texts("metaRevision"), project.revision},
+        {m_texts("metaDate"), m_texts.date(m_in.today)},
     };
     constexpr double kCell = 115;
     constexpr double kGap = 24;
@@ -231,21 +233,17 @@ void LayoutBuilder::roomBox()
     const double inner = kContentWidth - 2 * kPad;
     const double first = room.swapXY ? room.widthMm : room.lengthMm;
     const double second = room.swapXY ? room.lengthMm : room.widthMm;
-    QString sentence = QStringLiteral("Origine O : ") + originCornerText(room.originCorner)
-                       + QStringLiteral(" au sol");
-    if (room.swapXY)
-        sentence += QStringLiteral(" · axes X et Y inversés");
-    sentence += QStringLiteral(". Coordonnées en millimètres, mesurées au centre des platines.");
+    const QString sentence = m_texts("originSentence")
+                                 .arg(m_texts.originCorner(room.originCorner),
+                                      room.swapXY ? m_texts("axesSwapped") : QString());
 
     Fragment f;
     double y = kPad;
-    y += addText(f.items, QStringLiteral("Dimensions du local"), style(12, true), kLeft + kPad, y,
-                 inner);
+    y += addText(f.items, m_texts("roomDimensions"), style(12, true), kLeft + kPad, y, inner);
     y += 5;
     y += addText(f.items,
-                 QStringLiteral("X ") + shortNumber(first) + QStringLiteral(" × Y ")
-                     + shortNumber(second) + QStringLiteral(" × Z ") + shortNumber(room.heightMm)
-                     + QStringLiteral(" mm"),
+                 m_texts("roomSize")
+                     .arg(shortNumber(first), shortNumber(second), shortNumber(room.heightMm)),
                  style(12), kLeft + kPad, y, inner);
     y += 5;
     y += addText(f.items, sentence, style(9, false, kDark), kLeft + kPad, y, inner);
@@ -262,12 +260,6 @@ Fragment LayoutBuilder::heading(const QString &text)
     return f;
 }
 
-QString LayoutBuilder::supportCount(int n) const
-{
-    return QString::number(n) + QStringLiteral(" support")
-           + (n >= 2 ? QStringLiteral("s") : QString());
-}
-
 void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const FigureModel> figure,
                                 double boxHeight, const QString &countText, const QString &caption)
 {
@@ -280,9 +272,9 @@ void LayoutBuilder::figureBlock(const QString &title, std::shared_ptr<const Figu
     const double barHeight
         = std::max({9.0, m_measure.lineHeight(label), m_measure.lineHeight(count)});
     const QList<std::pair<quint32, QString>> swatches = {
-        {m_in.palette.floor, QStringLiteral("Sol")},
-        {m_in.palette.wall, QStringLiteral("Voile")},
-        {m_in.palette.ceiling, QStringLiteral("Plafond")},
+        {m_in.palette.floor, m_texts("legendFloor")},
+        {m_in.palette.wall, m_texts("legendWall")},
+        {m_in.palette.ceiling, m_texts("legendCeiling")},
     };
     double x = kLeft;
     for (int i = 0; i < swatches.size(); ++i) {
@@ -312,9 +304,8 @@ void LayoutBuilder::figureWithDetails(const QString &title, const FigureScene &s
                                       double boxHeight, const DetailOptions &options,
                                       const DetailDecoration &decorate)
 {
-    const QString caption = QStringLiteral("Repères numérotés : voir le tableau et les fiches "
-                                           "supports. Vue schématique, non à l’échelle.");
-    const QString count = supportCount(int(m_in.supports->size()));
+    const QString caption = m_texts("figureCaption");
+    const QString count = m_texts.supportCount(m_in.supports->size());
     if (!m_in.detailSheets) {
         figureBlock(title, std::make_shared<FigureModel>(composeOverview(scene)), boxHeight, count,
                     caption);
@@ -332,23 +323,18 @@ void LayoutBuilder::figureWithDetails(const QString &title, const FigureScene &s
     const QString first = details.sheets.first().name;
     const QString last = details.sheets.last().name;
     const qsizetype n = details.sheets.size();
-    const QString zones
-        = n == 1 ? QStringLiteral("la zone encadrée %1 est détaillée").arg(first)
-                 : QStringLiteral("les zones encadrées %1 %2 %3 sont détaillées")
-                       .arg(first, n == 2 ? QStringLiteral("et") : QStringLiteral("à"), last);
+    const QString overviewCaption = n == 1   ? m_texts("crowdedCaptionOne").arg(first)
+                                    : n == 2 ? m_texts("crowdedCaptionTwo").arg(first, last)
+                                             : m_texts("crowdedCaptionRange").arg(first, last);
     figureBlock(title, std::make_shared<FigureModel>(std::move(details.overview)), boxHeight, count,
-                QStringLiteral("Vue d’ensemble trop dense pour être lue : ") + zones
-                    + QStringLiteral(" dans les pages suivantes. Vue schématique, non à "
-                                     "l’échelle."));
+                overviewCaption);
     for (DetailSheet &sheet : details.sheets) {
         const double height = sheet.figure.height;
-        figureBlock(title + QStringLiteral(" – détail ") + sheet.name,
-                    std::make_shared<FigureModel>(std::move(sheet.figure)), height,
-                    QStringLiteral("Zone ") + sheet.name + QStringLiteral(" : ")
-                        + supportCount(int(sheet.supports.size())),
-                    QStringLiteral("Seuls les supports de la zone ") + sheet.name
-                        + QStringLiteral(" portent leur repère ; ceux des zones voisines sont "
-                                         "grisés. Vue schématique, non à l’échelle."));
+        figureBlock(
+            m_texts("detailTitle").arg(title, sheet.name),
+            std::make_shared<FigureModel>(std::move(sheet.figure)), height,
+            m_texts("detailCount").arg(sheet.name, m_texts.supportCount(sheet.supports.size())),
+            m_texts("detailCaption").arg(sheet.name));
     }
 }
 
@@ -363,13 +349,14 @@ ReportLayout LayoutBuilder::build()
     space(22);
     const Room &room = *m_in.room;
     const QList<SupportPlacement> &supports = *m_in.supports;
+    const ReportTexts &texts = m_texts;
     figureWithDetails(
-        QStringLiteral("Vue du dessus"), planScene(room, supports, m_in.palette, m_in.mode), 240,
-        planDetailOptions(room), [&room](FigureModel &sheet, const DetailFrame &frame) {
-            addPlanDetailDimensions(sheet, frame, room);
+        m_texts("planTitle"), planScene(room, supports, m_in.palette, m_in.mode, m_texts), 240,
+        planDetailOptions(room), [&room, &texts](FigureModel &sheet, const DetailFrame &frame) {
+            addPlanDetailDimensions(sheet, frame, room, texts);
         });
     newPage();
-    figureWithDetails(QStringLiteral("Vue en perspective"),
+    figureWithDetails(m_texts("perspectiveTitle"),
                       perspectiveScene(room, supports, m_in.palette, m_in.mode), 280,
                       perspectiveDetailOptions(room), {});
     space(22);

@@ -4,6 +4,7 @@
 #include "core/surface_palette.h"
 #include "services/report/figure_model.h"
 #include "services/report/report_fonts.h"
+#include "services/report/report_language.h"
 
 #include <QColor>
 #include <QDate>
@@ -88,6 +89,7 @@ struct ReportLayout
     QString author;
     QString subject;  // the project's reference and site
     QString keywords; // comma-separated
+    QString language; // "fr", "en": the language the document is written in
     QList<ReportPage> pages;
     double bodyTop = 0;    // below the header rule
     double contentTop = 0; // where every page's content starts, a little under the rule
@@ -102,6 +104,8 @@ struct ReportInput
     const Room *room = nullptr;
     const QList<SupportPlacement> *supports = nullptr;
     QDate today;
+    // Every text of the report, headings, names, dates and metadata alike, is in this language.
+    ReportLanguage language = ReportLanguage::french;
     // A crowded figure gets detail sheets after it; without, each figure is its overview alone.
     bool detailSheets = true;
 };

@@ -65,7 +65,7 @@ QStringList LayoutBuilder::tableCells(int index) const
     const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
     return {QString::number(index + 1),
             s.label,
-            surfaceName(s.surface),
+            m_texts.surfaceName(s.surface),
             shortNumber(survey.x()),
             shortNumber(survey.y()),
             shortNumber(s.zMm),
@@ -100,10 +100,9 @@ void LayoutBuilder::table()
     const TableColumns columns = tableColumns();
     const TextStyle headerStyle = style(8, true, kWhite);
     const TextStyle cellStyle = style(8);
-    const QStringList headers
-        = {QStringLiteral("ID"),      QStringLiteral("Support"), QStringLiteral("Surface"),
-           QStringLiteral("X"),       QStringLiteral("Y"),       QStringLiteral("Z"),
-           QStringLiteral("Rotation")};
+    const QStringList headers = {
+        m_texts("columnId"), m_texts("columnSupport"), m_texts("columnSurface"), m_texts("columnX"),
+        m_texts("columnY"),  m_texts("columnZ"),       m_texts("columnRotation")};
     const Fragment header
         = rowFragments(columns, headers, headerStyle, columns.headerAlign, kDark, 1 << 20).first();
     const double lineHeight = m_measure.lineHeight(cellStyle);
@@ -111,7 +110,7 @@ void LayoutBuilder::table()
     const int maxLines
         = std::max(1, int((pageRoom() - header.height - 2 * kCellPadY) / lineHeight));
 
-    const Fragment title = heading(QStringLiteral("Coordonnées des supports (mm)"));
+    const Fragment title = heading(m_texts("tableTitle"));
     QList<QList<Fragment>> rows;
     for (int i = 0; i < m_in.supports->size(); ++i)
         rows.append(
@@ -124,25 +123,22 @@ QStringList LayoutBuilder::cardBody(const SupportPlacement &s) const
     const QPointF survey = m_in.room->toSurvey(s.xMm, s.yMm);
     const QString dot = QStringLiteral(" · ");
     QStringList body;
-    body << surfaceName(s.surface) + dot + s.model;
-    body << QStringLiteral("Centre X / Y / Z : ") + shortNumber(survey.x()) + QStringLiteral(" / ")
-                + shortNumber(survey.y()) + QStringLiteral(" / ") + shortNumber(s.zMm)
-                + QStringLiteral(" mm");
-    body << QStringLiteral("Platine : ") + shortNumber(s.plateLengthMm) + QStringLiteral(" × ")
-                + shortNumber(s.plateWidthMm) + QStringLiteral(" × ")
-                + shortNumber(s.plateThicknessMm) + QStringLiteral(" mm");
-    body << QStringLiteral("Rotation sur axe : ") + shortNumber(s.rotationDeg)
-                + QStringLiteral("°");
+    body << m_texts.surfaceName(s.surface) + dot + s.model;
+    body << m_texts("cardCentre")
+                .arg(shortNumber(survey.x()), shortNumber(survey.y()), shortNumber(s.zMm));
+    body << m_texts("cardPlate")
+                .arg(shortNumber(s.plateLengthMm), shortNumber(s.plateWidthMm),
+                     shortNumber(s.plateThicknessMm));
+    body << m_texts("cardRotation").arg(shortNumber(s.rotationDeg));
     if (s.isPipeSaddle())
-        body << QStringLiteral("Tuyauterie : hauteur ") + shortNumber(s.supportHeightMm)
-                    + QStringLiteral(" mm · Ø ") + shortNumber(s.pipeDiameterMm)
-                    + QStringLiteral(" mm · ordre ") + QString::number(s.routeOrder);
-    body << QString::number(s.holeCount) + QStringLiteral(" trous Ø ")
-                + shortNumber(s.holeDiameterMm) + QStringLiteral(" mm · Entraxes H / V : ")
-                + shortNumber(s.spacingXmm) + QStringLiteral(" / ") + shortNumber(s.spacingYmm)
-                + QStringLiteral(" mm");
+        body << m_texts("cardPipe")
+                    .arg(shortNumber(s.supportHeightMm), shortNumber(s.pipeDiameterMm),
+                         QString::number(s.routeOrder));
+    body << m_texts("cardHoles")
+                .arg(QString::number(s.holeCount), shortNumber(s.holeDiameterMm),
+                     shortNumber(s.spacingXmm), shortNumber(s.spacingYmm));
     if (!s.notes.isEmpty())
-        body << QStringLiteral("Commentaire : ") + s.notes;
+        body << m_texts("cardNotes").arg(s.notes);
     return body;
 }
 
@@ -241,10 +237,9 @@ void LayoutBuilder::card(int index)
     const TextStyle titleStyle = style(11, true);
     const double inner = kContentWidth - 2 * kCardPad;
     const QString number = QString::number(index + 1);
-    QString more = number + QStringLiteral(" · ") + (*m_in.supports)[index].label
-                   + QStringLiteral(" (suite)");
+    QString more = m_texts("cardContinued").arg(number, (*m_in.supports)[index].label);
     if (m_measure.wrap(more, titleStyle, inner).size() > 1)
-        more = number + QStringLiteral(" · (suite)");
+        more = m_texts("cardContinuedShort").arg(number);
     const double titleLineHeight = m_measure.lineHeight(titleStyle);
     const double bodyLineHeight = m_measure.lineHeight(style(9));
     if (remaining() < 2 * kCardPad + titleLineHeight + 5 + 3 * (bodyLineHeight + 2) && !atPageTop())
@@ -263,12 +258,11 @@ void LayoutBuilder::card(int index)
 
 void LayoutBuilder::cards()
 {
-    place(heading(QStringLiteral("Fiches supports")), PlacedBlock::Kind::heading);
+    place(heading(m_texts("cardsTitle")), PlacedBlock::Kind::heading);
     Fragment intro;
-    intro.height
-        = addText(intro.items, QStringLiteral("Les repères correspondent aux vues et au tableau."),
-                  style(9, false, kSecondary), kLeft, 0, kContentWidth)
-          + 14;
+    intro.height = addText(intro.items, m_texts("cardsIntro"), style(9, false, kSecondary), kLeft,
+                           0, kContentWidth)
+                   + 14;
     placeWhole(intro, PlacedBlock::Kind::heading);
     for (int i = 0; i < m_in.supports->size(); ++i)
         card(i);

@@ -16,6 +16,7 @@
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
 #include "services/report/report_text.h"
+#include "services/report/report_texts.h"
 
 namespace tavolune {
 
@@ -39,6 +40,11 @@ ReportService::ReportService(report::ReportFontPaths fonts)
 QString ReportService::filename(const Room &room)
 {
     return report::reportFileName(room);
+}
+
+QString ReportService::filename(const Room &room, report::ReportLanguage language)
+{
+    return report::ReportTexts::of(language).fileName(room);
 }
 
 QString ReportService::_planSvg(const Room &room, const QList<SupportPlacement> &supports,
@@ -70,6 +76,7 @@ ReportService::layoutNow(const SurfacePalette &palette, PipeRouteMode mode, cons
     input.room = &room;
     input.supports = &supports;
     input.today = m_date.isValid() ? m_date : QDate::currentDate();
+    input.language = m_language;
     return std::make_shared<const report::ReportLayout>(report::layoutReport(input, fonts));
 }
 
@@ -106,7 +113,7 @@ QFuture<void> ReportService::printReport(const SurfacePalette &palette, PipeRout
                                          const Project &project, const Room &room,
                                          const QList<SupportPlacement> &supports) const
 {
-    const QString name = filename(room);
+    const QString name = filename(room, m_language);
     return QFuture<void>(
         thenOnAppThread(layout(palette, mode, project, room, supports),
                         [name](std::shared_ptr<const report::ReportLayout> laidOut) {
@@ -125,7 +132,7 @@ QFuture<void> ReportService::share(const SurfacePalette &palette, PipeRouteMode 
                                    const Project &project, const Room &room,
                                    const QList<SupportPlacement> &supports) const
 {
-    const QString name = filename(room);
+    const QString name = filename(room, m_language);
     return thenOnAppThread(build(palette, mode, project, room, supports),
                            [name](const QByteArray &pdf) {
                                const auto service = PlatformRegistry::instance().printShare();
@@ -148,7 +155,8 @@ QFuture<std::optional<QString>> ReportService::save(const SurfacePalette &palett
     const ReportService self = *this;
     const Inputs in{palette, mode, project, room, supports};
     const QList<FileTypeGroup> groups = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}};
-    return chooser->saveFile(m_strings(QStringLiteral("saveReportTitle")), filename(room), groups)
+    return chooser
+        ->saveFile(m_strings(QStringLiteral("saveReportTitle")), filename(room, m_language), groups)
         .then(QtFuture::Launch::Async,
               [self, in](std::optional<QString> path) -> std::optional<QString> {
                   if (!path)

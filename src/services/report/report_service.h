@@ -4,6 +4,7 @@
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
 #include "services/report/report_fonts.h"
+#include "services/report/report_language.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -62,6 +63,8 @@ public:
                                          const QList<SupportPlacement> &supports) const;
 
     static QString filename(const Room &room);
+    // The file name in the report's language ("Report_…" in English).
+    static QString filename(const Room &room, report::ReportLanguage language);
 
     // The two figures as SVG text, and the marker placement they share.
     static QString _planSvg(const Room &room, const QList<SupportPlacement> &supports,
@@ -80,9 +83,12 @@ public:
 
     // The date printed in the report; today's when not set.
     void setReportDate(const QDate &date) { m_date = date; }
-    // The interface texts in force, for the title of the save dialog (the report itself stays
-    // French).
+    // The interface texts in force, for the title of the save dialog (the report has a language
+    // of its own).
     void setStrings(const Strings &strings) { m_strings = strings; }
+    // The language of the report and of its file name; French when not set.
+    void setLanguage(report::ReportLanguage language) { m_language = language; }
+    report::ReportLanguage language() const { return m_language; }
 
     // The program's one atomic write (core/atomic_file.h), under the name the report's callers
     // know. Throws FileWriteError with the system's reason.
@@ -92,6 +98,7 @@ private:
     report::ReportFontPaths m_fonts;
     QDate m_date;
     Strings m_strings;
+    report::ReportLanguage m_language = report::ReportLanguage::french;
 };
 
 } // namespace tavolune

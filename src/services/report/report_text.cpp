@@ -2,10 +2,20 @@
 
 #include "core/room.h"
 #include "core/support_text.h"
+#include "services/report/report_texts.h"
 
 #include <QRegularExpression>
 
 namespace tavolune::report {
+
+namespace {
+
+const ReportTexts &french()
+{
+    return ReportTexts::of(ReportLanguage::french);
+}
+
+} // namespace
 
 QString shortNumber(double value)
 {
@@ -14,33 +24,37 @@ QString shortNumber(double value)
 
 QString surfaceName(MountSurface surface)
 {
-    return namesOf(surface).french.toString();
+    return french().surfaceName(surface);
 }
 
 QString originCornerText(OriginCorner corner)
 {
-    // The selector's "Bas gauche" in a sentence: "coin bas gauche".
-    return QStringLiteral("coin ") + namesOf(corner).french.toString().toLower();
+    return french().originCorner(corner);
 }
 
 QString dateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return french().date(date);
 }
 
 QString fileNameBase(const Room &room)
+{
+    return fileNameBase(room, french());
+}
+
+QString fileNameBase(const Room &room, const ReportTexts &texts)
 {
     static const QRegularExpression others(QStringLiteral("[^a-zA-Z0-9_-]+"));
     QString base = room.name;
     base.replace(others, QStringLiteral("_"));
     if (base.isEmpty())
-        base = QStringLiteral("Releve");
+        base = texts("fileNameUnnamedRoom");
     return QStringLiteral("TavolunePlus_") + base;
 }
 
 QString reportFileName(const Room &room)
 {
-    return QStringLiteral("Rapport_") + fileNameBase(room) + QStringLiteral(".pdf");
+    return french().fileName(room);
 }
 
 } // namespace tavolune::report

@@ -58,15 +58,17 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     auto *notices = new NoticeBar(window.get());
     WorkspaceTitleBar *bar = screen->titleBar();
     ASSERT_TRUE(bar->reportButton()->isEnabled());
-    // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF).
+    // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF); a separator; the
+    // report's language.
     QStringList entries;
     for (QAction *action : bar->reportMenu()->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries.size(), 7);
-    EXPECT_EQ(entries.mid(3),
+    EXPECT_EQ(entries.size(), 9);
+    EXPECT_EQ(entries.mid(3, 4),
               (QStringList{QStringLiteral("-"), QStringLiteral("Aperçu avant impression"),
                            QStringLiteral("Exporter les coordonnées (CSV)"),
                            QStringLiteral("Exporter le plan (DXF)")}));
+    EXPECT_EQ(entries.last(), QStringLiteral("Langue du rapport"));
     EXPECT_FALSE(bar->reportProgress()->isVisible());
 
     bar->reportMenu()->actions().at(0)->trigger(); // save
