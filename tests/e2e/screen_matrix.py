@@ -8,14 +8,16 @@ languages and both themes, for a person to look at.
 Not a test: it checks nothing beyond reaching each screen. Every combination gets a desktop of its
 own (tests/e2e/driver.py) on a data folder seeded before the start: a 12 m hall with 150 supports
 on its six surfaces and two more projects, imported with tavolune-tool, and the language and theme
-written to the settings table. Pictures are written as DIR/SIZE-LANGUAGE-THEME/NN-screen.png; a
-screen that could not be reached is named in the summary at the end and the run goes on.
+written to the settings table. Pictures are written as DIR/SIZE-LANGUAGE-THEME/NN-screen.png (with
+the program's output, app.log, and the run's log beside it); a screen that could not be reached
+is pictured as NN-FAILED-screen.png, named in the summary at the end, and the run goes on.
 """
 import argparse
 import json
 import os
 import random
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -243,6 +245,12 @@ class Session:
             return rows[len(rows) // 2] if rows else None
         return self.reveal(look, True, 'a support row on the screen', 20)
 
+    def details_shown(self):
+        """The selection's details: the inspector beside the drawing, or on the narrow layout
+        the sheet a tap on a row opens (no Enter: it would store the shown coordinates again)."""
+        self.app.wait_for(lambda: self.app.has(self.t['edit'], role='push button'), 5,
+                          'the details of the selected support')
+
     def top_view_zoomed(self):
         self.press_text('topView')
         drawing = self.drawing()
@@ -261,8 +269,7 @@ class Session:
         label = row.name.split(',')[0]
         self.app.click_at(row)
         self.app.find(label, role='label', timeout=5)
-        if not self.wide:
-            self.app.key('Return')  # the narrow layout shows the selection in a sheet
+        self.details_shown()
         self.shot('top-zoomed-selected')
         if not self.wide:
             self.app.key('Escape')
@@ -297,7 +304,7 @@ class Session:
     def edit_selected(self):
         if not self.wide:
             self.app.click_at(self.visible_support())
-            self.app.key('Return')
+            self.details_shown()
         self.press_text('edit', role='push button', down=True)
         common.dialog(self.app, self.t['editSupport'])
         self.shot('support-editor-edit')
@@ -332,42 +339,88 @@ class Session:
             self.screen(name, action)
 
 
-def one(program, seed_root, seed_db, size, language, theme, out):
-    width, height = size
-    name = '%dx%d-%s-%s' % (width, height, language, theme)
-    folder = os.path.join(out, name)
+def one(program, seed_db, combination, out, unit):
+    """One combination on a desktop of its own, in this process (the accessibility library
+    binds to the first desktop's bus for the life of a process). Writes its pictures and a
+    result.json {"count": N, "missed": [...]} into its folder."""
+    size, language, theme = combination.split(',')
+    width, height = (int(v) for v in size.split('x'))
+    folder = os.path.join(out, combination.replace(',', '-'))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     home = tempfile.mkdtemp(prefix='tav-matrix-')
     data = os.path.join(home, 'data')
-    target = os.path.join(data, os.path.relpath(seed_db, seed_root))
+    target = os.path.join(data, seed_db['relative'])
     os.makedirs(os.path.dirname(target), mode=0o700)
-    shutil.copy2(seed_db, target)
-    set_settings(target, {'language': language, 'desktop_theme': theme})
-    began = time.time()
-    print('%s …' % name, flush=True)
+    shutil.copy2(seed_db['path'], target)
+    set_settings(target, {'language': language, 'desktop_theme': theme, 'measure_unit': unit})
+    # Stopped from outside (a timeout, Ctrl+C in the parent): the desktop still goes away.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     app = App(program, width=width, height=height, data_dir=data, out_dir=folder)
+    session = None
     missed = []
     try:
         with app:
             session = Session(app, folder, interface_texts(language))
             session.run()
             missed = session.missed
-            count = session.count
             crash = app.sanitizer_report() or (app.exit_status not in (None, 0)
                                                and app.describe_end())
             if crash:
                 missed.append('the program ended: %s' % crash)
-    except Exception as e:  # noqa: B902 - the other combinations still run
+    except Exception as e:  # noqa: B902 - reported as the combination's result
         missed.append('the session failed: %s' % e)
-        count = len([f for f in os.listdir(folder) if f.endswith('.png')])
     finally:
         app.cleanup()
         shutil.rmtree(home, ignore_errors=True)
-    print('%s: %d pictures in %.0f s%s' % (name, count, time.time() - began,
-                                            ''.join('\n  missed: ' + m for m in missed)),
-          flush=True)
-    return name, count, missed
+    count = len([f for f in os.listdir(folder) if f.endswith('.png')])
+    with open(os.path.join(folder, 'result.json'), 'w') as f:
+        json.dump({'count': count, 'missed': missed}, f, indent=1)
+    return 0
+
+
+def run_all(program, tool, combinations, out, jobs, unit):
+    """Each combination in a child process, `jobs` at a time."""
+    seed_root = tempfile.mkdtemp(prefix='tav-matrix-seed-')
+    results = {}
+    try:
+        db = seed_data(tool, seed_root)
+        seed = json.dumps({'path': db, 'relative': os.path.relpath(db, seed_root)})
+        waiting = list(combinations)
+        running = {}
+        while waiting or running:
+            while waiting and len(running) < jobs:
+                combination = waiting.pop(0)
+                print('%s …' % combination, flush=True)
+                log = open(os.path.join(out, combination.replace(',', '-') + '.log'), 'w')
+                child = subprocess.Popen([sys.executable, os.path.abspath(__file__),
+                                          '--program', program, '--out', out, '--one',
+                                          combination, '--seed', seed, '--unit', unit],
+                                         stdout=log, stderr=subprocess.STDOUT)
+                running[combination] = (child, log, time.time())
+            time.sleep(0.5)
+            for combination, (child, log, began) in list(running.items()):
+                if child.poll() is None and time.time() - began < 900:
+                    continue
+                if child.poll() is None:
+                    child.terminate()
+                    child.wait(60)
+                log.close()
+                del running[combination]
+                try:
+                    with open(os.path.join(out, combination.replace(',', '-'),
+                                           'result.json')) as f:
+                        results[combination] = json.load(f)
+                except (OSError, ValueError):
+                    results[combination] = {'count': 0, 'missed': ['no result (status %s)'
+                                                                   % child.returncode]}
+                r = results[combination]
+                print('%s: %d pictures in %.0f s%s' % (
+                    combination, r['count'], time.time() - began,
+                    ''.join('\n  missed: ' + m for m in r['missed'])), flush=True)
+    finally:
+        shutil.rmtree(seed_root, ignore_errors=True)
+    return results
 
 
 def main():
@@ -380,27 +433,28 @@ def main():
     ap.add_argument('--sizes', default='800x600,1280x800,1920x1080')
     ap.add_argument('--languages', default='fr,en')
     ap.add_argument('--themes', default='anthracite,beige')
+    ap.add_argument('--unit', default='mm', choices=('mm', 'inch'),
+                    help='the measure unit of every combination')
+    ap.add_argument('--jobs', type=int, default=1, help='combinations run at the same time')
+    ap.add_argument('--one', help=argparse.SUPPRESS)  # SIZE,LANGUAGE,THEME, in a child process
+    ap.add_argument('--seed', help=argparse.SUPPRESS)
     a = ap.parse_args()
 
     program = os.path.abspath(a.program)
-    tool = a.tool or os.path.join(os.path.dirname(os.path.dirname(program)), 'tools',
-                                  'tavolune-tool')
-    sizes = [tuple(int(v) for v in s.split('x')) for s in a.sizes.split(',')]
     out = os.path.abspath(a.out)
     os.makedirs(out, exist_ok=True)
-    seed_root = tempfile.mkdtemp(prefix='tav-matrix-seed-')
-    try:
-        seed_db = seed_data(tool, seed_root)
-        results = [one(program, seed_root, seed_db, size, language, theme, out)
-                   for size in sizes for language in a.languages.split(',')
-                   for theme in a.themes.split(',')]
-    finally:
-        shutil.rmtree(seed_root, ignore_errors=True)
-    total = sum(count for _, count, _ in results)
+    if a.one:
+        return one(program, json.loads(a.seed), a.one, out, a.unit)
+    tool = a.tool or os.path.join(os.path.dirname(os.path.dirname(program)), 'tools',
+                                  'tavolune-tool')
+    combinations = ['%s,%s,%s' % (size, language, theme) for size in a.sizes.split(',')
+                    for language in a.languages.split(',') for theme in a.themes.split(',')]
+    results = run_all(program, tool, combinations, out, max(1, a.jobs), a.unit)
+    total = sum(r['count'] for r in results.values())
     print('\n%d pictures in %s' % (total, out))
-    failed = [(name, missed) for name, _, missed in results if missed]
-    for name, missed in failed:
-        print('%s did not reach: %s' % (name, '; '.join(missed)))
+    failed = {c: r['missed'] for c, r in results.items() if r['missed']}
+    for combination, missed in failed.items():
+        print('%s did not reach: %s' % (combination, '; '.join(missed)))
     return 1 if failed else 0
 
 
