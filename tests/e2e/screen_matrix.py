@@ -4,6 +4,7 @@ languages and both themes, for a person to look at.
 
     /usr/bin/python3 tests/e2e/screen_matrix.py --program build/host/TavolunePlus --out DIR \
         [--sizes 800x600,1280x800,1920x1080] [--languages fr,en] [--themes anthracite,beige]
+        [--unit mm|inch] [--jobs N]
 
 Not a test: it checks nothing beyond reaching each screen. Every combination gets a desktop of its
 own (tests/e2e/driver.py) on a data folder seeded before the start: a 12 m hall with 150 supports
