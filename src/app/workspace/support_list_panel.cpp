@@ -156,7 +156,7 @@ void SupportListPanel::showFilterCount(int matching, int total, bool filtering)
     const QString shown = QStringLiteral("%1 / %2").arg(matching).arg(total);
     const QString spoken = m_strings(QStringLiteral("filterCount")).arg(matching).arg(total);
     m_filterCount->setText(shown);
-    m_filterCount->setAccessibleName(spoken);
+    m_filterCount->setAccessibleDescription(spoken);
     m_filterCount->setVisible(filtering);
     // The field itself says how many rows it leaves, so a screen reader hears it while typing.
     const QString description = filtering ? spoken : QString();
