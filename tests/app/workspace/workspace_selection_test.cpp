@@ -1,6 +1,12 @@
 #include "tests/app/workspace/workspace_state_fixture.h"
 
+#include "technical_view/technical_painter.h"
+
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <cstdlib>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -228,4 +234,53 @@ TEST_F(WorkspaceStateTest, SelectionLosesSupportsThatAreGone)
     settle(*state);
     EXPECT_TRUE(state->selectedId().isEmpty());
     EXPECT_TRUE(state->selectedIds().isEmpty());
+}
+
+TEST_F(WorkspaceStateTest, TheDrawingFadesWhatTheFilterLeavesOutAndOutlinesEverySelected)
+{
+    SupportPlacement pump = plate("a", "Pompe", MountSurface::floor, 1500, 1500);
+    SupportPlacement valve = plate("b", "Vanne", MountSurface::floor, 3500, 2500);
+    for (SupportPlacement *s : {&pump, &valve}) {
+        s->plateLengthMm = 400;
+        s->plateWidthMm = 400;
+    }
+    auto state = open({pump, valve});
+    state->setViewMode(TechnicalViewMode::top);
+    const QSize size(800, 600);
+    // A pixel of each plate beside its number (which sits on the plate's centre), as the
+    // state's drawing paints it now.
+    const auto centres = [&] {
+        const TechnicalPainter painter(state->room(), state->supports(), state->viewState(),
+                                       state->palette(), TechnicalColors::dark(), Strings());
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        painter.paint(p, QSizeF(size));
+        p.end();
+        const ViewGeometry view = painter.viewGeometry(QSizeF(size));
+        QList<QColor> colors;
+        for (const SupportPlacement &s : state->supports())
+            colors.append(image.pixelColor((view.supportPoint(s) + QPointF(16, 8)).toPoint()));
+        return colors;
+    };
+    const QList<QColor> plain = centres();
+    const QColor floor = QColor::fromRgba(state->palette().colorFor(MountSurface::floor));
+    const QColor background = TechnicalColors::dark().background;
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+               + std::abs(a.blue() - b.blue());
+    };
+    ASSERT_LT(distance(plain[1], floor), 10) << "the plate is drawn in its surface colour";
+
+    state->setFilterText(QStringLiteral("pompe"));
+    const QList<QColor> filtered = centres();
+    EXPECT_EQ(filtered[0], plain[0]) << "the match is drawn as before";
+    EXPECT_LT(distance(filtered[1], background), distance(filtered[1], floor))
+        << "the valve is faded towards the background";
+
+    // Several selected: the drawing is told of all of them, the current one as before.
+    state->setFilterText(QString());
+    state->setSelection({"a", "b"}, "a");
+    EXPECT_EQ(state->viewState().selectedId, "a");
+    EXPECT_EQ(sorted(state->viewState().selectedIds), (QStringList{"a", "b"}));
 }
