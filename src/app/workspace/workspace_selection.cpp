@@ -241,9 +241,18 @@ bool WorkspaceState::matchesFilter(const SupportPlacement &support) const
 {
     if (m_filterWords.isEmpty())
         return true;
-    const QString haystack = foldForSearch(support.label) + QLatin1Char('\n')
-                             + foldForSearch(surfaceName(support.surface)) + QLatin1Char('\n')
-                             + foldForSearch(support.model);
+    const auto fold = [this](const SupportPlacement &s) -> QString {
+        return foldForSearch(s.label) + QLatin1Char('\n') + foldForSearch(surfaceName(s.surface))
+               + QLatin1Char('\n') + foldForSearch(s.model);
+    };
+    // Folded once for the whole list; a support that is not in it is folded as it is.
+    if (m_searchTexts.isEmpty()) {
+        m_searchTexts.reserve(m_supports.size());
+        for (const SupportPlacement &s : m_supports)
+            m_searchTexts.insert(s.id, fold(s));
+    }
+    const auto cached = m_searchTexts.constFind(support.id);
+    const QString haystack = cached != m_searchTexts.cend() ? *cached : fold(support);
     return std::all_of(m_filterWords.cbegin(), m_filterWords.cend(),
                        [&haystack](const QString &word) { return haystack.contains(word); });
 }

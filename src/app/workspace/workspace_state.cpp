@@ -63,10 +63,14 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
     // before any panel reads them.
     connect(this, &WorkspaceState::supportsChanged, this, [this] {
         m_dimmedIds.reset();
+        m_searchTexts.clear();
         pruneSelection();
     });
     // Surface names follow the room and the language.
-    connect(this, &WorkspaceState::roomChanged, this, [this] { m_dimmedIds.reset(); });
+    connect(this, &WorkspaceState::roomChanged, this, [this] {
+        m_dimmedIds.reset();
+        m_searchTexts.clear();
+    });
     // The save status reads the clean index.
     connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
         if (m_open)

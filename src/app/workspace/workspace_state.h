@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -329,6 +330,9 @@ private:
     QString m_filterText;
     QStringList m_filterWords;                        // folded
     mutable std::optional<QSet<QString>> m_dimmedIds; // worked out once per filter and list
+    // Each support's folded label, surface name and model, by id: folded once per list, not
+    // at every key typed into the filter.
+    mutable QHash<QString, QString> m_searchTexts;
     bool m_loading = true;
     bool m_loadFailed = false;
     bool m_generatingReport = false;
