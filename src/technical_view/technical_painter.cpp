@@ -390,7 +390,9 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
         painter.drawEllipse(saddle.axis, radius, radius);
     }
 
-    const bool detailed = shape.selected && view.isPerspective();
+    // Only the current support shows its thickness and holes: a select-all stays one outline
+    // per plate.
+    const bool detailed = shape.selected && view.isPerspective() && s.id == m_state.selectedId;
     SurfaceBasis basis;
     if (detailed)
         basis = perspectiveBasis(m_room, view.frame, s.surface);
