@@ -156,7 +156,8 @@ TechnicalPainter::supportShapes(const ViewGeometry &view) const
         if (view.mode == TechnicalViewMode::side
             && !visibleInSideView(s.surface, view.observedWall))
             continue;
-        const bool selected = !m_state.selectedId.isEmpty() && s.id == m_state.selectedId;
+        const bool selected = (!m_state.selectedId.isEmpty() && s.id == m_state.selectedId)
+                              || m_state.selectedIds.contains(s.id);
         const QPointF p = view.supportPoint(s);
         shapes.push_back({i, p, platePath(view, s, p, selected),
                           QColor::fromRgba(m_palette.colorFor(s.surface)), selected});
@@ -226,8 +227,15 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         paintGuides(painter, view, selected);
 
     const std::vector<SupportShape> shapes = supportShapes(view);
-    for (const SupportShape &shape : shapes)
+    for (const SupportShape &shape : shapes) {
+        // What a search leaves out stays in place, faded, so the matches stand out in the room.
+        const bool dimmed = m_state.dimmedIds.contains(m_supports[shape.index].id);
+        const qreal opacity = painter.opacity();
+        if (dimmed)
+            painter.setOpacity(opacity * 0.22);
         paintSupport(painter, view, shape);
+        painter.setOpacity(opacity);
+    }
 
     if (labelsShown())
         paintNumbers(painter, size, labelsFor(shapes));
@@ -394,7 +402,9 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
         painter.drawEllipse(saddle.axis, radius, radius);
     }
 
-    const bool detailed = shape.selected && view.isPerspective();
+    // Only the current support shows its thickness and holes: a select-all stays one outline
+    // per plate.
+    const bool detailed = shape.selected && view.isPerspective() && s.id == m_state.selectedId;
     SurfaceBasis basis;
     if (detailed)
         basis = perspectiveBasis(m_room, view.frame, s.surface);

@@ -4,6 +4,7 @@
 #include "technical_view/view_projection.h"
 
 #include <QPointF>
+#include <QSet>
 #include <QString>
 
 namespace tavolune {
@@ -20,7 +21,9 @@ struct TechnicalViewState
     double zoom = 1;
     double orthographicZoom = 1;
     QPointF orthographicPan;
-    QString selectedId; // empty: nothing selected
+    QString selectedId;        // empty: nothing selected
+    QSet<QString> selectedIds; // the others selected with it, outlined too (empty: only one)
+    QSet<QString> dimmedIds;   // supports a search leaves out, drawn faded
     bool showDetails = true;
     bool showPipeRoute = true;
     PipeRouteMode pipeRouteMode = PipeRouteMode::ninety;

@@ -4,6 +4,7 @@
 #include "app/workspace/drawing_gestures.h"
 #include "app/workspace/drawing_toolbar.h"
 #include "app/workspace/flow_layout.h"
+#include "app/workspace/selection_dialogs.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
@@ -148,8 +149,15 @@ DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &
     flow->addWidget(legendRow(*state, theme, status), 16);
     column->addWidget(status);
 
-    connect(m_view, &TechnicalView::supportTapped, this,
-            [this](const SupportPlacement &support) { emit supportTapped(support.id); });
+    connect(m_view, &TechnicalView::supportTapped, this, [this](const SupportPlacement &support) {
+        if (m_gestures->tapModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+            emit supportToggled(support.id);
+        else
+            emit supportTapped(support.id);
+    });
+    connect(m_gestures, &DrawingGestures::bandSelected, this, [this](QRectF rect, bool adding) {
+        emit supportsBanded(supportIdsInRect(*m_view, rect), adding);
+    });
     connect(m_gestures, &DrawingGestures::touchTapped, this, [this](QPointF point) {
         if (const SupportPlacement *support = m_view->supportAt(point))
             emit supportTapped(support->id);

@@ -49,6 +49,10 @@ public:
 
 signals:
     void supportTapped(const QString &id);
+    // Ctrl or Shift and a tap: the support joins the selection or leaves it.
+    void supportToggled(const QString &id);
+    // A rubber band's supports, in list order; adding to the selection or replacing it.
+    void supportsBanded(const QStringList &ids, bool adding);
 
 private:
     WorkspaceState *m_state;

@@ -1,6 +1,7 @@
 #include "app/workspace/drawing_gestures.h"
 
 #include "app/workspace/workspace_state.h"
+#include "technical_view/technical_view.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -111,6 +112,11 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (m_bandActive && key->key() == Qt::Key_Escape) {
+            m_bandActive = false;
+            m_band->hide();
+            return true;
+        }
         if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
             return false;
         return keyPressed(key->key());
@@ -133,8 +139,52 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+bool DrawingGestures::bandEvent(QMouseEvent *mouse)
+{
+    if (mouse->type() == QEvent::MouseButtonPress) {
+        const auto *view = qobject_cast<TechnicalView *>(m_drawing);
+        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ShiftModifier) || !view
+            || m_state->viewMode() == TechnicalViewMode::perspective
+            || view->supportAt(mouse->position()))
+            return false;
+        if (!m_band) {
+            m_band = new QFrame(m_drawing);
+            m_band->setObjectName(QStringLiteral("selectionBand"));
+            m_band->setProperty("tavRole", QStringLiteral("selectionBand"));
+            m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // The selection target's blue, which reads on the dark and the light drawing alike.
+            m_band->setStyleSheet(QStringLiteral(
+                "QFrame { border: 1px solid #78B9ED; background: rgba(120, 185, 237, 46); }"));
+        }
+        m_bandActive = true;
+        m_bandStart = mouse->position();
+        m_band->setGeometry(QRect(m_bandStart.toPoint(), QSize(1, 1)));
+        m_band->show();
+        m_band->raise();
+        return true;
+    }
+    if (!m_bandActive)
+        return false;
+    const QRectF rect = QRectF(m_bandStart, mouse->position()).normalized();
+    if (mouse->type() == QEvent::MouseMove) {
+        m_band->setGeometry(rect.toRect());
+        return true;
+    }
+    if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        m_bandActive = false;
+        m_band->hide();
+        if (rect.width() + rect.height() >= QApplication::startDragDistance())
+            emit bandSelected(rect, mouse->modifiers() & Qt::ControlModifier);
+    }
+    return true;
+}
+
 bool DrawingGestures::mouseEvent(QMouseEvent *mouse)
 {
+    if (bandEvent(mouse))
+        return true;
+    if (mouse->type() == QEvent::MouseButtonRelease)
+        m_tapModifiers = mouse->modifiers();
     switch (mouse->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton && mouse->source() == Qt::MouseEventNotSynthesized) {

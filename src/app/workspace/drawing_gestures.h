@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 class QFrame;
 class QMouseEvent;
@@ -26,10 +27,16 @@ public:
     DrawingGestures(QWidget *drawing, WorkspaceState *state, bool wheelZoom);
 
     bool gestureActive() const { return m_active; }
+    // The keys held at the last release: a tap with Ctrl or Shift adds to the selection.
+    Qt::KeyboardModifiers tapModifiers() const { return m_tapModifiers; }
+    bool banding() const { return m_band != nullptr && m_bandActive; }
 
 signals:
     // A one-finger touch that did not move: the drawing's own tap for touch screens.
     void touchTapped(QPointF point);
+    // A rubber band drawn in the top or side view (Shift and a drag from empty space), in the
+    // drawing's coordinates; adding when Ctrl was held too.
+    void bandSelected(QRectF rect, bool adding);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +51,8 @@ private:
     void begin();
     void update(QPointF focal, double scale, int pointers);
     void end();
+    // The rubber band: begun by a Shift press on empty space, answered at release.
+    bool bandEvent(QMouseEvent *mouse);
 
     QWidget *m_drawing;
     QFrame *m_focusRing;
@@ -62,6 +71,10 @@ private:
     bool m_touchMoved = false;
     // Trackpad pinch: the product of its steps.
     double m_nativeScale = 1;
+    Qt::KeyboardModifiers m_tapModifiers;
+    QFrame *m_band = nullptr;
+    bool m_bandActive = false;
+    QPointF m_bandStart;
 };
 
 } // namespace tavolune

@@ -88,10 +88,13 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages->addWidget(buildEmptyPage());
     m_pages->addWidget(buildSupportPage());
+    m_pages->addWidget(buildSeveralPage());
     setWidget(m_pages);
     connect(m_edit, &QPushButton::clicked, this, &Inspector::editRequested);
     connect(m_duplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
     connect(m_delete, &QPushButton::clicked, this, &Inspector::deleteRequested);
+    connect(m_severalDuplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
+    connect(m_severalDelete, &QPushButton::clicked, this, &Inspector::deleteRequested);
     refresh();
 }
 
@@ -142,6 +145,101 @@ QWidget *Inspector::buildSupportPage()
     addButtons(page, column);
     column->addStretch();
     return page;
+}
+
+QWidget *Inspector::buildSeveralPage()
+{
+    const Strings &strings = m_state->strings();
+    auto *page = new QWidget;
+    page->setProperty("tavRole", QStringLiteral("scrollContent"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(22, 28, 22, 100);
+    column->setSpacing(0);
+    m_severalTitle = new QLabel(page);
+    m_severalTitle->setObjectName(QStringLiteral("inspectorSeveralTitle"));
+    m_severalTitle->setWordWrap(true);
+    setUiFont(m_severalTitle, 22, QFont::DemiBold);
+    column->addWidget(m_severalTitle);
+    column->addSpacing(10);
+    auto *hint = new QLabel(strings(QStringLiteral("severalSelectedHint")), page);
+    hint->setWordWrap(true);
+    setUiFont(hint, 11);
+    setStyleRole(hint, "muted");
+    column->addWidget(hint);
+    column->addSpacing(20);
+    for (const char *key : {"surface", "model", "dimensions", "anchors", "spacingHV"}) {
+        QLabel *value = addValueRow(column, strings(QLatin1String(key)));
+        m_severalValues.append({QLatin1String(key), value});
+    }
+    column->addSpacing(24);
+    auto *buttons = new QHBoxLayout;
+    m_severalDuplicate = new QPushButton(strings(QStringLiteral("duplicate")), page);
+    m_severalDuplicate->setObjectName(QStringLiteral("duplicateSeveralButton"));
+    setStyleRole(m_severalDuplicate, "text");
+    m_severalDelete = new QPushButton(strings(QStringLiteral("delete")), page);
+    m_severalDelete->setObjectName(QStringLiteral("deleteSeveralButton"));
+    setStyleRole(m_severalDelete, "dangerText");
+    for (QPushButton *button : {m_severalDuplicate, m_severalDelete})
+        button->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(m_severalDuplicate);
+    buttons->addStretch();
+    buttons->addWidget(m_severalDelete);
+    column->addLayout(buttons);
+    column->addStretch();
+    return page;
+}
+
+QLabel *Inspector::severalValue(const QString &key) const
+{
+    for (const auto &[name, value] : m_severalValues) {
+        if (name == key)
+            return value;
+    }
+    return nullptr;
+}
+
+bool Inspector::showsSeveral() const
+{
+    return m_pages->currentIndex() == 2;
+}
+
+void Inspector::showSeveral(const QList<SupportPlacement> &supports)
+{
+    const WorkspaceState &state = *m_state;
+    const Strings &strings = state.strings();
+    const QString unit = symbol(state.unit());
+    m_severalTitle->setText(strings(QStringLiteral("severalSelected")).arg(supports.size()));
+    // One text per row and support; a row the supports do not agree on reads "—".
+    const auto texts = [&](const SupportPlacement &s) {
+        return QStringList{
+            state.surfaceName(s.surface),
+            s.model,
+            state.measureValue(s.plateLengthMm) + QStringLiteral(" × ")
+                + state.measureValue(s.plateWidthMm) + QStringLiteral(" × ")
+                + state.measureValue(s.plateThicknessMm) + QStringLiteral(" ") + unit,
+            QString::number(s.holeCount) + QStringLiteral(" ")
+                + strings(QStringLiteral("holesLower")) + QStringLiteral(" · Ø ")
+                + state.measure(s.holeDiameterMm),
+            state.measureValue(s.spacingXmm) + QStringLiteral(" / ")
+                + state.measureValue(s.spacingYmm) + QStringLiteral(" ") + unit,
+        };
+    };
+    QStringList shared = texts(supports.first());
+    for (qsizetype i = 1; i < supports.size(); ++i) {
+        const QStringList other = texts(supports[i]);
+        for (qsizetype row = 0; row < shared.size(); ++row) {
+            if (shared[row] != other[row])
+                shared[row] = QStringLiteral("—");
+        }
+    }
+    for (qsizetype row = 0; row < m_severalValues.size(); ++row) {
+        QLabel *value = m_severalValues[row].second;
+        value->setText(shared[row]);
+        // "—" alone says nothing to a screen reader.
+        value->setAccessibleName(shared[row] == QStringLiteral("—")
+                                     ? strings(QStringLiteral("mixedValues"))
+                                     : QString());
+    }
 }
 
 void Inspector::addCoordinateFields(QWidget *page, QVBoxLayout *column)
@@ -390,6 +488,17 @@ void Inspector::showStored(int axis)
 
 void Inspector::refresh()
 {
+    if (m_state->selectedIds().size() > 1) {
+        const QList<SupportPlacement> several = m_state->selectedSupports();
+        if (several.size() > 1) {
+            m_pages->setCurrentIndex(2);
+            m_shownId.clear();
+            for (bool &changed : m_changed)
+                changed = false;
+            showSeveral(several);
+            return;
+        }
+    }
     const std::optional<SupportPlacement> selected = m_state->selected();
     if (!selected) {
         m_pages->setCurrentIndex(0);

@@ -2,7 +2,10 @@
 
 #include "app/theme/tavol_theme.h"
 
+#include <QList>
 #include <QScrollArea>
+
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -40,6 +43,13 @@ public:
     QLabel *titleText() const { return m_title; }
     QLabel *emptyText() const { return m_empty; }
     bool showsSupport() const;
+    // Several selected: what they share, "—" where they differ, nothing to edit; duplicate and
+    // delete act on all of them.
+    bool showsSeveral() const;
+    QLabel *severalTitle() const { return m_severalTitle; }
+    QLabel *severalValue(const QString &key) const;
+    QPushButton *severalDuplicateButton() const { return m_severalDuplicate; }
+    QPushButton *severalDeleteButton() const { return m_severalDelete; }
 
 signals:
     void editRequested();
@@ -53,6 +63,8 @@ private:
     // The page shown with nothing selected, and the support's page with its parts in order.
     QWidget *buildEmptyPage();
     QWidget *buildSupportPage();
+    QWidget *buildSeveralPage();
+    void showSeveral(const QList<SupportPlacement> &supports);
     void addCoordinateFields(QWidget *page, QVBoxLayout *column);
     void addPlateRows(QWidget *page, QVBoxLayout *column);
     void addNotes(QWidget *page, QVBoxLayout *column);
@@ -91,6 +103,10 @@ private:
     QPushButton *m_edit;
     QPushButton *m_duplicate;
     QPushButton *m_delete;
+    QLabel *m_severalTitle = nullptr;
+    QList<std::pair<QString, QLabel *>> m_severalValues; // by the key of their row's name
+    QPushButton *m_severalDuplicate = nullptr;
+    QPushButton *m_severalDelete = nullptr;
 };
 
 } // namespace tavolune

@@ -4,5 +4,6 @@ set(WORKSPACE_STATE_SOURCES
     workspace_state.cpp
     workspace_state.h
     workspace_support_operations.cpp
+    workspace_selection.cpp
     workspace_view.cpp
 )

@@ -17,6 +17,12 @@ void SupportListModel::setRows(const QList<SupportRow> &rows)
         indexRows();
         if (rowOf(m_selectedId) < 0)
             m_selectedId.clear();
+        for (auto it = m_selectedIds.begin(); it != m_selectedIds.end();) {
+            if (rowOf(*it) < 0)
+                it = m_selectedIds.erase(it);
+            else
+                ++it;
+        }
         endResetModel();
         return;
     }
@@ -38,18 +44,33 @@ void SupportListModel::indexRows()
         m_rowOfId.insert(m_rows[i].id, int(i));
 }
 
-void SupportListModel::setSelectedId(const QString &requested)
+void SupportListModel::setSelectedIds(const QSet<QString> &requested, const QString &current)
 {
-    const QString id = rowOf(requested) >= 0 ? requested : QString();
-    if (id == m_selectedId)
-        return;
-    const int before = rowOf(m_selectedId);
-    m_selectedId = id;
-    const int after = rowOf(id);
-    for (int row : {before, after}) {
-        if (row >= 0)
-            emit dataChanged(index(row), index(row), {SelectedRole});
+    QSet<QString> ids;
+    for (const QString &id : requested) {
+        if (rowOf(id) >= 0)
+            ids.insert(id);
     }
+    m_selectedId = rowOf(current) >= 0 ? current : QString();
+    if (ids == m_selectedIds)
+        return;
+    // A click changes two rows; a select-all of a large room repaints the list once.
+    QList<int> rows;
+    for (const QString &id : m_selectedIds) {
+        if (!ids.contains(id))
+            rows.append(rowOf(id));
+    }
+    for (const QString &id : ids) {
+        if (!m_selectedIds.contains(id))
+            rows.append(rowOf(id));
+    }
+    m_selectedIds = std::move(ids);
+    if (rows.size() > 64) {
+        emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+        return;
+    }
+    for (int row : rows)
+        emit dataChanged(index(row), index(row), {SelectedRole});
 }
 
 int SupportListModel::rowOf(const QString &id) const
@@ -89,7 +110,7 @@ QVariant SupportListModel::data(const QModelIndex &index, int role) const
     case PipeSaddleRole:
         return row.pipeSaddle;
     case SelectedRole:
-        return !m_selectedId.isEmpty() && row.id == m_selectedId;
+        return m_selectedIds.contains(row.id);
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace tavolune {
@@ -42,10 +43,15 @@ public:
     // Rows with the same ids in the same order are updated in place, so that the view keeps its
     // scroll position and current row; any other change resets the list.
     void setRows(const QList<SupportRow> &rows);
-    // Repaints the two rows concerned, the one that was selected and the new one; an id no row
-    // holds selects nothing.
-    void setSelectedId(const QString &id);
+    // Repaints the rows whose selection changed; ids no row holds select nothing. current is the
+    // state's current support (empty when no row holds it).
+    void setSelectedIds(const QSet<QString> &ids, const QString &current);
+    void setSelectedId(const QString &id)
+    {
+        setSelectedIds(id.isEmpty() ? QSet<QString>() : QSet<QString>{id}, id);
+    }
     QString selectedId() const { return m_selectedId; }
+    const QSet<QString> &selectedIds() const { return m_selectedIds; }
 
     const QList<SupportRow> &rows() const { return m_rows; }
     int rowOf(const QString &id) const;
@@ -61,6 +67,7 @@ private:
     QList<SupportRow> m_rows;
     QHash<QString, int> m_rowOfId; // a selection click finds its rows without a walk of the list
     QString m_selectedId;
+    QSet<QString> m_selectedIds; // only ids that have a row
 };
 
 } // namespace tavolune

@@ -7,8 +7,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavolune {
 
@@ -21,6 +25,9 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     , m_view(new QListView(this))
     , m_delegate(new SupportRowDelegate(theme, this))
     , m_empty(new QLabel(strings(QStringLiteral("noPlacedSupports")), this))
+    , m_filter(new QLineEdit(this))
+    , m_filterCount(new QLabel(this))
+    , m_strings(strings)
 {
     setObjectName(QStringLiteral("supportList"));
     auto *column = new QVBoxLayout(this);
@@ -38,13 +45,34 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     titleRow->addWidget(title, 1);
     titleRow->addWidget(m_count);
     column->addLayout(titleRow);
-    column->addSpacing(form == Form::column ? 16 : 10);
+    column->addSpacing(10);
+
+    // Find, over the list: the field and how many rows it leaves.
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setSpacing(8);
+    m_filter->setObjectName(QStringLiteral("supportFilter"));
+    m_filter->setPlaceholderText(strings(QStringLiteral("filterSupports")));
+    m_filter->setAccessibleName(strings(QStringLiteral("filterSupports")));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setToolTip(strings(QStringLiteral("filterSupports")) + QStringLiteral(" (Ctrl+F)"));
+    setUiFont(m_filter, 13);
+    m_filterCount->setObjectName(QStringLiteral("supportFilterCount"));
+    setUiFont(m_filterCount, 12);
+    m_filterCount->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
+    m_filterCount->hide();
+    filterRow->addWidget(m_filter, 1);
+    filterRow->addWidget(m_filterCount);
+    column->addLayout(filterRow);
+    column->addSpacing(form == Form::column ? 12 : 10);
+    connect(m_filter, &QLineEdit::textChanged, this, &SupportListPanel::filterEdited);
+    m_filter->installEventFilter(this);
 
     m_view->setObjectName(QStringLiteral("supportListView"));
     m_view->setModel(model);
     m_view->setItemDelegate(m_delegate);
     m_view->setUniformItemSizes(true);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl and Shift with the pointer, Shift+arrows and Ctrl+Space with the keys.
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->verticalScrollBar()->setSingleStep(24);
@@ -70,20 +98,40 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     if (form == Form::column)
         column->addStretch();
 
-    // Only a change of the selection chooses a support: the view also moves its current row when
+    // Only a change of the selection chooses supports: the view also moves its current row when
     // it merely takes the focus, and that must not select anything.
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected) {
-                if (!m_syncing && !selected.indexes().isEmpty())
-                    emit supportChosen(m_model->idAt(selected.indexes().first().row()));
+            [this](const QItemSelection &added) {
+                if (m_syncing)
+                    return;
+                QList<int> rows;
+                for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+                    rows.append(index.row());
+                std::sort(rows.begin(), rows.end());
+                QStringList ids;
+                ids.reserve(rows.size());
+                for (int row : rows)
+                    ids.append(m_model->idAt(row));
+                // The current support is the row the user just reached: the keyboard's row when it
+                // was just selected, otherwise the last row just added (a row the accessibility
+                // interface selects leaves the keyboard's row where it was).
+                const QModelIndex current = m_view->currentIndex();
+                QModelIndex chosen = current;
+                if (!added.contains(current) && !added.isEmpty())
+                    chosen = added.last().bottomRight();
+                emit selectionEdited(ids, m_model->idAt(chosen.row()));
             });
-    connect(m_view, &QListView::clicked, this,
-            [this](const QModelIndex &index) { emit rowActivated(m_model->idAt(index.row())); });
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) {
+        // A Ctrl or Shift click shapes a selection of several; it opens nothing.
+        if (!(m_clickModifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
+            emit rowActivated(m_model->idAt(index.row()));
+    });
+    m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
     auto rowsChanged = [this] {
         refreshCount();
         fitHeight();
-        showSelected(m_model->selectedId());
+        showSelected(m_model->selectedIds(), m_model->selectedId());
     };
     connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
@@ -94,10 +142,42 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
 
 void SupportListPanel::refreshCount()
 {
-    const int count = m_model->rowCount();
-    m_count->setText(QString::number(count));
-    m_view->setVisible(count > 0);
-    m_empty->setVisible(count == 0);
+    const int rows = m_model->rowCount();
+    const int total = m_total >= 0 ? m_total : rows;
+    m_count->setText(QString::number(total));
+    // A filter that matches nothing leaves an empty list, not the empty room's text.
+    m_view->setVisible(total > 0);
+    m_empty->setVisible(total == 0);
+}
+
+void SupportListPanel::showFilterCount(int matching, int total, bool filtering)
+{
+    m_total = total;
+    const QString shown = QStringLiteral("%1 / %2").arg(matching).arg(total);
+    const QString spoken = m_strings(QStringLiteral("filterCount")).arg(matching).arg(total);
+    m_filterCount->setText(shown);
+    m_filterCount->setAccessibleDescription(spoken);
+    m_filterCount->setVisible(filtering);
+    // The field itself says how many rows it leaves, so a screen reader hears it while typing.
+    const QString description = filtering ? spoken : QString();
+    if (m_filter->accessibleDescription() != description)
+        m_filter->setAccessibleDescription(description);
+    refreshCount();
+}
+
+void SupportListPanel::focusFilter()
+{
+    m_filter->setFocus(Qt::ShortcutFocusReason);
+    m_filter->selectAll();
+}
+
+void SupportListPanel::announceSelection()
+{
+    const int count = int(m_model->selectedIds().size());
+    const QString description
+        = count > 1 ? m_strings(QStringLiteral("severalSelected")).arg(count) : QString();
+    if (m_view->accessibleDescription() != description)
+        m_view->setAccessibleDescription(description);
 }
 
 void SupportListPanel::fitHeight()
@@ -108,23 +188,59 @@ void SupportListPanel::fitHeight()
     m_view->setFixedHeight(rows * (m_delegate->tileHeight() + SupportRowDelegate::kGapBelow));
 }
 
-void SupportListPanel::showSelected(const QString &id)
+void SupportListPanel::showSelected(const QSet<QString> &ids, const QString &current)
 {
-    const int row = m_model->rowOf(id);
+    QList<int> rows;
+    rows.reserve(ids.size());
+    for (const QString &id : ids) {
+        const int row = m_model->rowOf(id);
+        if (row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    // Runs of neighbouring rows as one range each: a select-all is one range, not ten thousand.
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(m_model->index(rows[i]), m_model->index(rows[j]));
+        i = j + 1;
+    }
     m_syncing = true;
-    if (row < 0) {
-        m_view->selectionModel()->clearSelection();
-    } else {
-        const QModelIndex index = m_model->index(row);
-        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    QItemSelectionModel *model = m_view->selectionModel();
+    if (model->selection() != selection)
+        model->select(selection, QItemSelectionModel::ClearAndSelect);
+    const int currentRow = m_model->rowOf(current);
+    if (currentRow >= 0) {
+        const QModelIndex index = m_model->index(currentRow);
+        if (m_view->currentIndex() != index)
+            model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         if (m_form == Form::column)
             m_view->scrollTo(index);
     }
     m_syncing = false;
+    announceSelection();
 }
 
 bool SupportListPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease)) {
+        m_clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    }
+    // Escape empties the find field; an empty field lets Escape go on to the window.
+    if (watched == m_filter
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && !m_filter->text().isEmpty()) {
+        // The override keeps a window shortcut on Escape from taking the key first.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_filter->clear();
+        return true;
+    }
     // Enter on the current row is the keyboard's click.
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -4,9 +4,11 @@
 #include "l10n/strings.h"
 
 #include <QListView>
+#include <QSet>
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 
 namespace tavolune {
 
@@ -30,16 +32,31 @@ public:
     QListView *view() const { return m_view; }
     QLabel *emptyText() const { return m_empty; }
     QLabel *countText() const { return m_count; }
-    // Shows id as selected without telling anyone: the state is the one that chose it.
-    void showSelected(const QString &id);
+    // The find field over the list and its "12 / 150" beside it.
+    QLineEdit *filterField() const { return m_filter; }
+    QLabel *filterCountText() const { return m_filterCount; }
+    // Shows the selection without telling anyone: the state is the one that chose it. current
+    // is the keyboard's row.
+    void showSelected(const QSet<QString> &ids, const QString &current);
+    void showSelected(const QString &id)
+    {
+        showSelected(id.isEmpty() ? QSet<QString>() : QSet<QString>{id}, id);
+    }
+    // How many supports the filter lets through, of how many; the list's rows are the matches.
+    void showFilterCount(int matching, int total, bool filtering);
+    // Puts the keyboard in the find field, its text selected.
+    void focusFilter();
     // The rectangle of a row in this panel's coordinates (for scrolling the page to it).
     QRect rowRect(const QString &id) const;
 
 signals:
-    // The user moved the selection (pointer, keys or the accessibility interface).
-    void supportChosen(const QString &id);
-    // The user clicked a row, or pressed Enter on it.
+    // The user changed the selection (pointer, keys or the accessibility interface): the
+    // selected rows' ids in list order, and the keyboard's row.
+    void selectionEdited(const QStringList &ids, const QString &current);
+    // The user clicked a row without Ctrl or Shift, or pressed Enter on it.
     void rowActivated(const QString &id);
+    // The find field's text changed.
+    void filterEdited(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +64,7 @@ protected:
 private:
     void refreshCount();
     void fitHeight();
+    void announceSelection();
 
     SupportListModel *m_model;
     Form m_form;
@@ -54,6 +72,11 @@ private:
     QListView *m_view;
     SupportRowDelegate *m_delegate;
     QLabel *m_empty;
+    QLineEdit *m_filter;
+    QLabel *m_filterCount;
+    Strings m_strings;
+    int m_total = -1; // the room's supports, when a filter may hide some of them
+    Qt::KeyboardModifiers m_clickModifiers;
     bool m_syncing = false;
 };
 

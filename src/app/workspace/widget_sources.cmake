@@ -15,6 +15,8 @@ set(WORKSPACE_WIDGET_SOURCES
     inspector.h
     rotation_editor.cpp
     rotation_editor.h
+    selection_dialogs.cpp
+    selection_dialogs.h
     support_list_model.cpp
     support_list_model.h
     support_list_panel.cpp

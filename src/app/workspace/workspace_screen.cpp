@@ -12,6 +12,7 @@
 #include "app/workspace/details_sheet.h"
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/inspector.h"
+#include "app/workspace/selection_dialogs.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_list_panel.h"
 #include "app/workspace/workspace_dialogs.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -137,6 +139,10 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
         if (m_compactDrawing)
             m_compactDrawing->refreshDrawing();
     });
+    connect(m_state, &WorkspaceState::filterChanged, this, [this] {
+        showRows();
+        showSelection();
+    });
     connect(m_state, &WorkspaceState::viewChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
@@ -188,6 +194,12 @@ void WorkspaceScreen::buildShortcuts()
     for (auto keys : {Qt::META | Qt::Key_N, Qt::CTRL | Qt::Key_N})
         bind(keys, [this] { requestNewSupport(); });
     bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
+    // Find, and select every support the filter shows. A text field keeps its own Ctrl+A.
+    bind(Qt::CTRL | Qt::Key_F, [this] {
+        if (m_list)
+            m_list->focusFilter();
+    });
+    bind(Qt::CTRL | Qt::Key_A, [this] { m_state->selectAll(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
 }
 
@@ -263,6 +275,15 @@ void WorkspaceScreen::rebuildBody()
         row->addWidget(m_inspector);
         connect(m_desktopDrawing, &DesktopDrawingArea::supportTapped, this,
                 [this](const QString &id) { m_state->select(id); });
+        connect(m_desktopDrawing, &DesktopDrawingArea::supportToggled, this,
+                [this](const QString &id) { m_state->toggleSelected(id); });
+        connect(m_desktopDrawing, &DesktopDrawingArea::supportsBanded, this,
+                [this](const QStringList &ids, bool adding) {
+                    if (adding)
+                        m_state->addToSelection(ids);
+                    else
+                        m_state->setSelection(ids);
+                });
         connect(m_inspector, &Inspector::editRequested, this, &WorkspaceScreen::requestEditSupport);
         connect(m_inspector, &Inspector::duplicateRequested, this,
                 &WorkspaceScreen::requestDuplicate);
@@ -296,8 +317,14 @@ void WorkspaceScreen::rebuildBody()
                     openDetailsSheet();
                 });
     }
-    connect(m_list, &SupportListPanel::supportChosen, this,
-            [this](const QString &id) { m_state->select(id); });
+    // The filter outlives a change of layout.
+    m_list->filterField()->setText(m_state->filterText());
+    connect(m_list, &SupportListPanel::selectionEdited, this,
+            [this](const QStringList &ids, const QString &current) {
+                m_state->setSelection(ids, current);
+            });
+    connect(m_list, &SupportListPanel::filterEdited, this,
+            [this](const QString &text) { m_state->setFilterText(text); });
     connect(m_list, &SupportListPanel::rowActivated, this, [this](const QString &id) {
         m_state->select(id);
         if (!m_wide)
@@ -330,6 +357,8 @@ void WorkspaceScreen::showRows()
     QList<SupportRow> rows;
     rows.reserve(s.supports().size());
     for (const SupportPlacement &support : s.supports()) {
+        if (!s.matchesFilter(support))
+            continue;
         rows.append({support.id, support.label,
                      support.isPipeSaddle()
                          ? s.strings()(QStringLiteral("pipeRoutePass")).arg(support.routeOrder)
@@ -337,14 +366,16 @@ void WorkspaceScreen::showRows()
                      QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
     }
     m_model->setRows(rows);
+    if (m_list)
+        m_list->showFilterCount(int(rows.size()), int(s.supports().size()), s.filterActive());
 }
 
 void WorkspaceScreen::showSelection()
 {
     // The model selects nothing for an id it has no row for (a copy not read back yet).
-    m_model->setSelectedId(m_state->selectedId());
+    m_model->setSelectedIds(m_state->selectedIds(), m_state->selectedId());
     if (m_list)
-        m_list->showSelected(m_model->selectedId());
+        m_list->showSelected(m_model->selectedIds(), m_model->selectedId());
     if (m_inspector)
         m_inspector->refresh();
     if (m_sheet)
@@ -538,13 +569,18 @@ void WorkspaceScreen::requestEditRoom()
 
 void WorkspaceScreen::requestDuplicate()
 {
-    if (const std::optional<SupportPlacement> support = m_state->selected())
+    if (m_state->selectedIds().size() > 1)
+        m_state->duplicateSupports(m_state->selectedSupports());
+    else if (const std::optional<SupportPlacement> support = m_state->selected())
         m_state->duplicate(*support);
 }
 
 void WorkspaceScreen::requestDelete()
 {
-    if (const std::optional<SupportPlacement> support = m_state->selected())
+    const QList<SupportPlacement> several = m_state->selectedSupports();
+    if (several.size() > 1)
+        confirmDeleteSeveral(this, m_state, several);
+    else if (const std::optional<SupportPlacement> support = m_state->selected())
         confirmDelete(this, m_state, *support);
 }
 

@@ -59,6 +59,18 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
             endViewInteraction();
     });
     m_history.setUndoLimit(kUndoLimit);
+    // First of all the listeners: the filter's cache and the selection follow the new list
+    // before any panel reads them.
+    connect(this, &WorkspaceState::supportsChanged, this, [this] {
+        m_dimmedIds.reset();
+        m_searchTexts.clear();
+        pruneSelection();
+    });
+    // Surface names follow the room and the language.
+    connect(this, &WorkspaceState::roomChanged, this, [this] {
+        m_dimmedIds.reset();
+        m_searchTexts.clear();
+    });
     // The save status reads the clean index.
     connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
         if (m_open)
@@ -160,10 +172,7 @@ void WorkspaceState::select(const QString &id)
 
 void WorkspaceState::setSelectedId(const QString &id)
 {
-    if (id == m_selectedId)
-        return;
-    const QString previous = std::exchange(m_selectedId, id);
-    emit selectionChanged(previous, m_selectedId);
+    applySelection(id.isEmpty() ? QSet<QString>() : QSet<QString>{id}, id);
 }
 
 // ---- Shared texts ----------------------------------------------------------------------------
@@ -464,10 +473,8 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
             if (!m_open)
                 return;
             m_supports = snapshot;
-            if (!m_selectedId.isEmpty()
-                && std::none_of(m_supports.cbegin(), m_supports.cend(),
-                                [this](const SupportPlacement &s) { return s.id == m_selectedId; }))
-                setSelectedId(QString());
+            // Supports the snapshot does not hold leave the selection as the list changes
+            // (pruneSelection); with one selected and gone, nothing is selected.
             emit supportsChanged();
             changeStored();
         },

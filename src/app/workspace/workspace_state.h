@@ -14,9 +14,11 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -113,6 +115,40 @@ public:
     // The first support with selectedId, or nothing.
     std::optional<SupportPlacement> selected() const;
     void select(const QString &id);
+
+    // ---- Several supports selected, and the find filter ---------------------------------
+    // The selected supports; selectedId is the current one among them (the anchor of a Shift
+    // range, the one the inspector and the perspective centre on) and is always in this set.
+    const QSet<QString> &selectedIds() const { return m_selectedIds; }
+    bool isSelected(const QString &id) const { return m_selectedIds.contains(id); }
+    // The selected supports in list order.
+    QList<SupportPlacement> selectedSupports() const;
+    // Replaces the selection; current becomes selectedId when it is one of ids, otherwise the
+    // first of them in list order.
+    void setSelection(const QStringList &ids, const QString &current = {});
+    // Ctrl-click: adds the support (it becomes the current one) or takes it out.
+    void toggleSelected(const QString &id);
+    // Adds to the selection (a Shift rubber band), the current support unchanged when it has one.
+    void addToSelection(const QStringList &ids);
+    // Every support the filter lets through (every support without a filter).
+    void selectAll();
+    // Several at once: one store transaction and one undo step each; a single support goes the
+    // way of duplicate and deleteSupport. The copies are selected afterwards.
+    void duplicateSupports(const QList<SupportPlacement> &originals);
+    void deleteSupports(const QList<SupportPlacement> &doomed);
+
+    // Find: words matched in the label, the surface name and the model, ignoring case and
+    // accents; every word has to match. A narrower filter lets go of the selected supports it
+    // hides, so that what is selected is always what can be seen in the list.
+    const QString &filterText() const { return m_filterText; }
+    void setFilterText(const QString &text);
+    bool filterActive() const { return !m_filterWords.isEmpty(); }
+    bool matchesFilter(const SupportPlacement &support) const;
+    int matchingCount() const;
+    // Supports the filter hides, drawn faded; empty without a filter.
+    const QSet<QString> &dimmedIds() const;
+    // Lower case, accents and ligatures taken off: what the filter compares.
+    static QString foldForSearch(const QString &text);
 
     // ---- View of the drawing -------------------------------------------------------------
     TechnicalViewMode viewMode() const { return m_view.mode; }
@@ -257,6 +293,8 @@ signals:
     void notice(const QString &text);
     // A file the user chose was written: what it holds ("Rapport enregistré :") and where.
     void fileSaved(const QString &what, const QString &path);
+    // The find filter's text, and so the matching supports, changed.
+    void filterChanged();
     // A change reached the store; the home shell refreshes its cards.
     void storeChanged();
     // The project's report language was read or chosen.
@@ -281,6 +319,11 @@ private:
     // The reset view's fields, without a signal.
     void resetViewFields();
     void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
+    // Several selected and find: the selection set given whole, the filter's cache dropped and
+    // the selection kept to supports that still exist and can be seen.
+    void applySelection(QSet<QString> ids, QString current);
+    void pruneSelection();
+    QStringList idsInListOrder(const QSet<QString> &ids) const;
 
     Project m_project;
     Room m_room;
@@ -293,6 +336,13 @@ private:
 
     QList<SupportPlacement> m_supports;
     QString m_selectedId;
+    QSet<QString> m_selectedIds;
+    QString m_filterText;
+    QStringList m_filterWords;                        // folded
+    mutable std::optional<QSet<QString>> m_dimmedIds; // worked out once per filter and list
+    // Each support's folded label, surface name and model, by id: folded once per list, not
+    // at every key typed into the filter.
+    mutable QHash<QString, QString> m_searchTexts;
     bool m_loading = true;
     bool m_loadFailed = false;
     bool m_generatingReport = false;

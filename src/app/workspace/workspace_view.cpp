@@ -14,6 +14,9 @@ TechnicalViewState WorkspaceState::viewState() const
     TechnicalViewState state = m_view;
     state.unit = m_unit;
     state.selectedId = m_selectedId;
+    if (m_selectedIds.size() > 1)
+        state.selectedIds = m_selectedIds;
+    state.dimmedIds = dimmedIds();
     state.showDetails = !m_interacting;
     return state;
 }
