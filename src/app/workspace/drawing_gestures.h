@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QString>
 
 class QFrame;
 class QMouseEvent;
@@ -15,8 +16,10 @@ namespace tavolune {
 class WorkspaceState;
 
 // Turns pointer input over the drawing into the state's view gestures: a mouse drag, a touch
-// drag or pinch, a trackpad pinch, and (where wheel zoom is on) the wheel. A press that does not
-// move is left to the drawing, which picks the tapped support itself.
+// drag or pinch, a trackpad pinch, and (where wheel zoom is on) the wheel, each zooming about the
+// pointer. A mouse drag that starts on a plate of the top or side view moves that support
+// instead. A press that does not move is left to the drawing, which picks the tapped support
+// itself, unless the measure tool takes it as a point.
 class DrawingGestures final : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
     DrawingGestures(QWidget *drawing, WorkspaceState *state, bool wheelZoom);
 
     bool gestureActive() const { return m_active; }
+    bool draggingSupport() const { return m_draggingSupport; }
 
 signals:
     // A one-finger touch that did not move: the drawing's own tap for touch screens.
@@ -53,6 +57,9 @@ private:
     bool m_active = false;
     QPointF m_pressPoint;
     QPointF m_lastFocal;
+    // The support under the press, which moving the pointer drags instead of panning.
+    QString m_grabbedId;
+    bool m_draggingSupport = false;
     // Touch: the spread of the fingers when their number last changed, and the scale reached
     // before, so that a finger lifted or added does not make the zoom jump.
     double m_startSpread = 0;

@@ -11,6 +11,7 @@
 #include "app/workspace/compact_drawing_area.h"
 #include "app/workspace/details_sheet.h"
 #include "app/workspace/drawing_area.h"
+#include "app/workspace/drawing_tool_buttons.h"
 #include "app/workspace/inspector.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_list_panel.h"
@@ -185,6 +186,7 @@ void WorkspaceScreen::buildShortcuts()
         bind(keys, [this] { requestNewSupport(); });
     bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+    new DrawingKeys(this, m_state);
 }
 
 namespace {

@@ -58,6 +58,9 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
         if (m_open)
             endViewInteraction();
     });
+    m_nudgeTimer.setSingleShot(true);
+    m_nudgeTimer.setInterval(kNudgeSettleMs);
+    connect(&m_nudgeTimer, &QTimer::timeout, this, &WorkspaceState::flushNudge);
     m_history.setUndoLimit(kUndoLimit);
     // The save status reads the clean index.
     connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
@@ -86,6 +89,8 @@ void WorkspaceState::start()
 
 void WorkspaceState::close()
 {
+    // A nudge still waiting for the keys to rest is written now: closing loses nothing.
+    flushNudge();
     m_interactionTimer.stop();
     m_open = false;
 }

@@ -15,6 +15,9 @@ TechnicalViewState WorkspaceState::viewState() const
     state.unit = m_unit;
     state.selectedId = m_selectedId;
     state.showDetails = !m_interacting;
+    state.draggedId = m_dragId;
+    state.measuring = m_measuring;
+    state.measurePoints = m_measurePoints;
     return state;
 }
 
