@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavolune {
 
@@ -172,7 +173,7 @@ void WorkspaceState::nudgeSelected(int across, int up, bool tenSteps, bool repea
     if (moved.xMm == support->xMm && moved.yMm == support->yMm && moved.zMm == support->zMm)
         return; // against the wall already, or across its own surface
     // Another support's nudge still waiting is written before this one starts.
-    if (m_nudgeTimer.isActive() && m_nudgeId != moved.id)
+    if (m_nudgeId != moved.id)
         flushNudge();
 
     const QList<SupportPlacement> before = m_supports;
@@ -195,11 +196,13 @@ void WorkspaceState::nudgeSelected(int across, int up, bool tenSteps, bool repea
 
 void WorkspaceState::flushNudge()
 {
-    if (!m_nudgeTimer.isActive())
+    // The id says a write is owed; the timer may have just fired.
+    if (m_nudgeId.isEmpty())
         return;
     m_nudgeTimer.stop();
+    const QString id = std::exchange(m_nudgeId, QString());
     for (const SupportPlacement &support : m_supports) {
-        if (support.id == m_nudgeId) {
+        if (support.id == id) {
             storeSupport(support, false);
             return;
         }

@@ -257,7 +257,7 @@ public:
     static constexpr int kNudgeSettleMs = 300;
     void nudgeSelected(int across, int up, bool tenSteps, bool repeat);
     void flushNudge();
-    bool nudgePending() const { return m_nudgeTimer.isActive(); }
+    bool nudgePending() const { return !m_nudgeId.isEmpty(); }
     // The measure tool: each pick takes the support near the point or, in the top and side
     // views, the point itself; a third pick starts a new pair.
     bool measuring() const { return m_measuring; }
@@ -348,7 +348,7 @@ private:
     QList<SupportPlacement> m_dragBaseline;
     SupportPlacement m_dragStart;
     QTimer m_nudgeTimer;
-    QString m_nudgeId;
+    QString m_nudgeId; // the support whose nudge is not written yet
     bool m_measuring = false;
     QList<PlanPoint> m_measurePoints;
 
