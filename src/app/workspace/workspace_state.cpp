@@ -62,6 +62,9 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
     m_nudgeTimer.setInterval(kNudgeSettleMs);
     connect(&m_nudgeTimer, &QTimer::timeout, this, &WorkspaceState::flushNudge);
     m_history.setUndoLimit(kUndoLimit);
+    // An undo or redo while a support is held in the drawing: the hand lets go of it, or its
+    // release would store the drag over the step just restored.
+    connect(&m_history, &QUndoStack::indexChanged, this, [this] { cancelSupportDrag(); });
     // The save status reads the clean index.
     connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
         if (m_open)

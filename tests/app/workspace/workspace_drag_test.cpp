@@ -195,6 +195,19 @@ TEST_F(WorkspaceDragTest, EscapeOrNoMovementStoresNothing)
     settle(*state);
     EXPECT_EQ(state->undoSteps(), 0);
 
+    // An undo while the support is held lets go of it: the release stores nothing over it.
+    state->moveSupportCoordinate(state->supports().at(0), Axis::y, QStringLiteral("2000"));
+    settle(*state);
+    ASSERT_TRUE(state->beginSupportDrag("a"));
+    state->updateSupportDrag(offsetFor(*state, 600, 0));
+    state->undo();
+    EXPECT_FALSE(state->supportDragActive());
+    state->endSupportDrag();
+    settle(*state);
+    EXPECT_EQ(position(stored(*state, "a")), (PlanPoint{1000, 1000, 0}));
+    EXPECT_EQ(position(state->supports().at(0)), (PlanPoint{1000, 1000, 0}));
+    EXPECT_EQ(state->undoSteps(), 0);
+
     // No drag in the perspective, nor of a support the side view does not show.
     state->setViewMode(TechnicalViewMode::perspective);
     EXPECT_FALSE(state->beginSupportDrag("a"));
