@@ -1,10 +1,16 @@
 #include "technical_view/pipe_route_cache.h"
 
+#include "core/pipe_route.h"
+#include "core/support_placement.h"
 #include "technical_view/pipe_route_drawing.h"
+#include "technical_view/raster_cache.h"
 #include "technical_view/raster_strokes.h"
+#include "technical_view/view_geometry.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace tavolune {
 
@@ -51,6 +57,49 @@ void PipeRouteCache::paint(QPainter &painter, const QList<QList<QPointF>> &piece
         ++m_renders;
     }
     painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void strokePipeRoute(QPainter &painter, PipeRouteCache *cache, const ViewGeometry &view,
+                     const QList<SupportPlacement> &saddles, const QList<QPointF> &points,
+                     const QString &draggedId, PipeRouteMode mode, double width,
+                     const QColor &casing, const QColor &color)
+{
+    if (!cache || !raster_cache::usable(painter) || !painter.transform().isIdentity()) {
+        strokePipePiece(painter, points, width, casing, color);
+        return;
+    }
+    qsizetype dragged = -1;
+    if (!draggedId.isEmpty()) {
+        for (qsizetype i = 0; i < saddles.size(); ++i) {
+            if (saddles[i].id == draggedId)
+                dragged = i;
+        }
+    }
+    if (dragged < 0) {
+        cache->paint(painter, {points}, width, casing, color);
+        return;
+    }
+    // The route is made leg by leg from consecutive saddles: the legs before the dragged one's
+    // neighbour and after it stay as they were, and only the two legs through it move.
+    const auto projected = [&](qsizetype from, qsizetype to) {
+        QList<QPointF> piece;
+        if (to - from < 2)
+            return piece;
+        for (const PipeRoutePoint &point : buildPipeRoute(saddles.mid(from, to - from), mode))
+            piece.append(view.point(point.x, point.y, point.z));
+        return piece;
+    };
+    const qsizetype first = std::max<qsizetype>(0, dragged - 1);
+    const qsizetype last = std::min<qsizetype>(saddles.size(), dragged + 2);
+    const QList<QPointF> moving = projected(first, last);
+    // The moving legs' casing goes under the still picture and their colour over it, so the
+    // joints look as one pipe.
+    if (moving.size() >= 2)
+        strokeInPieces(painter, roundedPipePath(moving), casing, width + kPipeCasingExtra);
+    cache->paint(painter, {projected(0, dragged), projected(dragged + 1, saddles.size())}, width,
+                 casing, color);
+    if (moving.size() >= 2)
+        strokeInPieces(painter, roundedPipePath(moving), color, width);
 }
 
 } // namespace tavolune

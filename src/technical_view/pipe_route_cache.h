@@ -1,14 +1,20 @@
 #pragma once
 
+#include "core/enums.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 
 class QPainter;
 
 namespace tavolune {
+
+struct SupportPlacement;
+struct ViewGeometry;
 
 // The stroked pipe route kept as a transparent picture of the canvas. The route of a thousand
 // saddles is the costliest part of a picture, and most pictures (a plate dragged, another
@@ -33,6 +39,14 @@ private:
     QImage m_picture;
     int m_renders = 0;
 };
+
+// Strokes the route through `points` (the projected route of `saddles`, in route order). With a
+// cache on a raster painter the still part comes from the cache; while the saddle draggedId is
+// moved only its two legs are stroked anew.
+void strokePipeRoute(QPainter &painter, PipeRouteCache *cache, const ViewGeometry &view,
+                     const QList<SupportPlacement> &saddles, const QList<QPointF> &points,
+                     const QString &draggedId, PipeRouteMode mode, double width,
+                     const QColor &casing, const QColor &color);
 
 // Strokes one route piece as the route is drawn: the casing, then the colour over it.
 void strokePipePiece(QPainter &painter, const QList<QPointF> &points, double width,

@@ -336,7 +336,8 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     const double zoom = view.isPerspective() ? m_state.zoom : m_state.orthographicZoom;
     const double width = pipeRouteWidth(diameter, m_room, view.canvasSize, zoom);
     const QColor color = pipeAccentColor(m_colors.background);
-    strokeRoute(painter, view, saddles, points, width, color);
+    strokePipeRoute(painter, m_routeCache, view, saddles, points, m_state.draggedId,
+                    m_state.pipeRouteMode, width, kPipeCasing, color);
 
     if (m_state.showDetails && points.size() >= 2) {
         const QPointF at = (points[0] + points[1]) / 2 + kPipeCaptionOffset;
@@ -344,50 +345,6 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
             painter, pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode), at,
             color);
     }
-}
-
-void TechnicalPainter::strokeRoute(QPainter &painter, const ViewGeometry &view,
-                                   const QList<SupportPlacement> &saddles,
-                                   const QList<QPointF> &points, double width,
-                                   const QColor &color) const
-{
-    if (!m_routeCache || !raster_cache::usable(painter) || !painter.transform().isIdentity()) {
-        strokePipePiece(painter, points, width, kPipeCasing, color);
-        return;
-    }
-    qsizetype dragged = -1;
-    if (!m_state.draggedId.isEmpty()) {
-        for (qsizetype i = 0; i < saddles.size(); ++i) {
-            if (saddles[i].id == m_state.draggedId)
-                dragged = i;
-        }
-    }
-    if (dragged < 0) {
-        m_routeCache->paint(painter, {points}, width, kPipeCasing, color);
-        return;
-    }
-    // The route is made leg by leg from consecutive saddles: the legs before the dragged one's
-    // neighbour and after it stay as they were, and only the two legs through it move.
-    const auto projected = [&](qsizetype from, qsizetype to) {
-        QList<QPointF> piece;
-        if (to - from < 2)
-            return piece;
-        for (const PipeRoutePoint &point :
-             buildPipeRoute(saddles.mid(from, to - from), m_state.pipeRouteMode))
-            piece.append(view.point(point.x, point.y, point.z));
-        return piece;
-    };
-    const qsizetype first = std::max<qsizetype>(0, dragged - 1);
-    const qsizetype last = std::min<qsizetype>(saddles.size(), dragged + 2);
-    const QList<QPointF> moving = projected(first, last);
-    // The moving legs' casing goes under the still picture and their colour over it, so the
-    // joints look as one pipe.
-    if (moving.size() >= 2)
-        strokeInPieces(painter, roundedPipePath(moving), kPipeCasing, width + kPipeCasingExtra);
-    m_routeCache->paint(painter, {projected(0, dragged), projected(dragged + 1, saddles.size())},
-                        width, kPipeCasing, color);
-    if (moving.size() >= 2)
-        strokeInPieces(painter, roundedPipePath(moving), color, width);
 }
 
 void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const

@@ -84,9 +84,6 @@ private:
     void paintSupport(QPainter &painter, const ViewGeometry &view, const SupportShape &shape) const;
     void paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
     void paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const;
-    void strokeRoute(QPainter &painter, const ViewGeometry &view,
-                     const QList<SupportPlacement> &saddles, const QList<QPointF> &points,
-                     double width, const QColor &color) const;
     void paintMeasure(QPainter &painter, const ViewGeometry &view) const;
 
     Room m_room;
