@@ -1,8 +1,10 @@
 #include "technical_view/technical_painter.h"
 
 #include "core/pipe_route.h"
+#include "technical_view/direct_manipulation.h"
 #include "technical_view/drawing_text.h"
 #include "technical_view/hairlines.h"
+#include "technical_view/pipe_route_cache.h"
 #include "technical_view/pipe_route_drawing.h"
 #include "technical_view/raster_cache.h"
 #include "technical_view/raster_strokes.h"
@@ -125,6 +127,11 @@ int TechnicalPainter::pickSupportIndex(QSizeF size, QPointF tap) const
     return tavolune::pickSupportIndex(viewGeometry(size), m_supports, tap);
 }
 
+int TechnicalPainter::grabSupportIndex(QSizeF size, QPointF point) const
+{
+    return tavolune::grabSupportIndex(viewGeometry(size), m_supports, m_state.selectedId, point);
+}
+
 bool TechnicalPainter::labelsShown() const
 {
     return m_state.mode != TechnicalViewMode::perspective || m_state.showDetails;
@@ -241,6 +248,8 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         paintNumbers(painter, size, labelsFor(shapes));
     if (selected >= 0 && view.isPerspective())
         paintTarget(painter, view, selected);
+    if (m_state.measuring)
+        paintMeasure(painter, view);
     if (labelsShown())
         DrawingTextStyle::label(11).draw(painter, viewTitle(m_state.mode, m_strings),
                                          QPointF(20, 18), m_colors.line);
@@ -335,10 +344,8 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
     const double zoom = view.isPerspective() ? m_state.zoom : m_state.orthographicZoom;
     const double width = pipeRouteWidth(diameter, m_room, view.canvasSize, zoom);
     const QColor color = pipeAccentColor(m_colors.background);
-    const QPainterPath path = roundedPipePath(points);
-
-    strokeInPieces(painter, path, kPipeCasing, width + kPipeCasingExtra);
-    strokeInPieces(painter, path, color, width);
+    strokePipeRoute(painter, m_routeCache, view, saddles, points, m_state.draggedId,
+                    m_state.pipeRouteMode, width, kPipeCasing, color);
 
     if (m_state.showDetails && points.size() >= 2) {
         static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
@@ -363,15 +370,47 @@ void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &vie
 void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const
 {
     const SupportPlacement &support = m_supports[selected];
+    const QPointF p = view.supportPoint(support);
+    // While a support is dragged its guides measure the nearest walls; the measure tool shows
+    // every wall; otherwise they read the coordinates the user types.
+    const bool dragged = !m_state.draggedId.isEmpty() && support.id == m_state.draggedId;
     const SelectionGuides guides
-        = selectionGuides(m_room, support, view.mode, view.observedWall, view.rect,
-                          view.supportPoint(support), m_state.unit);
+        = dragged || m_state.measuring
+              ? wallDistanceGuides(m_room, support, view, p, m_state.unit, dragged)
+              : selectionGuides(m_room, support, view.mode, view.observedWall, view.rect, p,
+                                m_state.unit);
     painter.setPen(strokePen(m_colors.guideLine, 0.9));
     for (const QLineF &line : guides.lines)
         painter.drawLines(dashSegments(line.p1(), line.p2()));
     const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
     for (const GuideReading &reading : guides.readings)
         readingStyle.draw(painter, reading.text, reading.topLeft, m_colors.guideText);
+}
+
+void TechnicalPainter::paintMeasure(QPainter &painter, const ViewGeometry &view) const
+{
+    const MeasureMark mark = measureMark(view, m_state.measurePoints, m_state.unit);
+    const QColor color = m_colors.guideText;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(strokePen(color, 1.4, Qt::RoundCap));
+    if (mark.line)
+        painter.drawLine(*mark.line);
+    painter.drawLines(mark.ticks);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (const QPointF &point : mark.points)
+        painter.drawEllipse(point, 3, 3);
+    if (mark.text.isEmpty())
+        return;
+    // The distance on a dark badge, readable over plates and the route alike.
+    const DrawingTextStyle style(11, 700, 0.3);
+    const QSizeF size = style.size(mark.text);
+    const QRectF badge(mark.textCentre - QPointF(size.width() / 2 + 6, size.height() / 2 + 3),
+                       size + QSizeF(12, 6));
+    painter.setPen(strokePen(color, 1));
+    painter.setBrush(kNumberDark);
+    painter.drawRoundedRect(badge, 4, 4);
+    style.draw(painter, mark.text, badge.topLeft() + QPointF(6, 3), kNumberLight);
 }
 
 void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,

@@ -20,6 +20,8 @@ class QPainter;
 
 namespace tavolune {
 
+class PipeRouteCache;
+
 // Paints one technical drawing of a room from its inputs. A painter lives from one change of the
 // inputs to the next: its focus support and its fitted perspective frames are worked out once and
 // never invalidated, because any input that would change them makes a new painter.
@@ -35,6 +37,10 @@ public:
 
     // The support a tap at this canvas point picks, or -1.
     int pickSupportIndex(QSizeF size, QPointF tap) const;
+    // The support whose plate, as drawn, lies under the point (what a drag grabs), or -1.
+    int grabSupportIndex(QSizeF size, QPointF point) const;
+    // Where the painted route is kept between pictures; none paints it every time.
+    void setRouteCache(PipeRouteCache *cache) { m_routeCache = cache; }
 
     const Room &room() const { return m_room; }
     const QList<SupportPlacement> &supports() const { return m_supports; }
@@ -78,6 +84,7 @@ private:
     void paintSupport(QPainter &painter, const ViewGeometry &view, const SupportShape &shape) const;
     void paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
     void paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const;
+    void paintMeasure(QPainter &painter, const ViewGeometry &view) const;
 
     Room m_room;
     QList<SupportPlacement> m_supports;
@@ -86,6 +93,7 @@ private:
     TechnicalColors m_colors;
     Strings m_strings;
 
+    PipeRouteCache *m_routeCache = nullptr;
     mutable std::optional<int> m_focusIndex; // -1: no focus
     mutable std::vector<std::pair<QSizeF, IsometricFrame>> m_frames;
 };

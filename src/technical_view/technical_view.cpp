@@ -1,5 +1,7 @@
 #include "technical_view/technical_view.h"
 
+#include "technical_view/pipe_route_cache.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@ namespace tavolune {
 
 TechnicalView::TechnicalView(QWidget *parent)
     : QWidget(parent)
+    , m_routeCache(std::make_unique<PipeRouteCache>())
 {
     // The picture covers every pixel, so Qt need not clear below it; the view repaints alone,
     // apart from the screen around it.
@@ -22,6 +25,7 @@ void TechnicalView::setInputs(const Room &room, const QList<SupportPlacement> &s
                               const TechnicalColors &colors, const Strings &strings)
 {
     auto next = std::make_unique<TechnicalPainter>(room, supports, state, palette, colors, strings);
+    next->setRouteCache(m_routeCache.get());
     const bool repaint = !m_painter || next->shouldRepaint(*m_painter);
     m_painter = std::move(next);
     if (repaint) {
@@ -35,6 +39,14 @@ const SupportPlacement *TechnicalView::supportAt(QPointF point) const
     if (!m_painter)
         return nullptr;
     const int index = m_painter->pickSupportIndex(QSizeF(size()), point);
+    return index >= 0 ? &m_painter->supports()[index] : nullptr;
+}
+
+const SupportPlacement *TechnicalView::grabbableSupportAt(QPointF point) const
+{
+    if (!m_painter)
+        return nullptr;
+    const int index = m_painter->grabSupportIndex(QSizeF(size()), point);
     return index >= 0 ? &m_painter->supports()[index] : nullptr;
 }
 

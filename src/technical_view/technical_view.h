@@ -10,6 +10,8 @@
 
 namespace tavolune {
 
+class PipeRouteCache;
+
 // The technical drawing of one room. It keeps no state of its own: the embedding screen hands it
 // the room, the supports and the view state, and hears back which support a tap picked.
 class TechnicalView final : public QWidget
@@ -29,6 +31,9 @@ public:
     const TechnicalPainter *painter() const { return m_painter.get(); }
     // The support at this widget point, as a tap there would pick it; nothing between supports.
     const SupportPlacement *supportAt(QPointF point) const;
+    // The support whose plate or saddle, as drawn, is under this widget point: what a press there
+    // grabs to drag. Nothing on the background.
+    const SupportPlacement *grabbableSupportAt(QPointF point) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +50,7 @@ protected:
 
 private:
     std::unique_ptr<TechnicalPainter> m_painter;
+    std::unique_ptr<PipeRouteCache> m_routeCache;
     QImage m_picture; // the last picture, shown again until the painter or size changes
     bool m_pictureValid = false;
     QPointF m_pressPoint;

@@ -3,11 +3,22 @@
 #include "core/enums.h"
 #include "technical_view/view_projection.h"
 
+#include <QList>
 #include <QPointF>
 #include <QSet>
 #include <QString>
 
 namespace tavolune {
+
+// A point of the room in plan millimetres.
+struct PlanPoint
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+
+    bool operator==(const PlanPoint &) const = default;
+};
 
 // Everything about how the room is looked at, owned and filled by the screen that embeds the
 // drawing. The defaults are the workspace's reset view.
@@ -27,6 +38,11 @@ struct TechnicalViewState
     bool showDetails = true;
     bool showPipeRoute = true;
     PipeRouteMode pipeRouteMode = PipeRouteMode::ninety;
+    // Direct manipulation: the support being dragged (its guides measure the nearest walls and
+    // the pipe route is redrawn only around it), and the measure tool with its picked points.
+    QString draggedId;
+    bool measuring = false;
+    QList<PlanPoint> measurePoints;
 
     bool operator==(const TechnicalViewState &) const = default;
 };

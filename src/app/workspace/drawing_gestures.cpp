@@ -28,6 +28,7 @@ DrawingGestures::DrawingGestures(QWidget *drawing, WorkspaceState *state, bool w
     drawing->setFocusPolicy(Qt::TabFocus);
     drawing->setAccessibleDescription(state->strings()(QStringLiteral("drawingKeysHelp")));
     drawing->installEventFilter(this);
+    state->setCanvasSize(drawing->size());
     m_focusRing->setObjectName(QStringLiteral("drawingFocusRing"));
     m_focusRing->setProperty("tavRole", QStringLiteral("focusRing"));
     m_focusRing->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -84,8 +85,9 @@ void DrawingGestures::update(QPointF focal, double scale, int pointers)
 {
     const QPointF delta = focal - m_lastFocal;
     m_lastFocal = focal;
-    // The pan follows window coordinates, as the drawing's own offset does.
-    m_state->updateGesture(m_drawing->mapTo(m_drawing->window(), focal), delta, scale, pointers);
+    // The focal point in the drawing's own coordinates, where the picture is scaled: what lies
+    // under the fingers stays under them.
+    m_state->updateGesture(focal, delta, scale, pointers);
 }
 
 void DrawingGestures::end()
@@ -109,6 +111,7 @@ bool DrawingGestures::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::Resize:
         m_focusRing->setGeometry(m_drawing->rect());
+        m_state->setCanvasSize(m_drawing->size());
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -191,24 +194,53 @@ bool DrawingGestures::mouseEvent(QMouseEvent *mouse)
             m_pressed = true;
             m_pressPoint = mouse->position();
             m_lastFocal = mouse->position();
+            m_grabbedId.clear();
+            // A press on a plate of the top or side view grabs it; anywhere else it pans.
+            if (m_state->viewMode() != TechnicalViewMode::perspective && !m_state->measuring()) {
+                if (auto *view = qobject_cast<TechnicalView *>(m_drawing)) {
+                    if (const SupportPlacement *support
+                        = view->grabbableSupportAt(mouse->position()))
+                        m_grabbedId = support->id;
+                }
+            }
         }
         return false; // the drawing keeps its tap
     case QEvent::MouseMove:
         if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
             return false;
+        if (m_draggingSupport) {
+            // After Escape the drag is over: the pointer moves nothing until it is released.
+            m_state->updateSupportDrag(mouse->position() - m_pressPoint);
+            return true;
+        }
         if (!m_active) {
             if ((mouse->position() - m_pressPoint).manhattanLength()
                 < QApplication::startDragDistance())
                 return true;
+            if (!m_grabbedId.isEmpty() && m_state->beginSupportDrag(m_grabbedId)) {
+                m_draggingSupport = true;
+                m_state->updateSupportDrag(mouse->position() - m_pressPoint);
+                return true;
+            }
             begin();
         }
         update(mouse->position(), 1.0, 1);
         return true;
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressed = false;
-            end();
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressed = false;
+        if (m_draggingSupport) {
+            m_draggingSupport = false;
+            m_state->endSupportDrag();
+            return true;
         }
+        if (!m_active && m_state->measuring()) {
+            // A click of the measure tool picks a point instead of a support to select.
+            m_state->measurePick(mouse->position());
+            return true;
+        }
+        end();
         return false;
     default:
         return false;
@@ -222,7 +254,7 @@ bool DrawingGestures::wheelEvent(QWheelEvent *wheel)
     const QPoint angle = wheel->angleDelta();
     // Qt counts a turn away from the user as positive; that is scrolling up, a zoom in.
     const double down = angle.y() != 0 ? -angle.y() : -wheel->pixelDelta().y();
-    m_state->wheelZoom(down);
+    m_state->wheelZoomAt(down, wheel->position());
     wheel->accept();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 class QFrame;
 class QMouseEvent;
@@ -16,8 +17,10 @@ namespace tavolune {
 class WorkspaceState;
 
 // Turns pointer input over the drawing into the state's view gestures: a mouse drag, a touch
-// drag or pinch, a trackpad pinch, and (where wheel zoom is on) the wheel. A press that does not
-// move is left to the drawing, which picks the tapped support itself.
+// drag or pinch, a trackpad pinch, and (where wheel zoom is on) the wheel, each zooming about the
+// pointer. A mouse drag that starts on a plate of the top or side view moves that support
+// instead. A press that does not move is left to the drawing, which picks the tapped support
+// itself, unless the measure tool takes it as a point.
 class DrawingGestures final : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
     // The keys held at the last release: a tap with Ctrl or Shift adds to the selection.
     Qt::KeyboardModifiers tapModifiers() const { return m_tapModifiers; }
     bool banding() const { return m_band != nullptr && m_bandActive; }
+    bool draggingSupport() const { return m_draggingSupport; }
 
 signals:
     // A one-finger touch that did not move: the drawing's own tap for touch screens.
@@ -62,6 +66,9 @@ private:
     bool m_active = false;
     QPointF m_pressPoint;
     QPointF m_lastFocal;
+    // The support under the press, which moving the pointer drags instead of panning.
+    QString m_grabbedId;
+    bool m_draggingSupport = false;
     // Touch: the spread of the fingers when their number last changed, and the scale reached
     // before, so that a finger lifted or added does not make the zoom jump.
     double m_startSpread = 0;

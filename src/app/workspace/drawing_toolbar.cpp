@@ -2,6 +2,7 @@
 
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
+#include "app/workspace/drawing_tool_buttons.h"
 #include "app/workspace/flow_layout.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
@@ -86,6 +87,7 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     , m_angle(nullptr)
     , m_angleActions(new QActionGroup(this))
     , m_reset(new QToolButton(this))
+    , m_tools(new DrawingToolButtons(state, theme, this))
 {
     setObjectName(QStringLiteral("drawingToolbar"));
     setProperty("tavRole", QStringLiteral("drawingBar"));
@@ -101,6 +103,7 @@ DrawingToolbar::DrawingToolbar(WorkspaceState *state, const TavolTheme &theme, Q
     flow->addWidget(buildAngleChooser(), 8);
     flow->addWidget(buildAxisKeys(), 16);
     flow->addWidget(buildResetButton(), 14);
+    flow->addWidget(m_tools, 8);
     refresh();
 }
 
@@ -253,6 +256,7 @@ void DrawingToolbar::fitViewSelector()
 void DrawingToolbar::refresh()
 {
     const WorkspaceState &s = *m_state;
+    m_tools->refresh();
     if (m_views->selected() != int(s.viewMode()))
         m_views->setSelected(int(s.viewMode()));
     const bool side = s.viewMode() == TechnicalViewMode::side;

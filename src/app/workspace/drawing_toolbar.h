@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace tavolune {
 
+class DrawingToolButtons;
 class SegmentedSelector;
 class WorkspaceState;
 
@@ -34,6 +35,7 @@ public:
     QToolButton *routeButton() const { return m_route; }
     QToolButton *angleChooser() const { return m_angle; }
     QToolButton *resetButton() const { return m_reset; }
+    DrawingToolButtons *tools() const { return m_tools; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,6 +63,7 @@ private:
     QToolButton *m_angle;
     QActionGroup *m_angleActions;
     QToolButton *m_reset;
+    DrawingToolButtons *m_tools;
     // What the route icon was last drawn for.
     int m_routeCount = -1;
     int m_routeLook = -1;

@@ -1,6 +1,10 @@
 set(WORKSPACE_STATE_SOURCES
     support_change_command.cpp
     support_change_command.h
+    support_nudge_command.cpp
+    support_nudge_command.h
+    workspace_drag.cpp
+    workspace_measure.cpp
     workspace_state.cpp
     workspace_state.h
     workspace_support_operations.cpp

@@ -14,7 +14,7 @@ class WorkspaceState;
 // copies. The change itself is already on its way to the store when the step is pushed, so the
 // stack's first redo does nothing; every later undo or redo writes its snapshot through the
 // workspace, which puts the stack back when the write fails.
-class SupportChangeCommand final : public QUndoCommand
+class SupportChangeCommand : public QUndoCommand
 {
 public:
     SupportChangeCommand(WorkspaceState *state, QList<SupportPlacement> before,
@@ -23,8 +23,10 @@ public:
     void undo() override;
     void redo() override;
 
-private:
+protected:
     WorkspaceState *m_state;
+
+private:
     QList<SupportPlacement> m_before;
     QList<SupportPlacement> m_after;
     bool m_pushed = false;

@@ -9,6 +9,8 @@ set(WORKSPACE_WIDGET_SOURCES
     drawing_gestures.h
     drawing_toolbar.cpp
     drawing_toolbar.h
+    drawing_tool_buttons.cpp
+    drawing_tool_buttons.h
     flow_layout.cpp
     flow_layout.h
     inspector.cpp

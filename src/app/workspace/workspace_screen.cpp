@@ -11,6 +11,7 @@
 #include "app/workspace/compact_drawing_area.h"
 #include "app/workspace/details_sheet.h"
 #include "app/workspace/drawing_area.h"
+#include "app/workspace/drawing_tool_buttons.h"
 #include "app/workspace/inspector.h"
 #include "app/workspace/selection_dialogs.h"
 #include "app/workspace/support_list_model.h"
@@ -201,6 +202,7 @@ void WorkspaceScreen::buildShortcuts()
     });
     bind(Qt::CTRL | Qt::Key_A, [this] { m_state->selectAll(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+    new DrawingKeys(this, m_state);
 }
 
 namespace {

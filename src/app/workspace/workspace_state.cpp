@@ -58,6 +58,9 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
         if (m_open)
             endViewInteraction();
     });
+    m_nudgeTimer.setSingleShot(true);
+    m_nudgeTimer.setInterval(kNudgeSettleMs);
+    connect(&m_nudgeTimer, &QTimer::timeout, this, &WorkspaceState::flushNudge);
     m_history.setUndoLimit(kUndoLimit);
     // First of all the listeners: the filter's cache and the selection follow the new list
     // before any panel reads them.
@@ -71,6 +74,9 @@ WorkspaceState::WorkspaceState(Project project, Room room, std::shared_ptr<Local
         m_dimmedIds.reset();
         m_searchTexts.clear();
     });
+    // An undo or redo while a support is held in the drawing: the hand lets go of it, or its
+    // release would store the drag over the step just restored.
+    connect(&m_history, &QUndoStack::indexChanged, this, [this] { cancelSupportDrag(); });
     // The save status reads the clean index.
     connect(&m_history, &QUndoStack::cleanChanged, this, [this] {
         if (m_open)
@@ -99,6 +105,8 @@ void WorkspaceState::start()
 
 void WorkspaceState::close()
 {
+    // A nudge still waiting for the keys to rest is written now: closing loses nothing.
+    flushNudge();
     m_interactionTimer.stop();
     m_open = false;
 }

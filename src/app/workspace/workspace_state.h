@@ -11,6 +11,7 @@
 #include "services/exports/export_service.h"
 #include "services/report/report_service.h"
 #include "technical_view/technical_view_state.h"
+#include "technical_view/view_geometry.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -270,6 +272,42 @@ public:
     // True while the stack is moved back after a failed write: the steps then write nothing.
     bool replayingHistory() const { return m_replayingHistory; }
 
+    // ---- Direct manipulation in the drawing ----------------------------------------------------
+    // The drawing's size on screen, given by the drawing area: the canvas that zooming about a
+    // point, fitting, dragging and measuring work in.
+    void setCanvasSize(QSizeF size) { m_canvasSize = size; }
+    QSizeF canvasSize() const { return m_canvasSize; }
+    // One wheel step about a canvas point: in the top and side views what lies under the point
+    // stays there.
+    void wheelZoomAt(double verticalDelta, QPointF canvasPoint);
+    // The whole room in view (F); the selected support centred and enlarged (Shift+F), or the
+    // whole room when nothing is selected.
+    void fitRoom();
+    void fitSelection();
+    // Dragging a support in the top and side views. begin selects it and keeps the list as it
+    // was; each update moves it by the pointer's offset from the press, snapped, stopped at the
+    // walls and kept on its surface, in memory only; end stores it as one undo step (nothing when
+    // it did not move); cancel puts it back and stores nothing.
+    bool beginSupportDrag(const QString &id);
+    void updateSupportDrag(QPointF canvasOffset);
+    void endSupportDrag();
+    void cancelSupportDrag();
+    bool supportDragActive() const { return !m_dragId.isEmpty(); }
+    // Alt+arrows: the selected support by one snap step (ten with Shift) across or up the top or
+    // side view. The presses of a held key (repeat) merge into the step of the first press. The
+    // store is written once the keys rest, and at close.
+    static constexpr int kNudgeSettleMs = 300;
+    void nudgeSelected(int across, int up, bool tenSteps, bool repeat);
+    void flushNudge();
+    bool nudgePending() const { return !m_nudgeId.isEmpty(); }
+    // The measure tool: each pick takes the support near the point or, in the top and side
+    // views, the point itself; a third pick starts a new pair.
+    bool measuring() const { return m_measuring; }
+    void setMeasuring(bool on);
+    void measurePick(QPointF canvasPoint);
+    const QList<PlanPoint> &measurePoints() const { return m_measurePoints; }
+    std::optional<double> measuredDistance() const;
+
 signals:
     // Each signal names what moved, so that a panel refreshes only for what it shows: a click
     // that selects another support must not rebuild the list of ten thousand rows.
@@ -361,6 +399,20 @@ private:
     quint64 m_historyGeneration = 0; // counts every move of the stack
     bool m_replayingHistory = false;
     std::optional<QList<SupportPlacement>> m_rotationBaseline;
+
+    // Direct manipulation (workspace_drag.cpp, workspace_measure.cpp).
+    ViewGeometry canvasGeometry() const;
+    SupportPlacement movedInView(const SupportPlacement &support, double acrossMm, double upMm,
+                                 bool snap) const;
+    void showMoved(const SupportPlacement &moved);
+    QSizeF m_canvasSize;
+    QString m_dragId;
+    QList<SupportPlacement> m_dragBaseline;
+    SupportPlacement m_dragStart;
+    QTimer m_nudgeTimer;
+    QString m_nudgeId; // the support whose nudge is not written yet
+    bool m_measuring = false;
+    QList<PlanPoint> m_measurePoints;
 
     bool m_open = true;
     int m_pending = 0;

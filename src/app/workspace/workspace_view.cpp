@@ -18,6 +18,9 @@ TechnicalViewState WorkspaceState::viewState() const
         state.selectedIds = m_selectedIds;
     state.dimmedIds = dimmedIds();
     state.showDetails = !m_interacting;
+    state.draggedId = m_dragId;
+    state.measuring = m_measuring;
+    state.measurePoints = m_measurePoints;
     return state;
 }
 

@@ -119,6 +119,31 @@ void shots(TavolThemeStyle style, const QString &language)
             state->setViewMode(TechnicalViewMode::perspective);
             state->select(QStringLiteral("shot-saddle-0"));
             save(window, size + QStringLiteral("_saddle_selected_") + tag);
+            // A saddle dragged in the top view (its route follows), a wall plate dragged in the
+            // side view, both with their guides to the nearest walls; then the measure tool.
+            state->setViewMode(TechnicalViewMode::top);
+            if (state->beginSupportDrag(QStringLiteral("shot-saddle-0"))) {
+                state->updateSupportDrag(QPointF(-90, -60));
+                save(window, size + QStringLiteral("_drag_saddle_top_") + tag);
+                state->cancelSupportDrag();
+            }
+            state->setViewMode(TechnicalViewMode::side);
+            state->setObservedWall(MountSurface::yMax);
+            if (state->beginSupportDrag(QStringLiteral("demo-support-2"))) {
+                state->updateSupportDrag(QPointF(140, 70));
+                save(window, size + QStringLiteral("_drag_wall_side_") + tag);
+                state->cancelSupportDrag();
+            }
+            state->setViewMode(TechnicalViewMode::top);
+            state->select(QStringLiteral("demo-support-1"));
+            state->setMeasuring(true);
+            const QSizeF canvas = state->canvasSize();
+            state->measurePick(QPointF(canvas.width() * 0.3, canvas.height() * 0.35));
+            state->measurePick(QPointF(canvas.width() * 0.75, canvas.height() * 0.7));
+            save(window, size + QStringLiteral("_measure_") + tag);
+            state->setMeasuring(false);
+            state->setViewMode(TechnicalViewMode::perspective);
+            state->select(QStringLiteral("shot-saddle-0"));
             // Keyboard focus on a few kinds of control, to see their rings.
             QApplication::setActiveWindow(&window);
             const QList<std::pair<const char *, QWidget *>> focused{
