@@ -80,6 +80,10 @@ TEST(NoticeBarTest, ASavedNoticeOffersItsFolderStaysLongerAndShowsNamesAsWritten
     // The bar stays inside the window however long the path is; the text wraps, not the bar.
     EXPECT_GE(bar->x(), 0);
     EXPECT_LE(bar->geometry().right(), window.width());
+    // The text and the button sit side by side.
+    const auto *text = bar->findChild<QLabel *>();
+    ASSERT_TRUE(text);
+    EXPECT_LE(text->geometry().right(), button->geometry().left());
     const auto *label = bar->findChild<QLabel *>();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);

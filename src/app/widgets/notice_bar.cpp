@@ -85,7 +85,7 @@ QString NoticeBar::text() const
 
 QString NoticeBar::actionText() const
 {
-    return isVisible() && m_action->isVisible() ? m_action->text() : QString();
+    return isVisible() && !m_action->isHidden() ? m_action->text() : QString();
 }
 
 void NoticeBar::announce()
@@ -141,8 +141,10 @@ bool NoticeBar::eventFilter(QObject *watched, QEvent *event)
 void NoticeBar::place()
 {
     const QWidget *host = parentWidget();
-    const int width = qMin(m_action->isVisible() ? 720 : 560, host->width() - 32);
-    const int buttonRoom = m_action->isVisible() ? m_action->sizeHint().width() + 12 : 0;
+    // Asked before the bar is shown: whether the button is meant to be there, not drawn yet.
+    const bool offers = !m_action->isHidden();
+    const int width = qMin(offers ? 720 : 560, host->width() - 32);
+    const int buttonRoom = offers ? m_action->sizeHint().width() + 12 : 0;
     m_label->setFixedWidth(qMax(80, width - 32 - buttonRoom));
     adjustSize();
     resize(width, sizeHint().height());

@@ -22,7 +22,7 @@ public:
     static constexpr std::chrono::milliseconds kDuration{4000};
     // A notice that offers something to do stays longer: reading it and reaching its button
     // takes more than four seconds, with the keyboard most of all.
-    static constexpr int kActionStayFactor = 3;
+    static constexpr int kActionStayFactor = 2;
 
     explicit NoticeBar(QWidget *host, std::chrono::milliseconds duration = kDuration);
 

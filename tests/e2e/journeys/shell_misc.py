@@ -94,6 +94,10 @@ def run(app):
                          for r in written['rooms'][0]['supports'])
         expect(in_file == supports and len(supports) == 3,
                'supports in the file %r, in the database %r' % (in_file, supports))
+        # The notice saying where the file went covers the bottom of the page for a while.
+        app.find('Projet enregistré sur cet ordinateur. ' + path, role='alert', timeout=10)
+        app.wait_for(lambda: not app.has(role='alert', contains='Projet enregistré'), 20,
+                     'the saved notice to go')
 
     with app.step('the legal pages open from the settings and close with Retour'):
         app.press('Réglages', role='radio button')
