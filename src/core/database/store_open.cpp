@@ -207,9 +207,10 @@ void convertLegacyTemplates(SqlExecutor &executor, const QSet<QString> &template
     transaction.commit();
 }
 
-void migrate(SqlExecutor &executor)
+void migrate(SqlExecutor &executor, const QString &photosScript)
 {
     createTemplateTable(executor);
+    runScript(executor, photosScript);
     addRoomColumns(executor);
     addSupportColumns(executor);
     convertLegacyTemplates(executor, addTemplateColumns(executor));
@@ -369,6 +370,7 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
     SqlOpenCallbacks callbacks;
     try {
         const QString initialScript = loadAsset(QStringLiteral("001_initial.sql"));
+        const QString photosScript = loadAsset(QStringLiteral("003_photos.sql"));
         callbacks.onConfigure = [](SqlExecutor &executor) {
             executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         };
@@ -382,8 +384,8 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
         };
         // The schema steps and the seeds share the open's transaction: a failure anywhere leaves
         // the file as it was, and the next start runs the whole open again.
-        callbacks.onOpened = [](SqlExecutor &executor) {
-            migrate(executor);
+        callbacks.onOpened = [photosScript](SqlExecutor &executor) {
+            migrate(executor, photosScript);
             try {
                 seed(executor);
             } catch (...) {
