@@ -14,3 +14,20 @@ CREATE TABLE IF NOT EXISTS support_photos (
 );
 
 CREATE INDEX IF NOT EXISTS support_photos_support_id ON support_photos(support_id, position);
+
+-- Photos of a deleted support, kept while the workspace's undo may bring the support back: its
+-- history restores a room by inserting the support rows again, and the triggers that the open
+-- routine makes (their bodies cannot live in this file) put the photos back with them. The open
+-- routine forgets those kept for more than a day.
+CREATE TABLE IF NOT EXISTS support_photos_undo (
+    id TEXT PRIMARY KEY,
+    support_id TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    caption TEXT NOT NULL,
+    taken_at TEXT,
+    jpeg BLOB NOT NULL,
+    thumbnail BLOB NOT NULL,
+    deleted_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE INDEX IF NOT EXISTS support_photos_undo_support_id ON support_photos_undo(support_id);

@@ -192,3 +192,35 @@ TEST_F(StorePhotos, UndoingADeletedSupportBringsItsPhotosBackAsTheyWere)
     await(store->restoreSupportWithPhotos(support("s1", "S-1"), kept));
     EXPECT_EQ(photoRows(*store), 2);
 }
+
+// The workspace's history puts a room back by replacing its supports: a deleted support comes
+// back as a new row, and its photos with it. A photo deleted on its own stays deleted.
+TEST_F(StorePhotos, ARoomPutBackByItsHistoryGetsTheDeletedSupportsPhotosBack)
+{
+    await(store->addSupportPhotos("s1", {photo("a", "Mur"), photo("b")}));
+    await(store->addSupportPhotos("s2", {photo("c")}));
+    const QList<SupportPhoto> before = await(store->supportPhotosWithImages("s1"));
+    const QList<SupportPlacement> snapshot = await(store->supports("r1"));
+
+    await(store->deleteSupportPhoto("c"));
+    await(store->deleteSupport("s1"));
+    EXPECT_EQ(photoRows(*store), 0);
+
+    await(store->replaceSupports("r1", snapshot)); // the undo
+    const QList<SupportPhoto> after = await(store->supportPhotosWithImages("s1"));
+    ASSERT_EQ(after.size(), 2);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after.at(i).toMap(), before.at(i).toMap());
+    EXPECT_TRUE(await(store->supportPhotos("s2")).isEmpty());
+
+    // Redo and undo again: the same.
+    await(store->replaceSupports("r1", {support("s2", "S-2")}));
+    await(store->replaceSupports("r1", snapshot));
+    EXPECT_EQ(await(store->supportPhotos("s1")).size(), 2);
+    EXPECT_EQ(await(databaseOf(*store).query("SELECT COUNT(*) FROM support_photos_undo"))
+                  .first()
+                  .values()
+                  .value(0)
+                  .toLongLong(),
+              0);
+}

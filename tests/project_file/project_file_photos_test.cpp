@@ -11,6 +11,7 @@
 #include "tests/photos/photo_samples.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -291,6 +292,32 @@ TEST(ProjectFilePhotoScan, TheSizeLimitCountsThePhotoDataApart)
     projectFilePhotos::SetAside aside;
     aside.spans.append({0, kMaxPhotoBytes / 3 * 4 + 8});
     EXPECT_THROW(projectFilePhotos::checkSizes(aside), FormatError);
+}
+
+// The files that seed the fuzzer's photo runs: each is read with its photos, stored, written and
+// read again with the same photo data.
+TEST(ProjectFilePhotoCorpus, EachSeedFileMakesTheTripWithItsPhotos)
+{
+    const QDir folder(testing::fixturePath(QStringLiteral("project_files/photos")));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        TempDatabases dbs;
+        const std::shared_ptr<LocalStore> store = dbs.openStore();
+        const ImportedProject first
+            = ProjectFileService::decode(testing::readFile(folder.filePath(name)));
+        ASSERT_FALSE(first.photos.isEmpty());
+        await(ProjectFileService::persist(*store, first));
+        const ImportedProject second = ProjectFileService::decode(
+            await(ProjectFileService::exportProject(*store, first.project.id)));
+        ASSERT_EQ(second.photos.size(), first.photos.size());
+        for (qsizetype i = 0; i < first.photos.size(); ++i) {
+            EXPECT_EQ(projectFilePhotos::decodePhotoData(*second.photoData, second.photos.at(i)),
+                      projectFilePhotos::decodePhotoData(*first.photoData, first.photos.at(i)));
+            EXPECT_EQ(second.photos.at(i).caption, first.photos.at(i).caption);
+        }
+    }
 }
 
 } // namespace tavolune

@@ -93,10 +93,13 @@ public:
                                        const QStringList &orderedIds) const;
     // Deletes one photo and closes the gap it leaves. An unknown id changes nothing.
     QFuture<void> deleteSupportPhoto(const QString &photoId) const;
-    // For undo: deletes the support (its photos go with it) and answers the photos it had, with
-    // their images, in one transaction; restoreSupportWithPhotos puts both back as they were,
-    // in one transaction too (the support saved as saveSupport does, the photos re-inserted with
-    // their ids and positions).
+    // Undo needs nothing of its own: a support deleted by any operation (deleteSupport,
+    // replaceSupports, its room's or project's deletion) leaves its photos aside in the database
+    // for a day, and the same support inserted again (saveSupport, replaceSupports, as the
+    // workspace's history does) takes them back. The two calls below do the same explicitly, for a
+    // caller that keeps the photos itself: the first deletes the support and answers its photos
+    // with their images, the second saves the support (as saveSupport does) and re-inserts those
+    // photos that are not back already, each in one transaction.
     QFuture<QList<SupportPhoto>> deleteSupportKeepingPhotos(const QString &supportId) const;
     QFuture<void> restoreSupportWithPhotos(const SupportPlacement &support,
                                            const QList<SupportPhoto> &photos) const;

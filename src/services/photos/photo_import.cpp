@@ -8,10 +8,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavolune {
 
@@ -87,8 +90,13 @@ bool jpegReachesItsEnd(const QByteArray &bytes)
         // Entropy-coded data runs to the next marker that is neither a stuffed 0xFF00 nor a
         // restart marker.
         while (at + 1 < size) {
-            if (data[at] == 0xFF && data[at + 1] != 0x00
-                && !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7) && data[at + 1] != 0xFF)
+            const auto *mark = static_cast<const unsigned char *>(
+                std::memchr(data + at, 0xFF, size_t(size - at - 1)));
+            if (!mark)
+                return false;
+            at = mark - data;
+            const unsigned char next = data[at + 1];
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
                 break;
             ++at;
         }
@@ -124,7 +132,6 @@ QByteArray encodeJpeg(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(SupportPhoto::kJpegQuality);
-    writer.setOptimizedWrite(true);
     if (!writer.write(image))
         refuse(Reason::damaged,
                QStringLiteral("The picture could not be encoded: %1").arg(writer.errorString()));
@@ -158,12 +165,16 @@ void checkPixels(QSize size, const QString &name)
 
 QStringList PhotoImport::readableFormats()
 {
-    QStringList formats;
-    const QList<QByteArray> supported = QImageReader::supportedImageFormats();
-    for (const char *format : {"jpeg", "png", "webp", "heic", "heif"}) {
-        if (supported.contains(format))
-            formats.append(QString::fromLatin1(format));
-    }
+    // The plugins do not change while the program runs; asking them walks the plugin folders.
+    static const QStringList formats = [] {
+        QStringList found;
+        const QList<QByteArray> supported = QImageReader::supportedImageFormats();
+        for (const char *format : {"jpeg", "png", "webp", "heic", "heif"}) {
+            if (supported.contains(format))
+                found.append(QString::fromLatin1(format));
+        }
+        return found;
+    }();
     return formats;
 }
 
@@ -268,14 +279,27 @@ SupportPhoto PhotoImport::fromImage(const QImage &image)
                    std::nullopt);
 }
 
+QThreadPool *PhotoImport::pool()
+{
+    // A pool of its own, one thread short of the processors: ten photos dropped at once keep
+    // every core but one busy, and the interface thread keeps that one. It lives as long as the
+    // process, as the global pool does.
+    static QThreadPool *const photos = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return created;
+    }();
+    return photos;
+}
+
 QFuture<SupportPhoto> PhotoImport::fromFileInBackground(const QString &path)
 {
-    return runOnWorker([path] { return fromFile(path); });
+    return runOnWorker([path] { return fromFile(path); }, pool());
 }
 
 QFuture<SupportPhoto> PhotoImport::fromImageInBackground(const QImage &image)
 {
-    return runOnWorker([image] { return fromImage(image); });
+    return runOnWorker([image] { return fromImage(image); }, pool());
 }
 
 QByteArray PhotoImport::thumbnailOfJpeg(const QByteArray &jpeg)

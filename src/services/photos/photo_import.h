@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QThreadPool;
+
 namespace tavolune {
 
 // Why a picture was not taken in. The screens choose their notice by the reason; what() says it
@@ -65,6 +67,8 @@ public:
     static SupportPhoto fromImage(const QImage &image);
 
     static QFuture<SupportPhoto> fromFileInBackground(const QString &path);
+    // The pool the *InBackground forms run on.
+    static QThreadPool *pool();
     static QFuture<SupportPhoto> fromImageInBackground(const QImage &image);
 
     // The thumbnail of a stored JPEG (the project file carries no thumbnails). Throws
