@@ -245,9 +245,12 @@ TEST(ProjectFilePhotoScan, OnlyTheValuesOfJpegKeysAreSetAside)
         {"{\"kind\": \"jpeg\", \"jpeg\": \"a\\/b\"}", "{\"kind\": \"jpeg\", \"jpeg\": \"a\\/b\"}",
          0, false},
         // A value that already looks like a reference is replaced like any other.
-        {"{\"jpeg\": \"7\", \"jpeg\": \"QQ==\"}", "{\"jpeg\": \"0\", \"jpeg\": \"1\"}", 2, false},
+        {"{\"photos\": [{\"jpeg\": \"7\", \"jpeg\": \"QQ==\"}]}",
+         "{\"photos\": [{\"jpeg\": \"0\", \"jpeg\": \"1\"}]}", 2, true},
         // A text cut short inside a value is left to the parser to refuse.
-        {"{\"jpeg\": \"QUJD", "{\"jpeg\": \"QUJD", 0, false},
+        {"{\"photos\": [{\"jpeg\": \"QUJD", "{\"photos\": [{\"jpeg\": \"QUJD", 0, true},
+        // A file that never names "photos" is left whole: no photo of it is read.
+        {"{\"jpeg\": \"QUJD\"}", "{\"jpeg\": \"QUJD\"}", 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

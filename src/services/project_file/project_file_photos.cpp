@@ -5,6 +5,8 @@
 #include "services/project_file/project_file_photo_reader.h"
 #include "services/project_file/project_file_service.h"
 
+#include <QByteArrayMatcher>
+
 #include <cstring>
 #include <string_view>
 
@@ -60,6 +62,13 @@ qsizetype skipSpace(const char *data, qsizetype size, qsizetype at)
 SetAside setPhotoDataAside(const QByteArray &file)
 {
     SetAside aside;
+    // A file that never names the key has no photo to read: it is parsed as it is, after one
+    // quick search instead of a walk through its strings.
+    static const QByteArrayMatcher photosKey(QByteArrayLiteral("\"photos\""));
+    if (photosKey.indexIn(file) < 0) {
+        aside.text = file;
+        return aside;
+    }
     const char *data = file.constData();
     const qsizetype size = file.size();
     QByteArray text; // built only once there is something to set aside

@@ -70,8 +70,9 @@ struct SetAside
     qint64 photoDataBytes = 0;
 };
 
-// Sets aside every string value of a "jpeg" key that holds only base64 characters. Works on the
-// text as it lies (no parse); a file without such a key comes back as it is, without a copy.
+// Sets aside every string value of a "jpeg" key that holds only base64 characters, in a file that
+// names a "photos" key somewhere. Works on the text as it lies (no parse); any other file comes
+// back as it is, without a copy.
 // Strings, escapes included, are followed exactly, so nothing inside a caption or a note is
 // taken for a key; and since one base64 string is swapped for another string, a file that is
 // not valid JSON stays invalid.
