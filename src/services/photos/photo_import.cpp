@@ -258,7 +258,8 @@ SupportPhoto PhotoImport::fromFile(const QString &path)
                                      .arg(shownName(path))
                                      .arg(file.size() / (1024 * 1024))
                                      .arg(kMaxFileBytes / (1024 * 1024)));
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // Not read(kMaxFileBytes + 1), which sets aside the whole limit for every photo.
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         refuse(Reason::unreadable,
                QStringLiteral("%1 cannot be read: %2").arg(shownName(path), file.errorString()));
@@ -315,9 +316,12 @@ std::optional<QDateTime> PhotoImport::exifTakenAt(const QByteArray &bytes)
     // libexif finds the APP1 segment of a JPEG itself; other formats rarely carry the tag.
     if (bytes.size() < 4 || uchar(bytes.at(0)) != 0xFF || uchar(bytes.at(1)) != 0xD8)
         return std::nullopt;
+    // The EXIF segment (at most 64 KiB) comes before the image data: the head of the file holds
+    // it, and libexif need not look through megabytes of pixels.
+    constexpr qsizetype kExifHead = 256 * 1024;
     ExifData *data
         = exif_data_new_from_data(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                  unsigned(std::min<qsizetype>(bytes.size(), INT_MAX)));
+                                  unsigned(std::min(bytes.size(), kExifHead)));
     if (!data)
         return std::nullopt;
     auto ascii = [data](ExifTag tag) -> QString {
