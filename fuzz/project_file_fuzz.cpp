@@ -1,13 +1,16 @@
 // Feeds arbitrary bytes to the project file reader. A refusal must be one of the reader's two
-// errors; an accepted file must survive a write and a second read unchanged.
+// errors; an accepted file must survive a write and a second read unchanged, its photos too: each
+// photo's data, once decoded, must come back byte for byte.
 
 #include "core/errors.h"
 #include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_photos.h"
 #include "services/project_file/project_file_service.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -51,6 +54,45 @@ bool sameValues(const ImportedProject &a, const ImportedProject &b)
     return true;
 }
 
+// The photos of an imported project as the writer takes them, their data decoded; nothing when
+// one photo's data is refused (the import would be refused as a whole).
+std::optional<QHash<QString, QList<SupportPhoto>>> decodedPhotos(const ImportedProject &imported)
+{
+    QHash<QString, QList<SupportPhoto>> photos;
+    for (const ImportedPhoto &in : imported.photos) {
+        if (!imported.photoData || in.dataOffset + in.dataLength > imported.photoData->file.size())
+            std::abort(); // a span outside the file
+        SupportPhoto photo;
+        photo.caption = in.caption;
+        photo.takenAt = in.takenAt;
+        try {
+            photo.jpeg = projectFilePhotos::decodePhotoData(*imported.photoData, in);
+        } catch (const FormatError &) {
+            return std::nullopt;
+        }
+        photos[in.supportId].append(photo);
+    }
+    return photos;
+}
+
+// The same photos, support by support in order (identifiers differ between two reads).
+bool samePhotos(const ImportedProject &a, const QHash<QString, QList<SupportPhoto>> &aPhotos,
+                const ImportedProject &b, const QHash<QString, QList<SupportPhoto>> &bPhotos)
+{
+    for (qsizetype i = 0; i < a.supports.size(); ++i) {
+        const QList<SupportPhoto> p = aPhotos.value(a.supports.at(i).id);
+        const QList<SupportPhoto> q = bPhotos.value(b.supports.at(i).id);
+        if (p.size() != q.size())
+            return false;
+        for (qsizetype k = 0; k < p.size(); ++k) {
+            if (p.at(k).caption != q.at(k).caption || p.at(k).takenAtText() != q.at(k).takenAtText()
+                || p.at(k).jpeg != q.at(k).jpeg)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -66,10 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (first.rooms.isEmpty())
         std::abort();
+    const std::optional<QHash<QString, QList<SupportPhoto>>> photos = decodedPhotos(first);
+    if (!photos)
+        return 0;
     const QByteArray written
-        = ProjectFileService::encode(first.project, first.rooms, first.supports);
+        = photos->isEmpty()
+              ? ProjectFileService::encode(first.project, first.rooms, first.supports)
+              : ProjectFileService::encode(first.project, first.rooms, first.supports, *photos, {});
     const ImportedProject second = ProjectFileService::decode(written);
     if (!sameValues(first, second))
+        std::abort();
+    const std::optional<QHash<QString, QList<SupportPhoto>>> again = decodedPhotos(second);
+    if (!again || !samePhotos(first, *photos, second, *again))
         std::abort();
     return 0;
 }

@@ -10,7 +10,7 @@ string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
 string(TIMESTAMP today "%Y-%m-%d" UTC)
 file(WRITE "${OUT}" ".TH TAVOLUNE-TOOL 1 \"${today}\" \"Tavolune+ ${VERSION}\" \"User Commands\"
 .SH NAME
-tavolune-tool \\- check, import, export and list Tavolune+ projects; write their reports (PDF), coordinates (CSV) and plans (DXF)
+tavolune-tool \\- check, import, export and list Tavolune+ projects; write their reports (PDF), coordinates (CSV), plans (DXF) and support photos (JPEG)
 .SH DESCRIPTION
 .nf
 ${help}.fi

@@ -15,6 +15,9 @@ packages=(
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
     # The report's document information (author, subject, keywords) that Qt's PDF writer lacks.
     libqpdf-dev
+    # Support photos: WebP decoding, and the time taken read from the EXIF data (libexif, LGPL,
+    # linked dynamically: libexiv2 is GPL, which a program under our licence cannot link).
+    qt6-image-formats-plugins libexif-dev
     # The report's faces; CJK (Droid Sans Fallback) and emoji (Symbola) are read from the system.
     fonts-dejavu-core ttf-bitstream-vera fonts-droid-fallback fonts-symbola
     libgtest-dev libgmock-dev libbenchmark-dev

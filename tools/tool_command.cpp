@@ -113,22 +113,27 @@ QString usageText()
         if (!command.options.isEmpty())
             text += optionLines(command.options, 4);
     }
-    text += QStringLiteral("\nWithout --database the application's own database is used; with it, "
-                           "the given file,\ncreated and brought up to date when needed.\n"
-                           "\nlist prints one line per project and per room, fields separated by "
-                           "tabs; in names and ids\na tab is written \\t, a line break \\n, a "
-                           "backslash \\\\ and any other control character \\xHH.\n"
-                           "list --json prints one JSON document instead, with the project file's "
-                           "keys.\n"
-                           "\ncsv writes the room's support coordinates: UTF-8 with a byte-order "
-                           "mark, \";\" between\nfields, CRLF line ends, a decimal comma when the "
-                           "stored interface language is French.\nA text that begins with =, +, "
-                           "-, @, a tab or a carriage return gets a leading apostrophe,\nso a "
-                           "spreadsheet shows it instead of running it as a formula; --raw writes "
-                           "texts\nexactly as stored, for scripts.\n"
-                           "dxf writes the room's plan (AutoCAD 2000) in millimetres, the survey "
-                           "origin at 0,0; a survey\nframe that mirrors the plan keeps the plan's "
-                           "axes, with a note saying how to read X and Y.\n");
+    text += QStringLiteral(
+        "\nWithout --database the application's own database is used; with it, "
+        "the given file,\ncreated and brought up to date when needed.\n"
+        "\nlist prints one line per project and per room, fields separated by "
+        "tabs; in names and ids\na tab is written \\t, a line break \\n, a "
+        "backslash \\\\ and any other control character \\xHH.\n"
+        "list --json prints one JSON document instead, with the project file's "
+        "keys and each\nroom's photo counts.\n"
+        "\nphotos writes the stored photos of a support, or of every support of a "
+        "room, into DIR\n(created when missing) as LABEL_01.jpg, LABEL_02.jpg … "
+        "in their order; the label keeps\nonly letters, digits, \"_\" and "
+        "\"-\", so no name leaves DIR.\n"
+        "\ncsv writes the room's support coordinates: UTF-8 with a byte-order "
+        "mark, \";\" between\nfields, CRLF line ends, a decimal comma when the "
+        "stored interface language is French.\nA text that begins with =, +, "
+        "-, @, a tab or a carriage return gets a leading apostrophe,\nso a "
+        "spreadsheet shows it instead of running it as a formula; --raw writes "
+        "texts\nexactly as stored, for scripts.\n"
+        "dxf writes the room's plan (AutoCAD 2000) in millimetres, the survey "
+        "origin at 0,0; a survey\nframe that mirrors the plan keeps the plan's "
+        "axes, with a note saying how to read X and Y.\n");
     return text;
 }
 

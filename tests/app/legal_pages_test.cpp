@@ -123,15 +123,15 @@ TEST(LegalPagesTest, LicenceListShowsEveryShippedComponentAndReadsTextsOnlyWhenS
     ASSERT_TRUE(page);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(texts(page, "licencePackage"),
-              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "qpdf", "Bitstream Vera",
-                           "DejaVu Sans", "Probe"}));
+              QStringList({"Qt", "SQLite", "simdjson", "nlohmann/json", "qpdf", "libexif",
+                           "Bitstream Vera", "DejaVu Sans", "Probe"}));
     const QList<QPlainTextEdit *> bodies = page->findChildren<QPlainTextEdit *>();
-    ASSERT_EQ(bodies.size(), 8);
+    ASSERT_EQ(bodies.size(), 9);
     for (QPlainTextEdit *body : bodies)
         EXPECT_GT(body->toPlainText().size(), 10);
     EXPECT_TRUE(
-        bodies[5]->toPlainText().startsWith(QStringLiteral("Bitstream Vera Fonts Copyright")));
-    EXPECT_TRUE(bodies[6]->toPlainText().startsWith(QStringLiteral("DejaVu Fonts License")));
+        bodies[6]->toPlainText().startsWith(QStringLiteral("Bitstream Vera Fonts Copyright")));
+    EXPECT_TRUE(bodies[7]->toPlainText().startsWith(QStringLiteral("DejaVu Fonts License")));
     EXPECT_TRUE(
         bodies[0]->toPlainText().contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
     LicenceRegistry::clear();

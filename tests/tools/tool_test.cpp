@@ -2,10 +2,13 @@
 // leaves behind.
 
 #include "services/project_file/project_file_service.h"
+#include "tests/photos/photo_samples.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -372,6 +375,106 @@ TEST_F(ToolTest, ReportDrawsTextBeyondVeraWithoutSystemFonts)
     const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(extracted.contains(QStringLiteral("Łódź 東京 ✓"))) << extracted.toStdString();
     EXPECT_TRUE(extracted.contains(QStringLiteral("Salle 東京")));
+}
+
+// Photos go out and come back with their project, list counts them, and photos writes them as
+// files whose names no label can turn into a path.
+TEST_F(ToolTest, PhotosTravelWithTheProjectAndAreWrittenOutUnderSafeNames)
+{
+    const QByteArray first
+        = testing::encodedPicture(testing::samplePicture(QSize(640, 480)), "jpeg");
+    const QByteArray second
+        = testing::encodedPicture(testing::samplePicture(QSize(480, 640)), "jpeg");
+    auto photo = [](const QByteArray &jpeg, const char *caption) -> QByteArray {
+        return "{\"caption\": \"" + QByteArray(caption) + "\", \"takenAt\": null, \"jpeg\": \""
+               + jpeg.toBase64() + "\"}";
+    };
+    const QByteArray file = R"({"format": "Tavolune+", "version": 2, "project": {"name": "Photos"},
+        "rooms": [{"name": "Salle", "lengthMm": 4000, "widthMm": 3000, "heightMm": 2500,
+                   "supports": [
+            {"label": "S-12", "surface": "floor", "xMm": 100, "yMm": 100, "zMm": 0,
+             "plateLengthMm": 200, "plateWidthMm": 100, "photos": [)"
+                            + photo(first, "Mur") + ", " + photo(second, "Ancrage") + R"(]},
+            {"label": "../../evil", "surface": "floor", "xMm": 500, "yMm": 100, "zMm": 0,
+             "plateLengthMm": 200, "plateWidthMm": 100, "photos": [)"
+                            + photo(first, "") + R"(]},
+            {"label": "S-13", "surface": "floor", "xMm": 900, "yMm": 100, "zMm": 0,
+             "plateLengthMm": 200, "plateWidthMm": 100}]}]})";
+    const ToolRun imported
+        = run({QStringLiteral("import"), writeFile(QStringLiteral("p.tavolune"), file)});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString projectId = imported.out.trimmed();
+
+    const QJsonObject room
+        = QJsonDocument::fromJson(
+              run({QStringLiteral("list"), QStringLiteral("--json")}).out.toUtf8())
+              .object()
+              .value(QStringLiteral("projects"))
+              .toArray()
+              .at(0)
+              .toObject()
+              .value(QStringLiteral("rooms"))
+              .toArray()
+              .at(0)
+              .toObject();
+    EXPECT_EQ(room.value(QStringLiteral("photoCount")).toInt(), 3);
+    EXPECT_EQ(room.value(QStringLiteral("supportPhotoCounts")).toObject(),
+              (QJsonObject{{QStringLiteral("S-12"), 2}, {QStringLiteral("../../evil"), 1}}));
+
+    const QString roomId = room.value(QStringLiteral("id")).toString();
+    const QString out = path(QStringLiteral("out/photos"));
+    const ToolRun written = run({QStringLiteral("photos"), roomId, out});
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    QDir folder(out);
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("S-12_01.jpg"), QStringLiteral("S-12_02.jpg"),
+                           QStringLiteral("_evil_01.jpg")}));
+    // The stored images, which the import made from the file's data as it was.
+    QImage back;
+    EXPECT_TRUE(back.load(folder.filePath(QStringLiteral("S-12_02.jpg"))));
+    EXPECT_EQ(back.size(), QSize(480, 640));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("evil_01.jpg"))));
+
+    // Export, import again: the second copy's photos are the first copy's bytes.
+    const QString exported = path(QStringLiteral("again.tavolune"));
+    ASSERT_EQ(run({QStringLiteral("export"), projectId, exported}).status, 0);
+    const ToolRun again = run({QStringLiteral("import"), exported});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    const QJsonArray projects
+        = QJsonDocument::fromJson(
+              run({QStringLiteral("list"), QStringLiteral("--json")}).out.toUtf8())
+              .object()
+              .value(QStringLiteral("projects"))
+              .toArray();
+    QString copyRoom;
+    for (const QJsonValue &p : projects) {
+        if (p.toObject().value(QStringLiteral("id")).toString() == again.out.trimmed())
+            copyRoom = p.toObject()
+                           .value(QStringLiteral("rooms"))
+                           .toArray()
+                           .at(0)
+                           .toObject()
+                           .value(QStringLiteral("id"))
+                           .toString();
+    }
+    const QString copyOut = path(QStringLiteral("copy"));
+    ASSERT_EQ(run({QStringLiteral("photos"), copyRoom, copyOut}).status, 0);
+    for (const QString &name : folder.entryList(QDir::Files))
+        EXPECT_EQ(readFile(QDir(copyOut).filePath(name)), readFile(folder.filePath(name)))
+            << name.toStdString();
+
+    const ToolRun unknown = run({QStringLiteral("photos"), QStringLiteral("nope"), out});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, QStringLiteral("unknown room or support: nope\n"));
+    EXPECT_EQ(run({QStringLiteral("photos"), roomId}).status, 2);
+
+    // A photo that is no JPEG refuses the whole import, and says why.
+    QByteArray broken = file;
+    broken.replace(first.toBase64(), QByteArray("not a picture").toBase64());
+    const ToolRun refused
+        = run({QStringLiteral("import"), writeFile(QStringLiteral("broken.tavolune"), broken)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("invalid project file: Invalid jpeg\n"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // import FILE: the checks of check, then one transaction into the store.
 
 #include "core/database/local_store.h"
+#include "core/errors.h"
 #include "services/project_file/project_file_service.h"
 #include "tools/checked_project_file.h"
 #include "tools/tool_command.h"
@@ -27,7 +28,14 @@ int importFile(ToolContext &context, const QCommandLineParser &parsed)
     QFuture<void> persisted = ProjectFileService::persist(*store, *imported);
     const QString projectId = imported->project.id;
     imported.reset();
-    persisted.waitForFinished();
+    try {
+        persisted.waitForFinished();
+    } catch (const FormatError &error) {
+        // A photo whose data is no JPEG is only found as it is written; nothing was stored.
+        store->close().waitForFinished();
+        context.err << "invalid project file: " << error.what() << '\n';
+        return 1;
+    }
     store->close().waitForFinished();
     context.out << projectId << '\n';
     return 0;

@@ -72,6 +72,17 @@ void printJson(ToolContext &context, LocalStore &store)
     for (const Project &project : store.projects().result()) {
         QJsonArray rooms;
         for (const Room &room : store.rooms(project.id).result()) {
+            const QList<SupportPlacement> supports = store.supports(room.id).result();
+            const QHash<QString, int> counts = store.supportPhotoCounts(room.id).result();
+            // By label, as the user knows the supports; only those that have photos.
+            QJsonObject supportPhotoCounts;
+            int photoCount = 0;
+            for (const SupportPlacement &support : supports) {
+                const int count = counts.value(support.id);
+                if (count > 0)
+                    supportPhotoCounts.insert(support.label, count);
+                photoCount += count;
+            }
             rooms.append(QJsonObject{
                 {QStringLiteral("id"), room.id},
                 {QStringLiteral("name"), room.name},
@@ -80,7 +91,9 @@ void printJson(ToolContext &context, LocalStore &store)
                 {QStringLiteral("heightMm"), room.heightMm},
                 {QStringLiteral("originCorner"), storedName(room.originCorner)},
                 {QStringLiteral("swapXY"), room.swapXY},
-                {QStringLiteral("supportCount"), store.supports(room.id).result().size()},
+                {QStringLiteral("supportCount"), supports.size()},
+                {QStringLiteral("photoCount"), photoCount},
+                {QStringLiteral("supportPhotoCounts"), supportPhotoCounts},
             });
         }
         projects.append(QJsonObject{

@@ -52,6 +52,7 @@ QList<LicenceEntry> shippedLicences()
         builtIn(QStringLiteral("simdjson"), QStringLiteral(":/licences/simdjson.txt")),
         builtIn(QStringLiteral("nlohmann/json"), QStringLiteral(":/licences/nlohmann_json.txt")),
         builtIn(QStringLiteral("qpdf"), QStringLiteral(":/licences/qpdf.txt")),
+        builtIn(QStringLiteral("libexif"), QStringLiteral(":/licences/libexif.txt")),
     };
     all.append(LicenceRegistry::entries());
     return all;

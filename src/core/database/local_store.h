@@ -4,13 +4,16 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/settings_keys.h"
+#include "core/support_photo.h"
 #include "core/support_placement.h"
 #include "core/support_template.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +47,14 @@ public:
     // updated_at are now.
     QFuture<void> insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
                                          const QList<SupportPlacement> &supports) const;
+    // The same with the supports' photos, pulled one at a time from nextPhoto inside the
+    // transaction (on the database's thread) until it answers nothing, so an import holds one
+    // photo at a time instead of all of them. Each photo is inserted as given (id, support,
+    // position); a throw from nextPhoto undoes the whole of it.
+    using PhotoSource = std::function<std::optional<SupportPhoto>()>;
+    QFuture<void> insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
+                                         const QList<SupportPlacement> &supports,
+                                         PhotoSource nextPhoto) const;
     // A project's new name and one of its rooms edited, with the supports that moved with it, in
     // one transaction: the project row's name and updated_at, every column of the room, each
     // support updated (or inserted when it has no row). A failure leaves all of it as it was.
@@ -59,6 +70,39 @@ public:
     QFuture<void> deleteSupport(const QString &id) const;
     QFuture<void> replaceSupports(const QString &roomId,
                                   const QList<SupportPlacement> &supports) const;
+
+    // Photos of a support, in their order. Each write is one transaction; positions stay 0, 1, 2 …
+    // without gaps. The list carries the thumbnails but not the images, which are read one at a
+    // time (supportPhotoImage) or all together for an export (supportPhotosWithImages).
+    QFuture<QList<SupportPhoto>> supportPhotos(const QString &supportId) const;
+    QFuture<QList<SupportPhoto>> supportPhotosWithImages(const QString &supportId) const;
+    // The stored JPEG of one photo; an unknown id ends with StateError("Unknown photo").
+    QFuture<QByteArray> supportPhotoImage(const QString &photoId) const;
+    // How many photos each support of the room has; supports without photos are left out.
+    QFuture<QHash<QString, int>> supportPhotoCounts(const QString &roomId) const;
+    // Appends the photos after the support's last one, in list order, with their ids and images
+    // as given (supportId and position are set here); answers them as stored, images left out.
+    // An unknown support fails the whole of it (the link refuses the row).
+    QFuture<QList<SupportPhoto>> addSupportPhotos(const QString &supportId,
+                                                  const QList<SupportPhoto> &photos) const;
+    // An unknown id ends with StateError("Unknown photo").
+    QFuture<void> setSupportPhotoCaption(const QString &photoId, const QString &caption) const;
+    // orderedIds must name every photo of the support once: else InvalidArgumentError and
+    // nothing changes.
+    QFuture<void> reorderSupportPhotos(const QString &supportId,
+                                       const QStringList &orderedIds) const;
+    // Deletes one photo and closes the gap it leaves. An unknown id changes nothing.
+    QFuture<void> deleteSupportPhoto(const QString &photoId) const;
+    // Undo needs nothing of its own: a support deleted by any operation (deleteSupport,
+    // replaceSupports, its room's or project's deletion) leaves its photos aside in the database
+    // for a day, and the same support inserted again (saveSupport, replaceSupports, as the
+    // workspace's history does) takes them back. The two calls below do the same explicitly, for a
+    // caller that keeps the photos itself: the first deletes the support and answers its photos
+    // with their images, the second saves the support (as saveSupport does) and re-inserts those
+    // photos that are not back already, each in one transaction.
+    QFuture<QList<SupportPhoto>> deleteSupportKeepingPhotos(const QString &supportId) const;
+    QFuture<void> restoreSupportWithPhotos(const SupportPlacement &support,
+                                           const QList<SupportPhoto> &photos) const;
 
     QFuture<QList<SupportTemplate>> supportTemplates() const;
     QFuture<void> saveSupportTemplate(const SupportTemplate &supportTemplate) const;

@@ -207,9 +207,41 @@ void convertLegacyTemplates(SqlExecutor &executor, const QSet<QString> &template
     transaction.commit();
 }
 
-void migrate(SqlExecutor &executor)
+// A support deleted with photos, then brought back by an undo (which inserts its row again), gets
+// its photos back: the cascade keeps them aside as it removes them, and the new row takes them
+// back. A photo deleted on its own, its support still there, is not kept. The bodies hold
+// semicolons, so these are statements of their own rather than lines of 003_photos.sql.
+void createPhotoUndoTriggers(SqlExecutor &executor)
+{
+    executor.execute(QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS support_photos_keep_for_undo "
+        "BEFORE DELETE ON support_photos "
+        "WHEN NOT EXISTS (SELECT 1 FROM supports WHERE id = OLD.support_id) "
+        "BEGIN "
+        "INSERT OR REPLACE INTO support_photos_undo (id, support_id, position, caption, taken_at, "
+        "jpeg, thumbnail) VALUES (OLD.id, OLD.support_id, OLD.position, OLD.caption, "
+        "OLD.taken_at, OLD.jpeg, OLD.thumbnail); "
+        "END"));
+    executor.execute(QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS support_photos_back_with_support "
+        "AFTER INSERT ON supports "
+        "BEGIN "
+        "INSERT OR IGNORE INTO support_photos (id, support_id, position, caption, taken_at, jpeg, "
+        "thumbnail) SELECT id, support_id, position, caption, taken_at, jpeg, thumbnail "
+        "FROM support_photos_undo WHERE support_id = NEW.id; "
+        "DELETE FROM support_photos_undo WHERE support_id = NEW.id; "
+        "END"));
+    // An undo history lasts a session; a day leaves a session open in the program untouched by
+    // the tool's own opens meanwhile.
+    executor.execute(QStringLiteral(
+        "DELETE FROM support_photos_undo WHERE deleted_at < datetime('now', '-1 day')"));
+}
+
+void migrate(SqlExecutor &executor, const QString &photosScript)
 {
     createTemplateTable(executor);
+    runScript(executor, photosScript);
+    createPhotoUndoTriggers(executor);
     addRoomColumns(executor);
     addSupportColumns(executor);
     convertLegacyTemplates(executor, addTemplateColumns(executor));
@@ -369,6 +401,7 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
     SqlOpenCallbacks callbacks;
     try {
         const QString initialScript = loadAsset(QStringLiteral("001_initial.sql"));
+        const QString photosScript = loadAsset(QStringLiteral("003_photos.sql"));
         callbacks.onConfigure = [](SqlExecutor &executor) {
             executor.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         };
@@ -382,8 +415,8 @@ QFuture<std::shared_ptr<LocalStore>> LocalStore::open(SqliteService &sqlite)
         };
         // The schema steps and the seeds share the open's transaction: a failure anywhere leaves
         // the file as it was, and the next start runs the whole open again.
-        callbacks.onOpened = [](SqlExecutor &executor) {
-            migrate(executor);
+        callbacks.onOpened = [photosScript](SqlExecutor &executor) {
+            migrate(executor, photosScript);
             try {
                 seed(executor);
             } catch (...) {

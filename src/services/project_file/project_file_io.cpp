@@ -1,6 +1,7 @@
 #include "services/project_file/project_file_io.h"
 
 #include "core/errors.h"
+#include "services/project_file/project_file_photos.h"
 #include "services/project_file/project_file_service.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@ namespace tavolune {
 
 QByteArray readProjectFile(const QString &path)
 {
-    constexpr qint64 limit = ProjectFileService::kMaxFileBytes;
+    // Photo data has a limit of its own beside the 50 MiB of the rest (project_file_photos.h):
+    // a larger file is read, then measured without its photos.
+    constexpr qint64 limit = ProjectFileService::kMaxFileBytes + kMaxPhotoDataBytes;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ProjectFileReadError(file.errorString());
@@ -47,6 +50,8 @@ QByteArray readProjectFile(const QString &path)
         bytes.append(chunk, qsizetype(got));
         total += got;
     }
+    if (total > ProjectFileService::kMaxFileBytes)
+        projectFilePhotos::checkSizes(projectFilePhotos::setPhotoDataAside(bytes));
     // The reader parses in place when this room is there.
     if (bytes.capacity() - bytes.size() < qsizetype(simdjson::SIMDJSON_PADDING))
         bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));

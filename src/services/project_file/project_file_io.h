@@ -23,9 +23,10 @@ public:
 using ProjectFileWriteError = FileWriteError;
 
 // Reads a project file whole. A file above ProjectFileService::kMaxFileBytes is refused with
-// FormatError("Project file is too large") before its content is read; one that cannot be opened
-// or read throws ProjectFileReadError. The buffer keeps spare capacity after the data so that the
-// reader can parse it in place.
+// FormatError("Project file is too large") unless the excess is photo data within its own limit
+// (project_file_photos.h); one above both limits together is refused before it is read; one that
+// cannot be opened or read throws ProjectFileReadError. The buffer keeps spare capacity after the
+// data so that the reader can parse it in place.
 QByteArray readProjectFile(const QString &path);
 
 } // namespace tavolune

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/record_id.h"
 #include "services/project_file/project_file_io.h"
+#include "services/project_file/project_file_photo_reader.h"
 
 #include <QRandomGenerator>
 
@@ -231,6 +232,11 @@ class Reader
 {
 public:
     ImportedProject read(element root);
+    // Photos: asked of every support once the file names the key somewhere.
+    void readPhotosFrom(const projectFilePhotos::SetAside &aside)
+    {
+        m_photoReader.emplace(aside, m_result.photos);
+    }
 
 private:
     // The steps of read, in the order that decides which message a faulty file gets.
@@ -249,6 +255,7 @@ private:
     ImportedProject m_result;
     std::array<Slot, 7> m_roomSlots;
     std::array<Slot, 19> m_slots;
+    std::optional<projectFilePhotos::PhotoReader> m_photoReader;
 };
 
 ImportedProject Reader::read(element root)
@@ -447,6 +454,8 @@ SupportPlacement Reader::readSupport(element value, const QString &roomId,
     s.model
         = toQString(text(fields[keyModel], "Platine standard", QStringLiteral("Invalid model")));
     s.notes = toQString(text(fields[keyNotes], "", QStringLiteral("Invalid notes")));
+    if (m_photoReader)
+        m_photoReader->readSupport(simdjson::dom::object(value), s.id);
     return s;
 }
 
@@ -458,6 +467,18 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
 {
     if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
         throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+
+    // The photos' data stays out of the parse (see project_file_photos.h): the parser reads the
+    // rest, and the file's bytes stay behind for the photos alone.
+    projectFilePhotos::SetAside aside = projectFilePhotos::setPhotoDataAside(bytes);
+    projectFilePhotos::checkSizes(aside);
+    std::shared_ptr<ImportedPhotoData> photoData;
+    if (!aside.spans.isEmpty()) {
+        photoData = std::make_shared<ImportedPhotoData>();
+        photoData->file = std::move(bytes);
+        bytes = std::move(aside.text);
+    }
+    aside.text = QByteArray();
 
     // The first U+FEFF goes, wherever it stands: that strips a byte-order mark.
     const char *data = bytes.constData();
@@ -492,7 +513,13 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
     // records are built, which keeps a large import's peak memory down.
     bytes = QByteArray();
     copy = simdjson::padded_string();
-    return Reader().read(root);
+    Reader reader;
+    if (aside.mentionsPhotos)
+        reader.readPhotosFrom(aside);
+    ImportedProject imported = reader.read(root);
+    if (!imported.photos.isEmpty())
+        imported.photoData = photoData ? photoData : std::make_shared<ImportedPhotoData>();
+    return imported;
 }
 
 } // namespace tavolune

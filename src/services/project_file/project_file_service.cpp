@@ -1,6 +1,8 @@
 #include "services/project_file/project_file_service.h"
 
 #include "core/database/local_store.h"
+#include "core/errors.h"
+#include "services/photos/photo_import.h"
 
 #include <QFuture>
 
@@ -17,7 +19,34 @@ QFuture<ImportedProject> ProjectFileService::decodeInBackground(QByteArray text)
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)
 {
     // Plain inserts: the identifiers are new, and any conflict must undo the whole import.
-    return store.insertProjectWithRooms(imported.project, imported.rooms, imported.supports);
+    if (imported.photos.isEmpty())
+        return store.insertProjectWithRooms(imported.project, imported.rooms, imported.supports);
+    // One photo decoded at a time, inside the transaction: a photo that is no JPEG undoes the
+    // whole import, as any other refused value of the file would.
+    auto next = std::make_shared<qsizetype>(0);
+    const QList<ImportedPhoto> photos = imported.photos;
+    const std::shared_ptr<const ImportedPhotoData> data = imported.photoData;
+    return store.insertProjectWithRooms(imported.project, imported.rooms, imported.supports,
+                                        [next, photos, data]() -> std::optional<SupportPhoto> {
+                                            if (*next >= photos.size())
+                                                return std::nullopt;
+                                            const ImportedPhoto &in = photos.at((*next)++);
+                                            SupportPhoto photo;
+                                            photo.id = in.id;
+                                            photo.supportId = in.supportId;
+                                            photo.position = in.position;
+                                            photo.caption = in.caption;
+                                            photo.takenAt = in.takenAt;
+                                            photo.jpeg
+                                                = projectFilePhotos::decodePhotoData(*data, in);
+                                            try {
+                                                photo.thumbnail
+                                                    = PhotoImport::thumbnailOfJpeg(photo.jpeg);
+                                            } catch (const PhotoImportError &) {
+                                                throw FormatError(QStringLiteral("Invalid jpeg"));
+                                            }
+                                            return photo;
+                                        });
 }
 
 } // namespace tavolune

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace tavolune {
 
@@ -38,8 +41,18 @@ public:
     // order they are to be written; a support whose room is not in rooms is not written.
     static QByteArray encode(const Project &project, const QList<Room> &rooms,
                              const QList<SupportPlacement> &supports);
+    // The same with the supports' photos under their "photos" key (project_file_photos.h). photos
+    // holds each support's photos in order; a photo whose jpeg is empty gets its image from
+    // imageOf, called once per photo while the text is assembled, so only one image at a time is
+    // held besides the text. A support without photos is written as encode writes it.
+    using PhotoImageSource = std::function<QByteArray(const SupportPhoto &photo)>;
+    static QByteArray encode(const Project &project, const QList<Room> &rooms,
+                             const QList<SupportPlacement> &supports,
+                             const QHash<QString, QList<SupportPhoto>> &photos,
+                             const PhotoImageSource &imageOf);
 
-    // Reads the project, its rooms and their supports in the store's order and encodes them.
+    // Reads the project, its rooms, their supports and the supports' photos in the store's order
+    // and encodes them.
     // An unknown id ends the future with StateError("Unknown project").
     static QFuture<QByteArray> exportProject(const LocalStore &store, const QString &projectId);
 

@@ -4,8 +4,10 @@
 
 #include "core/database/local_store.h"
 #include "core/errors.h"
+#include "services/project_file/project_file_photos.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <nlohmann/json.hpp>
 
@@ -46,18 +48,48 @@ Json supportObject(const SupportPlacement &s)
     return object;
 }
 
-} // namespace
-
-QByteArray ProjectFileService::encode(const Project &project, const QList<Room> &rooms,
-                                      const QList<SupportPlacement> &supports)
+// Where each photo's image goes in the text: a value no user text can produce (it is random
+// per file) stands in the tree for it, and is replaced once the tree is written out.
+struct PhotoSlots
 {
+    QByteArray nonce = QByteArray::number(QRandomGenerator::system()->generate64(), 36) + '.'
+                       + QByteArray::number(QRandomGenerator::system()->generate64(), 36) + '.';
+    QList<const SupportPhoto *> photos;
+
+    std::string add(const SupportPhoto &photo)
+    {
+        photos.append(&photo);
+        return QByteArray(nonce + QByteArray::number(photos.size() - 1)).toStdString();
+    }
+};
+
+Json photoArray(const QList<SupportPhoto> &photos, PhotoSlots &photoSlots)
+{
+    Json array = Json::array();
+    for (const SupportPhoto &photo : photos) {
+        Json object = Json::object();
+        object["caption"] = utf8(photo.caption);
+        const QString taken = photo.takenAtText();
+        object["takenAt"] = taken.isEmpty() ? Json(nullptr) : Json(utf8(taken));
+        object["jpeg"] = photoSlots.add(photo);
+        array.push_back(std::move(object));
+    }
+    return array;
+}
+
+QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
+                      const QList<SupportPlacement> &supports,
+                      const QHash<QString, QList<SupportPhoto>> &photos,
+                      const ProjectFileService::PhotoImageSource &imageOf)
+{
+    PhotoSlots photoSlots;
     QHash<QString, QList<qsizetype>> supportsByRoom;
     for (qsizetype i = 0; i < supports.size(); ++i)
         supportsByRoom[supports.at(i).roomId].append(i);
 
     Json file = Json::object();
     file["format"] = "Tavolune+";
-    file["version"] = kWrittenVersion;
+    file["version"] = ProjectFileService::kWrittenVersion;
     Json &projectObject = file["project"] = Json::object();
     projectObject["name"] = utf8(project.name);
     projectObject["reference"] = utf8(project.reference);
@@ -77,8 +109,14 @@ QByteArray ProjectFileService::encode(const Project &project, const QList<Room> 
         object["originCorner"] = utf8(storedName(room.originCorner));
         object["swapXY"] = room.swapXY;
         Json supportArray = Json::array();
-        for (const qsizetype index : supportsByRoom.value(room.id))
-            supportArray.push_back(supportObject(supports.at(index)));
+        for (const qsizetype index : supportsByRoom.value(room.id)) {
+            const SupportPlacement &support = supports.at(index);
+            Json object = supportObject(support);
+            const auto found = photos.constFind(support.id);
+            if (found != photos.cend() && !found->isEmpty())
+                object["photos"] = photoArray(*found, photoSlots);
+            supportArray.push_back(std::move(object));
+        }
         object["supports"] = std::move(supportArray);
         roomArray.push_back(std::move(object));
     }
@@ -91,7 +129,44 @@ QByteArray ProjectFileService::encode(const Project &project, const QList<Room> 
     // writer puts none, so every raw one is inside a string.
     if (bytes.contains("\xEF\xBB\xBF"))
         bytes.replace("\xEF\xBB\xBF", "\\ufeff");
-    return bytes;
+    if (photoSlots.photos.isEmpty())
+        return bytes;
+
+    // The images go in one at a time, in the order their photoSlots were written.
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < photoSlots.photos.size(); ++i) {
+        const QByteArray slot = QByteArray(photoSlots.nonce + QByteArray::number(i));
+        const qsizetype at = bytes.indexOf(slot, copied);
+        if (at < 0)
+            throw StateError(QStringLiteral("Photo slot missing from the written text"));
+        const SupportPhoto &photo = *photoSlots.photos.at(i);
+        const QByteArray data = projectFilePhotos::encodePhotoData(
+            photo.jpeg.isEmpty() && imageOf ? imageOf(photo) : photo.jpeg);
+        if (out.isNull())
+            out.reserve(bytes.size() + data.size() * photoSlots.photos.size());
+        out.append(bytes.constData() + copied, at - copied);
+        out.append(data);
+        copied = at + slot.size();
+    }
+    out.append(bytes.constData() + copied, bytes.size() - copied);
+    return out;
+}
+
+} // namespace
+
+QByteArray ProjectFileService::encode(const Project &project, const QList<Room> &rooms,
+                                      const QList<SupportPlacement> &supports)
+{
+    return encodeFile(project, rooms, supports, {}, {});
+}
+
+QByteArray ProjectFileService::encode(const Project &project, const QList<Room> &rooms,
+                                      const QList<SupportPlacement> &supports,
+                                      const QHash<QString, QList<SupportPhoto>> &photos,
+                                      const PhotoImageSource &imageOf)
+{
+    return encodeFile(project, rooms, supports, photos, imageOf);
 }
 
 QFuture<QByteArray> ProjectFileService::exportProject(const LocalStore &store,
@@ -104,9 +179,19 @@ QFuture<QByteArray> ProjectFileService::exportProject(const LocalStore &store,
                 throw StateError(QStringLiteral("Unknown project"));
             const QList<Room> rooms = store.rooms(projectId).result();
             QList<SupportPlacement> supports;
-            for (const Room &room : rooms)
+            QHash<QString, QList<SupportPhoto>> photos;
+            for (const Room &room : rooms) {
                 supports.append(store.supports(room.id).result());
-            return encode(*project, rooms, supports);
+                const QHash<QString, int> counts = store.supportPhotoCounts(room.id).result();
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    photos.insert(it.key(), store.supportPhotos(it.key()).result());
+            }
+            if (photos.isEmpty())
+                return encode(*project, rooms, supports);
+            // The images are read one at a time while the text is assembled.
+            return encode(*project, rooms, supports, photos, [&store](const SupportPhoto &photo) {
+                return store.supportPhotoImage(photo.id).result();
+            });
         });
 }
 
