@@ -1,11 +1,14 @@
 // tavolune-tool report [--lang fr|en] PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report,
 // with the surface colours and the pipe-route style the application stored for it, in the report
 // language given, else the one chosen for the project in the application, else French.
+// tavolune-tool report [--lang fr|en] --project PROJECT_ID [OUT.pdf]: every room of the project in
+// one PDF.
 
 #include "tools/tool_command.h"
 
 #include "core/database/local_store.h"
 #include "core/settings_keys.h"
+#include "services/report/project_report.h"
 #include "services/report/report_language.h"
 #include "services/report/report_service.h"
 
@@ -27,8 +30,51 @@ T awaitResult(QFuture<T> future)
         return future.result();
 }
 
+// ---- The whole project's report (--project) ---------------------------------------------------
+
+QCommandLineOption projectOption()
+{
+    return QCommandLineOption(
+        QStringList{QStringLiteral("project")},
+        QStringLiteral("every room of the project in one PDF (cover, contents, then each room): "
+                       "report --project PROJECT_ID [OUT.pdf]; without OUT.pdf, the name the "
+                       "application suggests, in the current folder"),
+        QStringLiteral("PROJECT_ID"));
+}
+
+int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
+{
+    const QString projectId = parsed.value(projectOption());
+    const QStringList arguments = parsed.positionalArguments();
+    if (projectId.isEmpty() || arguments.size() > 1)
+        return usageError(context, QStringLiteral("report takes --project PROJECT_ID [OUT.pdf]"));
+    try {
+        const std::shared_ptr<LocalStore> store = openToolStore(context);
+        const std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
+        if (!data) {
+            awaitResult(store->close());
+            context.err << "Unknown project: " << projectId << "\n";
+            return 1;
+        }
+        const QString outPath = arguments.isEmpty() ? ProjectReportService::filename(data->project)
+                                                    : arguments.first();
+        const QByteArray pdf = ProjectReportService().buildNow(*data);
+        ReportService::writeFileAtomically(outPath, pdf);
+        awaitResult(store->close());
+        context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
+        return 0;
+    } catch (const std::exception &error) {
+        context.err << "report: " << failureText(error) << "\n";
+        return 1;
+    }
+}
+
+// ---- One room's report -------------------------------------------------------------------------
+
 int runReport(ToolContext &context, const QCommandLineParser &parsed)
 {
+    if (parsed.isSet(projectOption()))
+        return runProjectReport(context, parsed);
     const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("report takes PROJECT_ID ROOM_ID OUT.pdf"));
@@ -86,9 +132,10 @@ const bool registered = registerCommand(
      runReport,
      guiApplication,
      {QCommandLineOption(
-         QStringLiteral("lang"),
-         QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
-         QStringLiteral("fr|en"))}});
+          QStringLiteral("lang"),
+          QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
+          QStringLiteral("fr|en")),
+      projectOption()}});
 
 } // namespace
 
