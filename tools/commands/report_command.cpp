@@ -36,9 +36,9 @@ QCommandLineOption projectOption()
 {
     return QCommandLineOption(
         QStringList{QStringLiteral("project")},
-        QStringLiteral("every room of the project in one PDF (cover, contents, then each room): "
-                       "report --project PROJECT_ID [OUT.pdf]; without OUT.pdf, the name the "
-                       "application suggests, in the current folder"),
+        QStringLiteral("Every room of the project in one PDF instead: cover, contents, then "
+                       "each room's report. Without OUT.pdf, the suggested name in the current "
+                       "folder."),
         QStringLiteral("PROJECT_ID"));
 }
 
@@ -127,7 +127,7 @@ std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
 
 const bool registered = registerCommand(
     {QStringLiteral("report"),
-     QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"),
+     QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf | report --project PROJECT_ID [OUT.pdf]"),
      true,
      runReport,
      guiApplication,

@@ -10,7 +10,6 @@
 
 namespace tavolune::report {
 
-using layout::Align;
 using layout::kContentWidth;
 using layout::kLeft;
 using layout::kRight;
