@@ -208,10 +208,12 @@ TEST(ProjectReport, NoRoomsAndNoSupports)
         HasSubstr(QStringLiteral("Page %1 / %1").arg(laid->document.pages.size()).toStdString()));
 }
 
-// Names pasted from a whole document keep the cover and the contents on their pages.
-TEST(ProjectReport, HugeNamesStayOnTheirPages)
+// Names pasted from a whole document keep the cover and the contents on their pages; a name of
+// blanks is listed as having none.
+TEST(ProjectReport, HugeAndBlankNamesStayReadable)
 {
-    ProjectReportData data = projectWith({roomWith(QString(20000, QLatin1Char('x')), 1)});
+    ProjectReportData data = projectWith(
+        {roomWith(QString(20000, QLatin1Char('x')), 1), roomWith(QStringLiteral("   "), 0)});
     data.project.name = QStringLiteral("Projet ") + QString(100000, QLatin1Char('n'));
     data.project.site = QString(5000, QLatin1Char('s'));
     const auto laid = dated().layoutNow(data);
@@ -229,6 +231,10 @@ TEST(ProjectReport, HugeNamesStayOnTheirPages)
         }
     }
     EXPECT_THAT(textsOf(pages[0]).join(QString()).toStdString(), HasSubstr("…"));
+    ASSERT_EQ(laid->rooms.size(), 2);
+    EXPECT_EQ(laid->rooms[0].roomName, QStringLiteral("   "));
+    EXPECT_EQ(contentsNumberOf(pages[1], QStringLiteral("Local sans nom")),
+              laid->rooms[0].firstPage);
 }
 
 template<typename T>

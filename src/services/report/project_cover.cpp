@@ -32,6 +32,8 @@ QString projectReportText(QStringView key)
         {QStringLiteral("roomCount"), QStringLiteral("Locaux")},
         {QStringLiteral("supportCount"), QStringLiteral("Supports")},
         {QStringLiteral("noRooms"), QStringLiteral("Ce projet ne contient aucun local.")},
+        {QStringLiteral("unnamedRoom"), QStringLiteral("Local sans nom")},
+        {QStringLiteral("unnamedProject"), QStringLiteral("Projet sans nom")},
         {QStringLiteral("draft"), QStringLiteral("Brouillon")},
         {QStringLiteral("in_progress"), QStringLiteral("En cours")},
         {QStringLiteral("completed"), QStringLiteral("Terminé")},
@@ -137,7 +139,9 @@ ReportPage ProjectPagesBuilder::cover(const Project &project, const CoverFigures
                   kLeft, y);
     y += 10;
     const TextStyle nameStyle = style(28, true);
-    y += addLines(p, wrapAtMost(project.name, nameStyle, kContentWidth, 4), nameStyle, kLeft, y);
+    const QString name
+        = project.name.trimmed().isEmpty() ? projectReportText(u"unnamedProject") : project.name;
+    y += addLines(p, wrapAtMost(name, nameStyle, kContentWidth, 4), nameStyle, kLeft, y);
     QStringList subtitle;
     for (const QString &part : {project.reference, project.site}) {
         if (!part.trimmed().isEmpty())
@@ -226,8 +230,12 @@ QList<ReportPage> ProjectPagesBuilder::contents(const QList<ContentsEntry> &entr
     const TextStyle countStyle = style(8.5, false, layout::kSecondary);
     const TextStyle numberStyle = style(11, true);
     for (const ContentsEntry &entry : entries) {
+        // A line of blanks would leave the line without a name: it says there is none.
+        const bool unnamed = entry.roomName.trimmed().isEmpty();
+        const TextStyle shownStyle = unnamed ? style(11, false, layout::kSecondary) : nameStyle;
         const QStringList nameLines
-            = wrapAtMost(entry.roomName, nameStyle, kContentWidth - kNumberColumn, 3);
+            = unnamed ? QStringList{projectReportText(u"unnamedRoom")}
+                      : wrapAtMost(entry.roomName, nameStyle, kContentWidth - kNumberColumn, 3);
         const double height = kPadY + nameLines.size() * m_measure.lineHeight(nameStyle) + 2
                               + m_measure.lineHeight(countStyle) + kPadY;
         if (y + height > m_bodyBottom)
@@ -237,7 +245,7 @@ QList<ReportPage> ProjectPagesBuilder::contents(const QList<ContentsEntry> &entr
                                QColor::fromRgba(layout::kRule), QColor(), 0, 0});
         double top = y + kPadY;
         const double firstBaseline = top + m_measure.ascent(nameStyle);
-        top += addLines(p, nameLines, nameStyle, kLeft, top) + 2;
+        top += addLines(p, nameLines, shownStyle, kLeft, top) + 2;
         addLines(p, {supportCountText(entry.supportCount)}, countStyle, kLeft, top);
         const QString number = QString::number(entry.firstPage);
         p.texts.append(
