@@ -31,7 +31,7 @@ void WorkspaceState::saveProjectReport()
     };
     const auto saved = [this, finish](const std::optional<QString> &path) {
         if (path && m_open)
-            emit notice(m_strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
+            emit fileSaved(m_strings(QStringLiteral("pdfSaved")), *path);
         finish();
     };
     // The other rooms come from the store; this one as the screen shows it, so a style chosen a

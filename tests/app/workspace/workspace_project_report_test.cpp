@@ -72,6 +72,10 @@ TEST_F(WorkspaceStateTest, ProjectReportHoldsEveryRoomOfTheProject)
                          Strings::load(QStringLiteral("fr")));
     QObject::connect(&state, &WorkspaceState::notice,
                      [this](const QString &text) { notices.append(text); });
+    QObject::connect(&state, &WorkspaceState::fileSaved,
+                     [this](const QString &what, const QString &path) {
+                         notices.append(what + QLatin1Char(' ') + path);
+                     });
     state.start();
     settle(state);
 

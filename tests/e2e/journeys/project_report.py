@@ -145,6 +145,8 @@ def run(app):
             expect(f.read(5) == b'%PDF-', '%s is no PDF' % target)
         # Cover, contents, three room reports of at least three pages each.
         check_project_pdf(target, NAME, IN_REPORT_ORDER, 2 + 3 * 3)
+        # The notice's button hands the report's folder to the desktop.
+        rm.open_saved_folder(app, target)
 
     workspace_target = os.path.join(folder, 'rapport-atelier.pdf')
     with app.step('from the workspace\'s report menu, for the demonstration project'):

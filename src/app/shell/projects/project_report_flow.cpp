@@ -37,7 +37,7 @@ void ProjectListState::saveProjectReport(const Project &project)
         service.save(project, std::move(gather)), this,
         [this](const std::optional<QString> &path) {
             if (path)
-                notice(m_inputs.strings(QStringLiteral("pdfSaved")) + QLatin1Char(' ') + *path);
+                savedNotice(m_inputs.strings(QStringLiteral("pdfSaved")), *path);
             emit fileOperationFinished();
         },
         failed);
