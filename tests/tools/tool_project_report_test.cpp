@@ -103,7 +103,9 @@ TEST_F(ToolProjectReport, UnknownProjectAndUsageErrors)
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("report"), QStringLiteral("--project")},
           QStringList{QStringLiteral("report"), QStringLiteral("--project"),
-                      QStringLiteral("demo-project"), target, path(QStringLiteral("b.pdf"))}}) {
+                      QStringLiteral("demo-project"), target, path(QStringLiteral("b.pdf"))},
+          QStringList{QStringLiteral("report"), QStringLiteral("--lang"), QStringLiteral("en"),
+                      QStringLiteral("--project"), QStringLiteral("demo-project"), target}}) {
         const ToolRun wrong = tool(arguments);
         EXPECT_EQ(wrong.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
     }

@@ -1,8 +1,7 @@
 // tavolune-tool report [--lang fr|en] PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report,
 // with the surface colours and the pipe-route style the application stored for it, in the report
 // language given, else the one chosen for the project in the application, else French.
-// tavolune-tool report [--lang fr|en] --project PROJECT_ID [OUT.pdf]: every room of the project in
-// one PDF.
+// tavolune-tool report --project PROJECT_ID [OUT.pdf]: every room of the project in one PDF.
 
 #include "tools/tool_command.h"
 
@@ -48,6 +47,10 @@ int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
     const QStringList arguments = parsed.positionalArguments();
     if (projectId.isEmpty() || arguments.size() > 1)
         return usageError(context, QStringLiteral("report takes --project PROJECT_ID [OUT.pdf]"));
+    // The cover and contents are French only so far: a language asked for is refused rather
+    // than silently ignored.
+    if (parsed.isSet(QStringLiteral("lang")))
+        return usageError(context, QStringLiteral("report: --lang does not apply to --project"));
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
         const std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
