@@ -118,7 +118,14 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
                 [this, action] { m_state->report(action, window()); });
     }
     {
-        // After the room's entries: the language of the project's reports, which the people on site
+        // The whole project in one PDF, after the room's own entries.
+        m_reportMenu->addSeparator();
+        QAction *entry = m_reportMenu->addAction(strings(QStringLiteral("projectReport")));
+        entry->setObjectName(QStringLiteral("projectReportAction"));
+        connect(entry, &QAction::triggered, this, [this] { m_state->saveProjectReport(); });
+    }
+    {
+        // Last in the menu: the language of the project's reports, which the people on site
         // read, whatever language the interface speaks. Each language is named in itself.
         m_reportMenu->addSeparator();
         m_reportLanguageMenu = m_reportMenu->addMenu(strings(QStringLiteral("reportLanguage")));
@@ -141,13 +148,6 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         };
         connect(m_state, &WorkspaceState::reportLanguageChanged, this, showLanguage);
         showLanguage();
-    }
-    {
-        // The whole project in one PDF, last in the menu.
-        m_reportMenu->addSeparator();
-        QAction *entry = m_reportMenu->addAction(strings(QStringLiteral("projectReport")));
-        entry->setObjectName(QStringLiteral("projectReportAction"));
-        connect(entry, &QAction::triggered, this, [this] { m_state->saveProjectReport(); });
     }
     popUpMenuOnClick(m_report, m_reportMenu);
     m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));

@@ -59,7 +59,7 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     WorkspaceTitleBar *bar = screen->titleBar();
     ASSERT_TRUE(bar->reportButton()->isEnabled());
     // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF); a separator; the
-    // report's language; a separator; the whole project's report.
+    // whole project's report; a separator; the report's language.
     QStringList entries;
     for (QAction *action : bar->reportMenu()->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -69,8 +69,8 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
                            QStringLiteral("Exporter les coordonnées (CSV)"),
                            QStringLiteral("Exporter le plan (DXF)")}));
     EXPECT_EQ(entries.mid(7),
-              (QStringList{QStringLiteral("-"), QStringLiteral("Langue du rapport"),
-                           QStringLiteral("-"), QStringLiteral("Rapport du projet")}));
+              (QStringList{QStringLiteral("-"), QStringLiteral("Rapport du projet"),
+                           QStringLiteral("-"), QStringLiteral("Langue du rapport")}));
     EXPECT_FALSE(bar->reportProgress()->isVisible());
 
     bar->reportMenu()->actions().at(0)->trigger(); // save
@@ -90,7 +90,7 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     // The project's report shows the same progress and the same failure notice.
     notices->showNotice(QStringLiteral("-"));
     chooser->pending.reset();
-    bar->reportMenu()->actions().last()->trigger();
+    bar->reportMenu()->actions().at(8)->trigger(); // the project's report
     ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->pending != nullptr; }, 5000));
     EXPECT_TRUE(bar->reportProgress()->isVisible());
     EXPECT_FALSE(bar->reportButton()->isEnabled());
