@@ -208,6 +208,28 @@ TEST(ProjectReport, NoRoomsAndNoSupports)
         HasSubstr(QStringLiteral("Page %1 / %1").arg(laid->document.pages.size()).toStdString()));
 }
 
+// In the project's report language, cover and contents as much as every room.
+TEST(ProjectReport, EnglishThroughout)
+{
+    ProjectReportData data = projectWith(
+        {roomWith(QStringLiteral("Boiler room"), 2), roomWith(QStringLiteral("Store"), 0)});
+    data.language = report::ReportLanguage::english;
+    data.project.status = QStringLiteral("completed");
+    const auto laid = dated().layoutNow(data);
+    EXPECT_EQ(laid->document.language, QStringLiteral("en"));
+    const QList<ReportPage> &pages = laid->document.pages;
+    for (const char *expected : {"Project report", "STATUS", "Completed", "2025-03-05"})
+        EXPECT_THAT(textsOf(pages[0]), ::testing::Contains(QString::fromUtf8(expected)));
+    EXPECT_THAT(textsOf(pages[1]), ::testing::Contains(QStringLiteral("Contents")));
+    EXPECT_THAT(textsOf(pages[1]), ::testing::Contains(QStringLiteral("0 supports")));
+    QStringList all;
+    for (const ReportPage &page : pages)
+        all += textsOf(page);
+    for (const char *french : {"Rapport", "Sommaire", "Terminé", "Locaux", "Local sans"})
+        EXPECT_FALSE(all.join(QLatin1Char('\n')).contains(QString::fromUtf8(french))) << french;
+    EXPECT_EQ(contentsNumberOf(pages[1], QStringLiteral("Store")), laid->rooms[1].firstPage);
+}
+
 // Names pasted from a whole document keep the cover and the contents on their pages; a name of
 // blanks is listed as having none.
 TEST(ProjectReport, HugeAndBlankNamesStayReadable)

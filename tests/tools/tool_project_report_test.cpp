@@ -87,6 +87,19 @@ TEST_F(ToolProjectReport, WritesEveryRoomInOneDocument)
     const QString suggested = path(QStringLiteral("Rapport_projet_TavolunePlus_Atelier_A.pdf"));
     EXPECT_EQ(QDir::cleanPath(named.out.trimmed()), QDir::cleanPath(suggested));
     EXPECT_TRUE(readFile(suggested).startsWith("%PDF-"));
+
+    // In English when asked, cover and contents included.
+    const QString english = path(QStringLiteral("english.pdf"));
+    const ToolRun inEnglish
+        = tool({QStringLiteral("report"), QStringLiteral("--lang"), QStringLiteral("en"),
+                QStringLiteral("--project"), projectId, english});
+    ASSERT_EQ(inEnglish.status, 0) << inEnglish.err.toStdString();
+    const QString englishText
+        = run(QStringLiteral("pdftotext"), {english, QStringLiteral("-")}).out;
+    for (const char *expected : {"Project report", "Contents", "Local pompes", "Technical report"})
+        EXPECT_TRUE(englishText.contains(QString::fromUtf8(expected))) << expected;
+    for (const char *french : {"Rapport du projet", "Sommaire", "Rapport technique"})
+        EXPECT_FALSE(englishText.contains(QString::fromUtf8(french))) << french;
 }
 
 TEST_F(ToolProjectReport, UnknownProjectAndUsageErrors)
@@ -104,7 +117,7 @@ TEST_F(ToolProjectReport, UnknownProjectAndUsageErrors)
          {QStringList{QStringLiteral("report"), QStringLiteral("--project")},
           QStringList{QStringLiteral("report"), QStringLiteral("--project"),
                       QStringLiteral("demo-project"), target, path(QStringLiteral("b.pdf"))},
-          QStringList{QStringLiteral("report"), QStringLiteral("--lang"), QStringLiteral("en"),
+          QStringList{QStringLiteral("report"), QStringLiteral("--lang"), QStringLiteral("de"),
                       QStringLiteral("--project"), QStringLiteral("demo-project"), target}}) {
         const ToolRun wrong = tool(arguments);
         EXPECT_EQ(wrong.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();

@@ -47,13 +47,17 @@ int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
     const QStringList arguments = parsed.positionalArguments();
     if (projectId.isEmpty() || arguments.size() > 1)
         return usageError(context, QStringLiteral("report takes --project PROJECT_ID [OUT.pdf]"));
-    // The cover and contents are French only so far: a language asked for is refused rather
-    // than silently ignored.
-    if (parsed.isSet(QStringLiteral("lang")))
-        return usageError(context, QStringLiteral("report: --lang does not apply to --project"));
+    std::optional<report::ReportLanguage> language;
+    if (parsed.isSet(QStringLiteral("lang"))) {
+        const QString code = parsed.value(QStringLiteral("lang"));
+        language = report::reportLanguageFromCode(code);
+        if (!language)
+            return usageError(
+                context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
+    }
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
-        const std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
+        std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
         if (!data) {
             awaitResult(store->close());
             context.err << "Unknown project: " << projectId << "\n";
@@ -61,6 +65,9 @@ int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
         }
         const QString outPath = arguments.isEmpty() ? ProjectReportService::filename(data->project)
                                                     : arguments.first();
+        // The language asked for, else the project's choice (read with the project).
+        if (language)
+            data->language = *language;
         const QByteArray pdf = ProjectReportService().buildNow(*data);
         ReportService::writeFileAtomically(outPath, pdf);
         awaitResult(store->close());

@@ -37,22 +37,24 @@ void WorkspaceState::saveProjectReport()
     // The other rooms come from the store; this one as the screen shows it, so a style chosen a
     // moment ago is in the document even if its setting is still on its way to the store.
     ProjectReportRoom shown{m_room, m_supports, m_view.pipeRouteMode};
-    auto gather
-        = [store = m_store, id = m_project.id, project = m_project, palette = m_palette, shown] {
-              std::optional<ProjectReportData> data = readProjectReportData(*store, id);
-              if (!data)
-                  throw StateError(QStringLiteral("The project %1 is no longer stored").arg(id));
-              data->project = project;
-              data->palette = palette;
-              auto same = std::find_if(
-                  data->rooms.begin(), data->rooms.end(),
-                  [&shown](const ProjectReportRoom &r) { return r.room.id == shown.room.id; });
-              if (same != data->rooms.end())
-                  *same = shown;
-              else
-                  data->rooms.append(shown);
-              return std::move(*data);
-          };
+    auto gather = [store = m_store, id = m_project.id, project = m_project, palette = m_palette,
+                   language = m_reportLanguage, shown] {
+        std::optional<ProjectReportData> data = readProjectReportData(*store, id);
+        if (!data)
+            throw StateError(QStringLiteral("The project %1 is no longer stored").arg(id));
+        data->project = project;
+        data->palette = palette;
+        // The language the report menu shows, even if its setting is still on its way.
+        data->language = language;
+        auto same = std::find_if(
+            data->rooms.begin(), data->rooms.end(),
+            [&shown](const ProjectReportRoom &r) { return r.room.id == shown.room.id; });
+        if (same != data->rooms.end())
+            *same = shown;
+        else
+            data->rooms.append(shown);
+        return std::move(*data);
+    };
     ProjectReportService service;
     service.setStrings(m_strings);
     follow(service.save(m_project, std::move(gather)), saved, fail);

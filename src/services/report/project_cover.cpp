@@ -15,64 +15,33 @@ using layout::kLeft;
 using layout::kRight;
 using layout::style;
 
-QString projectReportText(QStringView key)
-{
-    static const QHash<QString, QString> french{
-        {QStringLiteral("coverTitle"), QStringLiteral("Rapport du projet")},
-        {QStringLiteral("contents"), QStringLiteral("Sommaire")},
-        {QStringLiteral("contentsContinued"), QStringLiteral("Sommaire (suite)")},
-        {QStringLiteral("contentsRoom"), QStringLiteral("Local")},
-        {QStringLiteral("contentsPage"), QStringLiteral("Page")},
-        {QStringLiteral("reference"), QStringLiteral("Référence")},
-        {QStringLiteral("site"), QStringLiteral("Site / zone")},
-        {QStringLiteral("author"), QStringLiteral("Auteur")},
-        {QStringLiteral("revision"), QStringLiteral("Révision")},
-        {QStringLiteral("status"), QStringLiteral("Statut")},
-        {QStringLiteral("date"), QStringLiteral("Date")},
-        {QStringLiteral("roomCount"), QStringLiteral("Locaux")},
-        {QStringLiteral("supportCount"), QStringLiteral("Supports")},
-        {QStringLiteral("noRooms"), QStringLiteral("Ce projet ne contient aucun local.")},
-        {QStringLiteral("unnamedRoom"), QStringLiteral("Local sans nom")},
-        {QStringLiteral("unnamedProject"), QStringLiteral("Projet sans nom")},
-        {QStringLiteral("draft"), QStringLiteral("Brouillon")},
-        {QStringLiteral("in_progress"), QStringLiteral("En cours")},
-        {QStringLiteral("completed"), QStringLiteral("Terminé")},
-        {QStringLiteral("exported"), QStringLiteral("Exporté")},
-        {QStringLiteral("support"), QStringLiteral("%1 support")},
-        {QStringLiteral("supports"), QStringLiteral("%1 supports")},
-        {QStringLiteral("footer"), QStringLiteral("Tavolune+ · Rapport technique")},
-        {QStringLiteral("pageNumber"), QStringLiteral("Page %1 / %2")},
-        {QStringLiteral("documentTitle"), QStringLiteral("Rapport Tavolune+ - %1")},
-        {QStringLiteral("keyword"), QStringLiteral("rapport du projet")},
-    };
-    return french.value(key.toString(), key.toString());
-}
-
 namespace {
-
-QString supportCountText(int n)
-{
-    // 0 and 1 take the singular, as in the room report's legend.
-    return projectReportText(n >= 2 ? u"supports" : u"support").arg(n);
-}
 
 QString orDash(const QString &value)
 {
     return value.trimmed().isEmpty() ? QStringLiteral("-") : value;
 }
 
-QString statusText(const QString &status)
+QString statusText(const ReportTexts &texts, const QString &status)
 {
+    static const QHash<QString, const char *> keys{
+        {QStringLiteral("draft"), "projectStatusDraft"},
+        {QStringLiteral("in_progress"), "projectStatusInProgress"},
+        {QStringLiteral("completed"), "projectStatusCompleted"},
+        {QStringLiteral("exported"), "projectStatusExported"},
+    };
     if (status.isEmpty())
         return QStringLiteral("-");
     // A status this version does not know is shown as stored rather than hidden.
-    return projectReportText(status);
+    const char *key = keys.value(status);
+    return key ? texts(key) : status;
 }
 
 } // namespace
 
-ProjectPagesBuilder::ProjectPagesBuilder(const ReportFonts &fonts)
-    : m_measure(fonts)
+ProjectPagesBuilder::ProjectPagesBuilder(const ReportFonts &fonts, const ReportTexts &texts)
+    : m_texts(texts)
+    , m_measure(fonts)
 {
     // The room report's frame, measured the same way, so that a cover page and a room page
     // share their header, rules and footer line.
@@ -91,7 +60,7 @@ ReportPage ProjectPagesBuilder::framedPage()
     const TextStyle kind = layout::headerKindStyle();
     const double baseline = PageGeometry::kTop + m_measure.ascent(brand);
     p.texts.append(PageText{QPointF(kLeft, baseline), QStringLiteral("Tavolune+"), brand});
-    const QString right = QStringLiteral("RAPPORT D'IMPLANTATION");
+    const QString right = m_texts("headerKind");
     const double w = m_measure.width(right, kind) - kind.letterSpacing;
     p.texts.append(PageText{QPointF(kRight - w, baseline), right, kind});
     p.boxes.append(PageBox{QRectF(kLeft, m_bodyTop - 1, kContentWidth, 1),
@@ -135,12 +104,12 @@ ReportPage ProjectPagesBuilder::cover(const Project &project, const CoverFigures
 {
     ReportPage p = framedPage();
     double y = m_contentTop + 48;
-    y += addLines(p, {projectReportText(u"coverTitle")}, style(15, false, layout::kSecondary),
-                  kLeft, y);
+    y += addLines(p, {m_texts("projectCoverTitle")}, style(15, false, layout::kSecondary), kLeft,
+                  y);
     y += 10;
     const TextStyle nameStyle = style(28, true);
     const QString name
-        = project.name.trimmed().isEmpty() ? projectReportText(u"unnamedProject") : project.name;
+        = project.name.trimmed().isEmpty() ? m_texts("projectUnnamed") : project.name;
     y += addLines(p, wrapAtMost(name, nameStyle, kContentWidth, 4), nameStyle, kLeft, y);
     QStringList subtitle;
     for (const QString &part : {project.reference, project.site}) {
@@ -157,14 +126,14 @@ ReportPage ProjectPagesBuilder::cover(const Project &project, const CoverFigures
 
     // The project's record, two cells a line, in a box like the room report's dimensions.
     const QList<std::pair<QString, QString>> cells = {
-        {projectReportText(u"reference"), orDash(project.reference)},
-        {projectReportText(u"site"), orDash(project.site)},
-        {projectReportText(u"author"), orDash(project.author)},
-        {projectReportText(u"revision"), orDash(project.revision)},
-        {projectReportText(u"status"), statusText(project.status)},
-        {projectReportText(u"date"), dateText(figures.date)},
-        {projectReportText(u"roomCount"), QString::number(figures.roomCount)},
-        {projectReportText(u"supportCount"), QString::number(figures.supportCount)},
+        {m_texts("metaReference"), orDash(project.reference)},
+        {m_texts("metaSite"), orDash(project.site)},
+        {m_texts("metaAuthor"), orDash(project.author)},
+        {m_texts("metaRevision"), orDash(project.revision)},
+        {m_texts("projectStatus"), statusText(m_texts, project.status)},
+        {m_texts("metaDate"), m_texts.date(figures.date)},
+        {m_texts("projectRoomCount"), QString::number(figures.roomCount)},
+        {m_texts("projectSupportCount"), QString::number(figures.supportCount)},
     };
     constexpr double kPad = 16;
     constexpr double kGap = 24;
@@ -193,7 +162,7 @@ ReportPage ProjectPagesBuilder::cover(const Project &project, const CoverFigures
     p.blocks.append(PlacedBlock{PlacedBlock::Kind::meta, 0, 0, 1,
                                 QRectF(kLeft, y, kContentWidth, boxBottom - y)});
     if (figures.roomCount == 0) {
-        addLines(p, {projectReportText(u"noRooms")}, style(10, false, layout::kSecondary), kLeft,
+        addLines(p, {m_texts("projectNoRooms")}, style(10, false, layout::kSecondary), kLeft,
                  boxBottom + 18);
     }
     return p;
@@ -207,20 +176,21 @@ QList<ReportPage> ProjectPagesBuilder::contents(const QList<ContentsEntry> &entr
         pages.append(framedPage());
         y = m_contentTop;
         const TextStyle heading = style(20, true);
-        y += addLines(pages.last(), {projectReportText(first ? u"contents" : u"contentsContinued")},
-                      heading, kLeft, y);
+        y += addLines(pages.last(),
+                      {m_texts(first ? "projectContents" : "projectContentsContinued")}, heading,
+                      kLeft, y);
         y += 14;
         const TextStyle head = style(7, false, layout::kMetaLabel, 0.6);
-        addLines(pages.last(), {projectReportText(u"contentsRoom").toUpper()}, head, kLeft, y);
-        const QString pageHead = projectReportText(u"contentsPage").toUpper();
+        addLines(pages.last(), {m_texts("projectContentsRoom").toUpper()}, head, kLeft, y);
+        const QString pageHead = m_texts("projectContentsPage").toUpper();
         addLines(pages.last(), {pageHead}, head,
                  kRight - (m_measure.width(pageHead, head) - head.letterSpacing), y);
         y += m_measure.lineHeight(head) + 4;
     };
     startPage(true);
     if (entries.isEmpty()) {
-        addLines(pages.last(), {projectReportText(u"noRooms")},
-                 style(10, false, layout::kSecondary), kLeft, y + 8);
+        addLines(pages.last(), {m_texts("projectNoRooms")}, style(10, false, layout::kSecondary),
+                 kLeft, y + 8);
         return pages;
     }
 
@@ -234,7 +204,7 @@ QList<ReportPage> ProjectPagesBuilder::contents(const QList<ContentsEntry> &entr
         const bool unnamed = entry.roomName.trimmed().isEmpty();
         const TextStyle shownStyle = unnamed ? style(11, false, layout::kSecondary) : nameStyle;
         const QStringList nameLines
-            = unnamed ? QStringList{projectReportText(u"unnamedRoom")}
+            = unnamed ? QStringList{m_texts("projectUnnamedRoom")}
                       : wrapAtMost(entry.roomName, nameStyle, kContentWidth - kNumberColumn, 3);
         const double height = kPadY + nameLines.size() * m_measure.lineHeight(nameStyle) + 2
                               + m_measure.lineHeight(countStyle) + kPadY;
@@ -246,7 +216,7 @@ QList<ReportPage> ProjectPagesBuilder::contents(const QList<ContentsEntry> &entr
         double top = y + kPadY;
         const double firstBaseline = top + m_measure.ascent(nameStyle);
         top += addLines(p, nameLines, shownStyle, kLeft, top) + 2;
-        addLines(p, {supportCountText(entry.supportCount)}, countStyle, kLeft, top);
+        addLines(p, {m_texts.supportCount(entry.supportCount)}, countStyle, kLeft, top);
         const QString number = QString::number(entry.firstPage);
         p.texts.append(
             PageText{QPointF(kRight - m_measure.width(number, numberStyle), firstBaseline), number,
@@ -265,7 +235,8 @@ void ProjectPagesBuilder::numberPages(QList<ReportPage> &pages)
     const qsizetype total = pages.size();
     for (qsizetype i = 0; i < total; ++i) {
         ReportPage &p = pages[i];
-        const QString number = projectReportText(u"pageNumber").arg(i + 1).arg(total);
+        const QString number
+            = m_texts("pageNumber").arg(QString::number(i + 1), QString::number(total));
         if (p.pageNumberText >= 0 && p.pageNumberText < p.texts.size()) {
             PageText &text = p.texts[p.pageNumberText];
             text.text = number;
@@ -274,7 +245,7 @@ void ProjectPagesBuilder::numberPages(QList<ReportPage> &pages)
         }
         p.boxes.append(PageBox{QRectF(kLeft, m_bodyBottom, kContentWidth, 1),
                                QColor::fromRgba(layout::kRule), QColor(), 0, 0});
-        p.texts.append(PageText{QPointF(kLeft, baseline), projectReportText(u"footer"), s});
+        p.texts.append(PageText{QPointF(kLeft, baseline), m_texts("footer"), s});
         p.pageNumberText = p.texts.size();
         p.texts.append(PageText{QPointF(kRight - m_measure.width(number, s), baseline), number, s});
     }

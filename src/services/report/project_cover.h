@@ -2,6 +2,7 @@
 
 #include "services/report/report_fonts.h"
 #include "services/report/report_layout.h"
+#include "services/report/report_texts.h"
 
 #include <QDate>
 #include <QList>
@@ -13,11 +14,6 @@ namespace tavolune {
 struct Project;
 
 namespace report {
-
-// The texts of the pages a project report adds around its rooms (cover, contents, footers), in
-// French like the room report. They stay behind this one function so that a table of report
-// languages can take them over without touching the layout. An unknown key answers itself.
-QString projectReportText(QStringView key);
 
 // One line of the contents: a room, its support count and the page its report starts on
 // (counted from 1 over the whole document).
@@ -37,11 +33,11 @@ struct CoverFigures
 };
 
 // Lays out the cover and the contents with the room report's frame (its header, margins and
-// footer), and numbers the pages of the finished document.
+// footer), and numbers the pages of the finished document, in the language of texts.
 class ProjectPagesBuilder
 {
 public:
-    explicit ProjectPagesBuilder(const ReportFonts &fonts);
+    ProjectPagesBuilder(const ReportFonts &fonts, const ReportTexts &texts);
 
     ReportPage cover(const Project &project, const CoverFigures &figures);
     // As many pages as the list needs; each row keeps its page number at the right. The number
@@ -63,6 +59,7 @@ private:
     // document still leaves the page readable.
     QStringList wrapAtMost(const QString &text, const TextStyle &style, double width, int maxLines);
 
+    const ReportTexts &m_texts;
     TextMeasurer m_measure;
     double m_bodyTop = 0;
     double m_contentTop = 0;

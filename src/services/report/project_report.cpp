@@ -22,9 +22,10 @@ namespace report {
 
 namespace {
 
-void describe(ReportLayout &document, const Project &project)
+void describe(ReportLayout &document, const Project &project, const ReportTexts &texts)
 {
-    document.title = projectReportText(u"documentTitle").arg(project.name);
+    document.title = texts("title").arg(project.name);
+    document.language = texts.code();
     document.author = project.author;
     QStringList subject;
     for (const QString &part : {project.reference, project.site}) {
@@ -32,8 +33,7 @@ void describe(ReportLayout &document, const Project &project)
             subject.append(part.trimmed());
     }
     document.subject = subject.join(QStringLiteral(" · "));
-    QStringList keywords{QStringLiteral("Tavolune+"), QStringLiteral("rapport d'implantation"),
-                         projectReportText(u"keyword")};
+    QStringList keywords{QStringLiteral("Tavolune+"), texts("keyword"), texts("projectKeyword")};
     for (const QString &k : {project.name, project.reference, project.site}) {
         // A comma inside a name would split it into two keywords.
         const QString word = QString(k).replace(QLatin1Char(','), QLatin1Char(' ')).simplified();
@@ -48,6 +48,7 @@ void describe(ReportLayout &document, const Project &project)
 ProjectReportLayout layoutProjectReport(const ProjectReportData &data, const ReportFonts &fonts,
                                         const QDate &today)
 {
+    const ReportTexts &texts = ReportTexts::of(data.language);
     QList<const ProjectReportRoom *> order;
     order.reserve(data.rooms.size());
     for (const ProjectReportRoom &room : data.rooms)
@@ -67,12 +68,13 @@ ProjectReportLayout layoutProjectReport(const ProjectReportData &data, const Rep
         input.room = &r->room;
         input.supports = &r->supports;
         input.today = today;
+        input.language = data.language;
         roomLayouts.append(layoutReport(input, fonts));
         entries.append(ContentsEntry{r->room.name, int(r->supports.size()), 0});
         supportTotal += int(r->supports.size());
     }
 
-    ProjectPagesBuilder pages(fonts);
+    ProjectPagesBuilder pages(fonts, texts);
     // The contents' length does not depend on the numbers it shows: count its pages first.
     const int contentsPageCount = int(pages.contents(entries).size());
     ProjectReportLayout out;
@@ -87,7 +89,7 @@ ProjectReportLayout layoutProjectReport(const ProjectReportData &data, const Rep
 
     ReportLayout &document = out.document;
     document.fonts = fonts;
-    describe(document, data.project);
+    describe(document, data.project, texts);
     document.bodyTop = pages.bodyTop();
     document.contentTop = pages.contentTop();
     document.bodyBottom = pages.bodyBottom();
@@ -132,6 +134,7 @@ std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const 
     auto floor = store.setting(settingKeys::colorFloor);
     auto wall = store.setting(settingKeys::colorWall);
     auto ceiling = store.setting(settingKeys::colorCeiling);
+    auto language = store.setting(settingKeys::reportLanguage.key(projectId));
     const std::optional<Project> project = projectAnswer.result();
     if (!project)
         return std::nullopt;
@@ -139,6 +142,9 @@ std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const 
     data.palette.floor = savedColor(floor.result(), SurfacePalette::kDefaultFloor);
     data.palette.wall = savedColor(wall.result(), SurfacePalette::kDefaultWall);
     data.palette.ceiling = savedColor(ceiling.result(), SurfacePalette::kDefaultCeiling);
+    data.language = report::reportLanguageFromCode(
+                        language.result().value_or(settingKeys::reportLanguage.fallbackText()))
+                        .value_or(report::ReportLanguage::french);
 
     const QList<Room> rooms = roomsAnswer.result();
     QList<QFuture<QList<SupportPlacement>>> supports;

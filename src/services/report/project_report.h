@@ -7,6 +7,7 @@
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
 #include "services/report/report_fonts.h"
+#include "services/report/report_language.h"
 #include "services/report/report_layout.h"
 
 #include <QByteArray>
@@ -37,6 +38,8 @@ struct ProjectReportData
     SurfacePalette palette;
     Project project;
     QList<ProjectReportRoom> rooms;
+    // Cover, contents and every room alike.
+    report::ReportLanguage language = report::ReportLanguage::french;
 };
 
 namespace report {
@@ -68,10 +71,10 @@ QString projectReportFileName(const Project &project);
 
 } // namespace report
 
-// Reads a project and all its rooms, with their supports and stored pipe-route styles, and the
-// surface colours, from the store. Waits for the store: for worker threads and the command-line
-// tool, never the interface thread. Nothing when the project is unknown; throws on a store
-// failure.
+// Reads a project and all its rooms, with their supports and stored pipe-route styles, the
+// surface colours and the project's report language, from the store. Waits for the store: for
+// worker threads and the command-line tool, never the interface thread. Nothing when the project is
+// unknown; throws on a store failure.
 std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const QString &projectId);
 
 // The PDF of a whole project, built and saved like the room report (ReportService).
