@@ -1,5 +1,7 @@
 // The report build for rooms of 100 and 1,000 supports, next to baselines measured in the same
 // run: as many A4 pages of plain text, in the same two faces, through the same PDF writer.
+// The project report of ten rooms of 100 supports, next to the ten room reports made one by one
+// (target: at most 1.2 times their sum).
 //
 //   report_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -9,6 +11,7 @@
 #include "services/report/figure_details.h"
 #include "services/report/figure_scene.h"
 #include "services/report/plan_figure.h"
+#include "services/report/project_report.h"
 #include "services/report/report_document.h"
 #include "services/report/report_layout.h"
 #include "services/report/report_service.h"
@@ -194,6 +197,51 @@ void BM_PlanDetailSheets(benchmark::State &state)
     state.counters["sheets"] = double(sheets);
 }
 
+// Ten rooms of 100 supports, each its own report, one after the other: the baseline of the
+// project report below.
+ProjectReportData benchProjectRooms()
+{
+    ProjectReportData data{SurfacePalette(), benchProject(), {}};
+    for (int i = 1; i <= 10; ++i) {
+        const Room room(QStringLiteral("r%1").arg(i), QStringLiteral("p"),
+                        QStringLiteral("Local %1").arg(i), 8000 + 100 * i, 6000, 3500);
+        data.rooms.append(ProjectReportRoom{room, benchSupports(room, 100), PipeRouteMode::ninety});
+    }
+    return data;
+}
+
+void BM_TenRoomReportsOneByOne(benchmark::State &state)
+{
+    const ProjectReportData data = benchProjectRooms();
+    ReportService service;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const ProjectReportRoom &r : data.rooms) {
+            const QByteArray pdf
+                = service.buildNow(data.palette, r.mode, data.project, r.room, r.supports);
+            bytes += pdf.size();
+            benchmark::DoNotOptimize(pdf.data());
+        }
+    }
+    state.counters["pdf_bytes"] = double(bytes);
+}
+
+void BM_ProjectReportTenRooms(benchmark::State &state)
+{
+    const ProjectReportData data = benchProjectRooms();
+    ProjectReportService service;
+    QByteArray pdf;
+    for (auto _ : state) {
+        pdf = service.buildNow(data);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["pages"] = double(service.layoutNow(data)->document.pages.size());
+    state.counters["pdf_bytes"] = double(pdf.size());
+}
+
+BENCHMARK(BM_TenRoomReportsOneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectReportTenRooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanDetailSheets)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportLayout)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -270,7 +270,9 @@ TEST(ReportLanguage, EnglishReportsShowEveryEnglishTextAndNoFrenchOne)
     const ReportTexts &en = ReportTexts::of(ReportLanguage::english);
     QStringList missing;
     for (const QString &key : en.table().keys()) {
-        if (key == QLatin1String("dateFormat") || key.startsWith(QLatin1String("fileName")))
+        // The cover and contents of a project report: shown by project_report_test.
+        if (key == QLatin1String("dateFormat") || key.startsWith(QLatin1String("fileName"))
+            || key.startsWith(QLatin1String("project")))
             continue;
         if (!formatShown(en.table()(key), words))
             missing.append(key);

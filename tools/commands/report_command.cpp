@@ -1,11 +1,13 @@
 // tavolune-tool report [--lang fr|en] PROJECT_ID ROOM_ID OUT.pdf: the room's PDF survey report,
 // with the surface colours and the pipe-route style the application stored for it, in the report
 // language given, else the one chosen for the project in the application, else French.
+// tavolune-tool report --project PROJECT_ID [OUT.pdf]: every room of the project in one PDF.
 
 #include "tools/tool_command.h"
 
 #include "core/database/local_store.h"
 #include "core/settings_keys.h"
+#include "services/report/project_report.h"
 #include "services/report/report_language.h"
 #include "services/report/report_service.h"
 
@@ -27,8 +29,62 @@ T awaitResult(QFuture<T> future)
         return future.result();
 }
 
+// ---- The whole project's report (--project) ---------------------------------------------------
+
+QCommandLineOption projectOption()
+{
+    return QCommandLineOption(
+        QStringList{QStringLiteral("project")},
+        QStringLiteral("Every room of the project in one PDF instead: cover, contents, then "
+                       "each room's report. Without OUT.pdf, the suggested name in the current "
+                       "folder."),
+        QStringLiteral("PROJECT_ID"));
+}
+
+int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
+{
+    const QString projectId = parsed.value(projectOption());
+    const QStringList arguments = parsed.positionalArguments();
+    if (projectId.isEmpty() || arguments.size() > 1)
+        return usageError(context, QStringLiteral("report takes --project PROJECT_ID [OUT.pdf]"));
+    std::optional<report::ReportLanguage> language;
+    if (parsed.isSet(QStringLiteral("lang"))) {
+        const QString code = parsed.value(QStringLiteral("lang"));
+        language = report::reportLanguageFromCode(code);
+        if (!language)
+            return usageError(
+                context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
+    }
+    try {
+        const std::shared_ptr<LocalStore> store = openToolStore(context);
+        std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
+        if (!data) {
+            awaitResult(store->close());
+            context.err << "Unknown project: " << projectId << "\n";
+            return 1;
+        }
+        const QString outPath = arguments.isEmpty() ? ProjectReportService::filename(data->project)
+                                                    : arguments.first();
+        // The language asked for, else the project's choice (read with the project).
+        if (language)
+            data->language = *language;
+        const QByteArray pdf = ProjectReportService().buildNow(*data);
+        ReportService::writeFileAtomically(outPath, pdf);
+        awaitResult(store->close());
+        context.out << QFileInfo(outPath).absoluteFilePath() << "\n";
+        return 0;
+    } catch (const std::exception &error) {
+        context.err << "report: " << failureText(error) << "\n";
+        return 1;
+    }
+}
+
+// ---- One room's report -------------------------------------------------------------------------
+
 int runReport(ToolContext &context, const QCommandLineParser &parsed)
 {
+    if (parsed.isSet(projectOption()))
+        return runProjectReport(context, parsed);
     const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 3)
         return usageError(context, QStringLiteral("report takes PROJECT_ID ROOM_ID OUT.pdf"));
@@ -81,14 +137,15 @@ std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
 
 const bool registered = registerCommand(
     {QStringLiteral("report"),
-     QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf"),
+     QStringLiteral("report PROJECT_ID ROOM_ID OUT.pdf | report --project PROJECT_ID [OUT.pdf]"),
      true,
      runReport,
      guiApplication,
      {QCommandLineOption(
-         QStringLiteral("lang"),
-         QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
-         QStringLiteral("fr|en"))}});
+          QStringLiteral("lang"),
+          QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
+          QStringLiteral("fr|en")),
+      projectOption()}});
 
 } // namespace
 

@@ -7,6 +7,7 @@ set(WORKSPACE_STATE_SOURCES
     workspace_measure.cpp
     workspace_state.cpp
     workspace_state.h
+    workspace_project_report.cpp
     workspace_support_operations.cpp
     workspace_selection.cpp
     workspace_view.cpp

@@ -213,6 +213,9 @@ public:
     report::ReportLanguage reportLanguage() const { return m_reportLanguage; }
     void setReportLanguage(report::ReportLanguage language);
     void loadReportLanguage();
+    // The report menu's "Rapport du projet": every room of the project in one PDF, the rooms
+    // read from the store and this room as shown. Ignored like report().
+    void saveProjectReport();
 
     // ---- Support operations --------------------------------------------------------------
     // Enter in a coordinate field, or leaving one whose text was changed. Unreadable text does

@@ -118,6 +118,13 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
                 [this, action] { m_state->report(action, window()); });
     }
     {
+        // The whole project in one PDF, after the room's own entries.
+        m_reportMenu->addSeparator();
+        QAction *entry = m_reportMenu->addAction(strings(QStringLiteral("projectReport")));
+        entry->setObjectName(QStringLiteral("projectReportAction"));
+        connect(entry, &QAction::triggered, this, [this] { m_state->saveProjectReport(); });
+    }
+    {
         // Last in the menu: the language of the project's reports, which the people on site
         // read, whatever language the interface speaks. Each language is named in itself.
         m_reportMenu->addSeparator();

@@ -104,6 +104,7 @@ void LayoutBuilder::addFooters()
         p.texts.append(PageText{QPointF(kLeft, baseline), m_texts("footer"), s});
         const QString number
             = m_texts("pageNumber").arg(QString::number(i + 1), QString::number(count));
+        p.pageNumberText = p.texts.size();
         p.texts.append(PageText{QPointF(kRight - m_measure.width(number, s), baseline), number, s});
     }
 }

@@ -74,6 +74,9 @@ struct ReportPage
     QList<PageFigure> figures;
     QList<PageText> texts;
     QList<PlacedBlock> blocks;
+    // Which of the texts is the footer's page number: a document that gathers several reports
+    // numbers their pages over the whole of it. -1 on a page without one.
+    qsizetype pageNumberText = -1;
 
     void translate(double dy);
     void append(const ReportPage &other);

@@ -86,7 +86,8 @@ protected:
             = Strings(QStringLiteral("en"),
                       {{QStringLiteral("delete"), QStringLiteral("Delete")},
                        {QStringLiteral("saveOnComputer"), QStringLiteral("Save on this computer")},
-                       {QStringLiteral("projectActions"), QStringLiteral("Project actions")}});
+                       {QStringLiteral("projectActions"), QStringLiteral("Project actions")},
+                       {QStringLiteral("projectReport"), QStringLiteral("Project report")}});
     }
 
     void addProjects(int count, int roomsEach)
@@ -317,10 +318,16 @@ TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)
     QTest::keyClick(grid, Qt::Key_Menu);
     auto *menu = grid->findChild<QMenu *>(QStringLiteral("projectActionsMenu"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Delete"));
     menu->actions().first()->trigger();
     EXPECT_EQ(deleted.size(), 2);
+    // The whole project's report, for the same card.
+    QSignalSpy reported(grid, &ProjectGrid::reportRequested);
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Project report"));
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first().first().value<Project>().id, state->projects().at(1).id);
     menu->close();
 
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);

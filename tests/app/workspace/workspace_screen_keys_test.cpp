@@ -59,16 +59,18 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     WorkspaceTitleBar *bar = screen->titleBar();
     ASSERT_TRUE(bar->reportButton()->isEnabled());
     // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF); a separator; the
-    // report's language.
+    // whole project's report; a separator; the report's language.
     QStringList entries;
     for (QAction *action : bar->reportMenu()->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries.size(), 9);
+    EXPECT_EQ(entries.size(), 11);
     EXPECT_EQ(entries.mid(3, 4),
               (QStringList{QStringLiteral("-"), QStringLiteral("Aperçu avant impression"),
                            QStringLiteral("Exporter les coordonnées (CSV)"),
                            QStringLiteral("Exporter le plan (DXF)")}));
-    EXPECT_EQ(entries.last(), QStringLiteral("Langue du rapport"));
+    EXPECT_EQ(entries.mid(7),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Rapport du projet"),
+                           QStringLiteral("-"), QStringLiteral("Langue du rapport")}));
     EXPECT_FALSE(bar->reportProgress()->isVisible());
 
     bar->reportMenu()->actions().at(0)->trigger(); // save
@@ -77,6 +79,21 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     EXPECT_FALSE(bar->reportButton()->isEnabled());
     EXPECT_EQ(bar->reportProgress()->toolTip(), QStringLiteral("Génération du PDF…"));
 
+    chooser->pending->setException(
+        std::make_exception_ptr(StateError(QStringLiteral("no dialog"))));
+    chooser->pending->finish();
+    settle();
+    EXPECT_FALSE(bar->reportProgress()->isVisible());
+    EXPECT_TRUE(bar->reportButton()->isEnabled());
+    EXPECT_EQ(notices->text(), Strings::load(QStringLiteral("fr"))(QStringLiteral("pdfSaveError")));
+
+    // The project's report shows the same progress and the same failure notice.
+    notices->showNotice(QStringLiteral("-"));
+    chooser->pending.reset();
+    bar->reportMenu()->actions().at(8)->trigger(); // the project's report
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->pending != nullptr; }, 5000));
+    EXPECT_TRUE(bar->reportProgress()->isVisible());
+    EXPECT_FALSE(bar->reportButton()->isEnabled());
     chooser->pending->setException(
         std::make_exception_ptr(StateError(QStringLiteral("no dialog"))));
     chooser->pending->finish();

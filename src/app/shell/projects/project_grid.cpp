@@ -300,6 +300,11 @@ QMenu *ProjectGrid::showActionsMenu(int row)
     remove->setObjectName(QStringLiteral("deleteProjectAction"));
     connect(remove, &QAction::triggered, this,
             [this, chosen = *project] { emit deleteRequested(chosen); });
+    // After the delete entry, which the keys already reach as the first one.
+    QAction *report = menu->addAction(m_delegate->look().strings(QStringLiteral("projectReport")));
+    report->setObjectName(QStringLiteral("projectReportAction"));
+    connect(report, &QAction::triggered, this,
+            [this, chosen = *project] { emit reportRequested(chosen); });
     menu->popup(viewport()->mapToGlobal(partRect(row, Part::menu).bottomLeft()));
     return menu;
 }

@@ -157,6 +157,8 @@ signals:
     void openRequested(const tavolune::Project &project);
     void saveRequested(const tavolune::Project &project);
     void deleteRequested(const tavolune::Project &project);
+    // The actions menu's "Rapport du projet": every room of the project in one PDF.
+    void reportRequested(const tavolune::Project &project);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -75,6 +75,9 @@ public:
     // first one imported is opened.
     void importProjectFiles(const QStringList &paths);
     void saveProjectFile(const Project &project);
+    // Every room of the project in one PDF, saved where the user chooses; a notice says where
+    // it went or that it failed.
+    void saveProjectReport(const Project &project);
 
     // The name offered when a project is saved to a file.
     static QString suggestedFileName(const QString &projectName);

@@ -126,6 +126,7 @@ ProjectsSection::ProjectsSection(const ShellInputs &inputs, bool wide,
     connect(m_grid, &ProjectGrid::openRequested, m_state, &ProjectListState::open);
     connect(m_grid, &ProjectGrid::saveRequested, m_state, &ProjectListState::saveProjectFile);
     connect(m_grid, &ProjectGrid::deleteRequested, m_state, &ProjectListState::deleteProject);
+    connect(m_grid, &ProjectGrid::reportRequested, m_state, &ProjectListState::saveProjectReport);
     connect(m_state, &ProjectListState::listChanged, this, &ProjectsSection::showListState);
     connect(m_state, &ProjectListState::busyChanged, this, &ProjectsSection::updateBusy);
     setInputs(inputs);
