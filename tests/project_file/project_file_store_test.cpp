@@ -201,6 +201,9 @@ TEST(ProjectFileImport, TenMegabytesOfNotesAreKeptWhole)
     TempDatabases databases;
     auto store = databases.openStore();
     ImportedProject seed = ProjectFileService::decode(fixture(QStringLiteral("minimal.tavolune")));
+    // A room the plate fits in: the minimal file's is 1 mm a side.
+    Room &room = seed.rooms.first();
+    room.lengthMm = room.widthMm = room.heightMm = 1000;
     SupportPlacement support;
     support.roomId = seed.rooms.first().id;
     support.label = QStringLiteral("A");

@@ -1,5 +1,6 @@
 #include "app/editors/room_editor.h"
 
+#include "app/editors/limit_texts.h"
 #include "app/editors/readable_length.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
@@ -55,7 +56,7 @@ std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
     const std::optional<double> w = side(width, m_room.widthMm);
     const std::optional<double> h = side(height, m_room.heightMm);
     const auto big = [](const std::optional<double> &mm) {
-        return mm && std::isfinite(*mm) && *mm >= kSmallestSideMm;
+        return mm && typedRoomSideAccepted(*mm);
     };
     faults.clear();
     const std::array<bool, 5> refused{project.isEmpty(), name.isEmpty(), !big(l), !big(w), !big(h)};
@@ -64,7 +65,7 @@ std::optional<RoomEdit> RoomEditorState::trySave(const Strings &strings)
             faults.append(Field(field));
     }
     if (!faults.isEmpty()) {
-        errorText = strings(QStringLiteral("projectValidation"));
+        errorText = roomFormRefusal(strings, m_unit);
         return std::nullopt;
     }
     Project newProject = m_project;

@@ -34,8 +34,6 @@ struct RoomEdit
 class RoomEditorState
 {
 public:
-    static constexpr double kSmallestSideMm = 500;
-
     RoomEditorState(Project project, Room room, QList<SupportPlacement> supports, MeasureUnit unit);
 
     enum Field { projectNameField, roomNameField, lengthField, widthField, heightField };
@@ -49,7 +47,8 @@ public:
     QList<Field> faults;
 
     // The checks of the save button. On success the edit to store; otherwise errorText says why
-    // (projectValidation for names and sizes, the move-inside text when a support no longer fits).
+    // (the form refusal with the side limits for names and sizes, the move-inside text when a
+    // support no longer fits).
     std::optional<RoomEdit> trySave(const Strings &strings);
 
 private:

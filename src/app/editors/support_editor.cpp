@@ -503,6 +503,12 @@ void SupportEditorDialog::submit()
         if (!m_form->canSave() && m_templateChooser)
             faults.append(m_templateChooser);
         showRefusal(m_error, m_form->errorText().value_or(QString()), faults);
+        // Each field tells its own reason; the message under the form lists them all.
+        const QStringList &reasons = m_form->faultReasons();
+        for (qsizetype i = 0; i < reasons.size() && i < faults.size(); ++i) {
+            if (faults.at(i))
+                markFault(faults.at(i), reasons.at(i));
+        }
         return;
     }
     m_built = std::move(support);

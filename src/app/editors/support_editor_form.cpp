@@ -1,5 +1,8 @@
 #include "app/editors/support_editor_form.h"
 
+#include "app/editors/limit_texts.h"
+#include "app/editors/readable_length.h"
+
 #include "core/measure_unit.h"
 #include "core/support_text.h"
 #include "core/support_validation.h"
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace tavolune {
 
@@ -53,27 +57,6 @@ bool usable(const std::optional<double> &value)
     return value && std::isfinite(*value);
 }
 
-// Which drilling fields make a pattern refused. Two holes lie along one axis, so exactly one
-// spacing is given: the one shown when the user chose the axis, else both are in question.
-QList<int> drillingFaults(double holeDiameterMm, double holeCount, double spacingXmm,
-                          double spacingYmm, std::optional<int> shownSpacing)
-{
-    QList<int> faults;
-    if (holeCount < 0 || holeCount > 24 || holeCount != std::trunc(holeCount))
-        faults.append(SupportEditorForm::HoleCount);
-    if (!(holeDiameterMm > 0))
-        faults.append(SupportEditorForm::HoleDiameter);
-    if (!(spacingXmm >= 0))
-        faults.append(SupportEditorForm::SpacingX);
-    if (!(spacingYmm >= 0))
-        faults.append(SupportEditorForm::SpacingY);
-    if (!faults.isEmpty())
-        return faults;
-    if (shownSpacing)
-        return {*shownSpacing};
-    return {SupportEditorForm::SpacingX, SupportEditorForm::SpacingY};
-}
-
 bool verticalPair(int holeCount, double spacingXmm, double spacingYmm)
 {
     return holeCount == 2 && spacingYmm > 0 && spacingXmm == 0;
@@ -86,28 +69,28 @@ SupportEditorForm::SupportEditorForm(SupportEditorInputs inputs, Strings strings
     , m_strings(std::move(strings))
     , m_model(customModel())
 {
-    const MeasureUnit unit = m_inputs.unit;
     const Room &room = m_inputs.room;
-    auto length = [unit](double mm) {
-        return formatForEditing(unit, mm);
-    };
     if (const auto &support = m_inputs.support) {
         const QPointF survey = room.toSurvey(support->xMm, support->yMm);
-        m_fields = {support->label,
-                    length(survey.x()),
-                    length(survey.y()),
-                    length(support->zMm),
-                    length(support->plateLengthMm),
-                    length(support->plateWidthMm),
-                    length(support->plateThicknessMm),
-                    QString::number(support->holeCount),
-                    length(support->holeDiameterMm),
-                    length(support->spacingXmm),
-                    length(support->spacingYmm),
-                    support->notes,
-                    length(support->supportHeightMm),
-                    length(support->pipeDiameterMm),
-                    QString::number(support->routeOrder)};
+        m_fields[Label] = support->label;
+        const std::pair<int, double> lengths[] = {
+            {SurveyX, survey.x()},
+            {SurveyY, survey.y()},
+            {Z, support->zMm},
+            {PlateLength, support->plateLengthMm},
+            {PlateWidth, support->plateWidthMm},
+            {PlateThickness, support->plateThicknessMm},
+            {HoleDiameter, support->holeDiameterMm},
+            {SpacingX, support->spacingXmm},
+            {SpacingY, support->spacingYmm},
+            {SaddleHeight, support->supportHeightMm},
+            {PipeDiameter, support->pipeDiameterMm},
+        };
+        for (const auto &[field, mm] : lengths)
+            showLength(field, mm);
+        m_fields[HoleCount] = QString::number(support->holeCount);
+        m_fields[Notes] = support->notes;
+        m_fields[RouteOrder] = QString::number(support->routeOrder);
         m_surface = support->surface;
         m_rotationDeg = support->rotationDeg;
         m_kind = support->kind;
@@ -120,21 +103,41 @@ SupportEditorForm::SupportEditorForm(SupportEditorInputs inputs, Strings strings
     }
     const double surveyXExtent = room.swapXY ? room.widthMm : room.lengthMm;
     const double surveyYExtent = room.swapXY ? room.lengthMm : room.widthMm;
-    m_fields = {m_inputs.defaultLabel,
-                length(surveyXExtent / 2),
-                length(surveyYExtent / 2),
-                length(0),
-                length(kNewPlateLengthMm),
-                length(kNewPlateWidthMm),
-                length(kNewPlateThicknessMm),
-                QString::number(kNewHoleCount),
-                length(kNewHoleDiameterMm),
-                length(kNewSpacingXmm),
-                length(kNewSpacingYmm),
-                QString(),
-                length(kNewSaddleHeightMm),
-                length(kNewPipeDiameterMm),
-                QString::number(m_inputs.defaultRouteOrder)};
+    m_fields[Label] = m_inputs.defaultLabel;
+    const std::pair<int, double> lengths[] = {
+        {SurveyX, surveyXExtent / 2},
+        {SurveyY, surveyYExtent / 2},
+        {Z, 0},
+        {PlateLength, kNewPlateLengthMm},
+        {PlateWidth, kNewPlateWidthMm},
+        {PlateThickness, kNewPlateThicknessMm},
+        {HoleDiameter, kNewHoleDiameterMm},
+        {SpacingX, kNewSpacingXmm},
+        {SpacingY, kNewSpacingYmm},
+        {SaddleHeight, kNewSaddleHeightMm},
+        {PipeDiameter, kNewPipeDiameterMm},
+    };
+    for (const auto &[field, mm] : lengths)
+        showLength(field, mm);
+    m_fields[HoleCount] = QString::number(kNewHoleCount);
+    m_fields[RouteOrder] = QString::number(m_inputs.defaultRouteOrder);
+}
+
+void SupportEditorForm::showLength(int field, double mm)
+{
+    m_fields[field] = readableLength(m_inputs.unit, mm);
+    m_shownMm[field] = mm;
+}
+
+std::optional<double> SupportEditorForm::lengthOf(int field) const
+{
+    // A length is shown with at most four decimals; left as shown, it keeps its exact value, so
+    // that opening and saving a support in inches moves nothing.
+    const QString typed = m_fields[field].trimmed();
+    if (const std::optional<double> shown = m_shownMm[field];
+        shown && typed == readableLength(m_inputs.unit, *shown))
+        return shown;
+    return parseToMillimeters(m_inputs.unit, typed);
 }
 
 QString SupportEditorForm::customModel()
@@ -208,21 +211,20 @@ void SupportEditorForm::applyTemplate(int index)
     if (index < 0 || index >= m_inputs.templates.size())
         return;
     const SupportTemplate &t = m_inputs.templates.at(index);
-    const MeasureUnit unit = m_inputs.unit;
     m_selectedTemplate = index;
     m_model = t.name;
     m_kind = t.kind;
     if (m_kind == SupportKind::pipeSaddle)
         m_surface = MountSurface::floor;
-    m_fields[PlateLength] = formatForEditing(unit, t.lengthMm);
-    m_fields[PlateWidth] = formatForEditing(unit, t.widthMm);
-    m_fields[PlateThickness] = formatForEditing(unit, t.thicknessMm);
+    showLength(PlateLength, t.lengthMm);
+    showLength(PlateWidth, t.widthMm);
+    showLength(PlateThickness, t.thicknessMm);
     m_fields[HoleCount] = QString::number(t.holeCount);
-    m_fields[HoleDiameter] = formatForEditing(unit, t.holeDiameterMm);
-    m_fields[SpacingX] = formatForEditing(unit, t.spacingXmm);
-    m_fields[SpacingY] = formatForEditing(unit, t.spacingYmm);
-    m_fields[SaddleHeight] = formatForEditing(unit, t.supportHeightMm);
-    m_fields[PipeDiameter] = formatForEditing(unit, t.pipeDiameterMm);
+    showLength(HoleDiameter, t.holeDiameterMm);
+    showLength(SpacingX, t.spacingXmm);
+    showLength(SpacingY, t.spacingYmm);
+    showLength(SaddleHeight, t.supportHeightMm);
+    showLength(PipeDiameter, t.pipeDiameterMm);
     m_twoHolesVertical = verticalPair(t.holeCount, t.spacingXmm, t.spacingYmm);
 }
 
@@ -246,7 +248,40 @@ std::optional<SupportPlacement> SupportEditorForm::fail(Message message, QList<i
     m_errorText = messageText(message);
     std::sort(fields.begin(), fields.end());
     m_faults = std::move(fields);
+    m_faultReasons = QStringList(m_faults.size(), *m_errorText);
     return std::nullopt;
+}
+
+QString SupportEditorForm::fieldName(int field) const
+{
+    static const char *const keys[FieldCount] = {"supportNumberReference",
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 "length",
+                                                 "width",
+                                                 "thickness",
+                                                 "holes",
+                                                 "holeDiameter",
+                                                 "horizontalSpacing",
+                                                 "verticalSpacing",
+                                                 "optionalComment",
+                                                 "saddleHeight",
+                                                 "pipeOuterDiameter",
+                                                 "routeOrderShort"};
+    switch (field) {
+    case SurveyX:
+        return QStringLiteral("X");
+    case SurveyY:
+        return QStringLiteral("Y");
+    case Z:
+        return QStringLiteral("Z");
+    default:
+        break;
+    }
+    return field >= 0 && field < FieldCount && keys[field]
+               ? m_strings(QString::fromLatin1(keys[field]))
+               : QString();
 }
 
 std::optional<SupportPlacement> SupportEditorForm::submit()
@@ -254,15 +289,31 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     if (!canSave())
         return fail(Message::selectTemplate);
 
+    // Every field is checked, so that one save shows all there is to correct, each field with
+    // what it may hold.
+    QList<std::pair<int, QString>> faults;
+    const auto refuse = [&faults](int field, const QString &reason) {
+        for (const auto &fault : faults) {
+            if (fault.first == field)
+                return;
+        }
+        faults.append({field, reason});
+    };
+    const MeasureUnit unit = m_inputs.unit;
+    const auto refuseRange = [&](int field, const ValueRange &range, bool plain = false) {
+        refuse(field, rangeRefusal(m_strings, fieldName(field), range, unit, plain));
+    };
+
     const QString label = m_fields[Label].trimmed();
     const QString labelKey = label.toLower();
     for (const QString &other : m_inputs.otherLabels)
         if (other.trimmed().toLower() == labelKey)
-            return fail(Message::labelTaken, {Label});
+            refuse(Label, messageText(Message::labelTaken));
+    if (label.isEmpty())
+        refuse(Label, m_strings(QStringLiteral("valueRequired")).arg(fieldName(Label)));
 
-    const MeasureUnit unit = m_inputs.unit;
-    auto length = [this, unit](int field) {
-        return parseToMillimeters(unit, m_fields[field]);
+    auto length = [this](int field) {
+        return lengthOf(field);
     };
     const std::optional<double> surveyX = length(SurveyX);
     const std::optional<double> surveyY = length(SurveyY);
@@ -287,70 +338,118 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
             spacingY = 0.0;
     }
 
-    // Every unreadable field is named at once, so that the user sees all there is to correct.
-    QList<int> unreadable;
-    if (label.isEmpty())
-        unreadable.append(Label);
-    const std::array<std::pair<int, std::optional<double>>, 10> values{{
-        {SurveyX, surveyX},
-        {SurveyY, surveyY},
-        {Z, typedZ},
-        {PlateLength, plateLength},
-        {PlateWidth, plateWidth},
-        {PlateThickness, plateThickness},
-        {HoleCount, holeCount},
-        {HoleDiameter, holeDiameter},
-        {SpacingX, spacingX},
-        {SpacingY, spacingY},
-    }};
-    for (const auto &[field, value] : values) {
-        if (!usable(value))
-            unreadable.append(field);
-    }
-    const bool saddle = m_kind == SupportKind::pipeSaddle;
-    if (saddle) {
-        if (!(usable(saddleHeight) && *saddleHeight > 0))
-            unreadable.append(SaddleHeight);
-        if (!(usable(pipeDiameter) && *pipeDiameter > 0))
-            unreadable.append(PipeDiameter);
-        if (!(routeOrder && *routeOrder >= 1))
-            unreadable.append(RouteOrder);
-    }
-    if (!unreadable.isEmpty())
-        return fail(Message::invalidValues, unreadable);
-    if (!validDrillingPattern(*holeDiameter, *holeCount, *spacingX, *spacingY))
-        return fail(
-            Message::invalidValues,
-            drillingFaults(*holeDiameter, *holeCount, *spacingX, *spacingY,
-                           pairTyped ? std::optional<int>(m_twoHolesVertical ? SpacingY : SpacingX)
-                                     : std::nullopt));
-
     const Room &room = m_inputs.room;
     const double snap = m_inputs.snapMm;
-    const double u = snapped(*surveyX, snap);
-    const double v = snapped(*surveyY, snap);
     const double surveyXExtent = room.swapXY ? room.widthMm : room.lengthMm;
     const double surveyYExtent = room.swapXY ? room.lengthMm : room.widthMm;
-    if (!(u >= 0 && u <= surveyXExtent && v >= 0 && v <= surveyYExtent)) {
-        QList<int> outside;
-        if (!(u >= 0 && u <= surveyXExtent))
-            outside.append(SurveyX);
-        if (!(v >= 0 && v <= surveyYExtent))
-            outside.append(SurveyY);
-        return fail(Message::outsideRoom, outside);
+    const std::pair<int, std::optional<double>> survey[] = {
+        {SurveyX, surveyX},
+        {SurveyY, surveyY},
+    };
+    for (const auto &[field, value] : survey) {
+        const double extent = field == SurveyX ? surveyXExtent : surveyYExtent;
+        if (!usable(value))
+            refuseRange(field, {0, extent, false});
+        else if (const double snappedValue = snapped(*value, snap);
+                 !(snappedValue >= 0 && snappedValue <= extent))
+            refuse(field, messageText(Message::outsideRoom));
+    }
+    const ValueRange heightRange = supportValueRange(SupportValue::z, room);
+    if (!usable(typedZ))
+        refuseRange(Z, heightRange);
+
+    const auto checkLength = [&](int field, const std::optional<double> &value, SupportValue kind) {
+        const ValueRange range = supportValueRange(kind, room);
+        if (!usable(value) || !range.contains(*value))
+            refuseRange(field, range);
+    };
+    checkLength(PlateLength, plateLength, SupportValue::plateLength);
+    checkLength(PlateWidth, plateWidth, SupportValue::plateWidth);
+    checkLength(PlateThickness, plateThickness, SupportValue::plateThickness);
+    const ValueRange holeRange = supportValueRange(SupportValue::holeCount, room);
+    if (!usable(holeCount) || !holeRange.contains(*holeCount)
+        || *holeCount != std::trunc(*holeCount))
+        refuseRange(HoleCount, holeRange, true);
+    checkLength(HoleDiameter, holeDiameter, SupportValue::holeDiameter);
+    for (const auto &[field, value, kind] :
+         {std::tuple{SpacingX, spacingX, SupportValue::spacingX},
+          std::tuple{SpacingY, spacingY, SupportValue::spacingY}}) {
+        ValueRange range = supportValueRange(kind, room);
+        // The one spacing of a pair of holes is the distance between them.
+        if (pairTyped && field == (m_twoHolesVertical ? SpacingY : SpacingX))
+            range.lowExcluded = true;
+        if (!usable(value) || !range.contains(*value))
+            refuseRange(field, range);
+    }
+    const auto drillingFaulty = [&faults] {
+        for (const auto &fault : faults) {
+            if (fault.first >= HoleCount && fault.first <= SpacingY)
+                return true;
+        }
+        return false;
+    };
+    if (!drillingFaulty()
+        && !validDrillingPattern(*holeDiameter, *holeCount, *spacingX, *spacingY)) {
+        // Two holes typed as "2,0": both spacings are shown, and only one may be given.
+        const QString reason = m_strings(QStringLiteral("twoHolesOneSpacing"));
+        refuse(SpacingX, reason);
+        refuse(SpacingY, reason);
     }
 
-    const QPointF plan = room.fromSurvey(u, v);
+    const bool saddle = m_kind == SupportKind::pipeSaddle;
+    if (saddle) {
+        checkLength(SaddleHeight, saddleHeight, SupportValue::saddleHeight);
+        checkLength(PipeDiameter, pipeDiameter, SupportValue::pipeDiameter);
+        if (!(routeOrder && *routeOrder >= 1))
+            refuseRange(RouteOrder, supportValueRange(SupportValue::routeOrder, room), true);
+    }
+
+    // The height of the fixing point, once the surface has pinned it.
+    double z = usable(typedZ) ? snapped(*typedZ, snap) : 0;
+    if (m_surface == MountSurface::floor)
+        z = 0;
+    else if (m_surface == MountSurface::ceiling)
+        z = room.heightMm;
+    if (usable(typedZ) && !heightRange.contains(z))
+        refuseRange(Z, heightRange);
+    const auto refused = [&faults](int field) {
+        for (const auto &fault : faults) {
+            if (fault.first == field)
+                return true;
+        }
+        return false;
+    };
+    if (saddle && !refused(Z) && !refused(SaddleHeight) && !refused(PipeDiameter)
+        && z + *saddleHeight + *pipeDiameter / 2 > room.heightMm) {
+        // The saddle's height is what the user sets to make the pipe fit; a typed height of the
+        // fixing point counts too. The pipe's diameter is what the pipe is: never the fault.
+        const QString reason
+            = m_strings(QStringLiteral("pipeAboveCeiling")).arg(limitLength(unit, room.heightMm));
+        if (z > 0)
+            refuse(Z, reason);
+        refuse(SaddleHeight, reason);
+    }
+
+    if (!faults.isEmpty()) {
+        std::stable_sort(faults.begin(), faults.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        m_faults.clear();
+        m_faultReasons.clear();
+        QStringList lines;
+        for (const auto &[field, reason] : faults) {
+            m_faults.append(field);
+            m_faultReasons.append(reason);
+            if (!lines.contains(reason))
+                lines.append(reason);
+        }
+        m_errorText = lines.join(QLatin1Char('\n'));
+        return std::nullopt;
+    }
+
+    const QPointF plan = room.fromSurvey(snapped(*surveyX, snap), snapped(*surveyY, snap));
     double x = plan.x();
     double y = plan.y();
-    double z = snapped(*typedZ, snap);
     switch (m_surface) {
-    case MountSurface::floor:
-        z = 0;
-        break;
-    case MountSurface::ceiling:
-        z = room.heightMm;
-        break;
     case MountSurface::xMin:
         x = 0;
         break;
@@ -363,23 +462,9 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     case MountSurface::yMax:
         y = room.widthMm;
         break;
+    default:
+        break;
     }
-    if (!(z >= 0 && z <= room.heightMm))
-        return fail(Message::invalidValues, {Z});
-    if (saddle && z + *saddleHeight + *pipeDiameter / 2 > room.heightMm)
-        return fail(Message::invalidValues, {Z, SaddleHeight, PipeDiameter});
-    if (!(*plateLength > 0 && *plateWidth > 0 && *plateThickness > 0)) {
-        QList<int> plate;
-        for (const auto &[field, value] :
-             {std::pair{PlateLength, *plateLength}, std::pair{PlateWidth, *plateWidth},
-              std::pair{PlateThickness, *plateThickness}}) {
-            if (!(value > 0))
-                plate.append(field);
-        }
-        return fail(Message::invalidValues, plate);
-    }
-    if (pairTyped && !((m_twoHolesVertical ? *spacingY : *spacingX) > 0))
-        return fail(Message::invalidValues, {m_twoHolesVertical ? SpacingY : SpacingX});
 
     SupportPlacement support;
     support.id = editing() ? m_inputs.support->id : newSupportId();
@@ -405,6 +490,7 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     support.routeOrder = saddle ? *routeOrder : 0;
     m_errorText.reset();
     m_faults.clear();
+    m_faultReasons.clear();
     return support;
 }
 

@@ -89,8 +89,12 @@ public:
     bool canSave() const { return !(m_fromLibrary && m_selectedTemplate < 0); }
 
     const std::optional<QString> &errorText() const { return m_errorText; }
-    // The fields the last save was refused for, in the form's order (none for a missing model).
+    // The fields the last save was refused for, in the form's order (none for a missing model),
+    // and what each one may hold, in the display unit. errorText lists those reasons.
     const QList<int> &faults() const { return m_faults; }
+    const QStringList &faultReasons() const { return m_faultReasons; }
+    // The name a field's reasons call it by: its label in the dialog.
+    QString fieldName(int field) const;
     QString messageText(Message message) const;
 
     // Checks the form; gives the finished support, or sets errorText and gives nothing.
@@ -100,11 +104,14 @@ public:
     static QString customModel();
 
 private:
+    void showLength(int field, double mm);
+    std::optional<double> lengthOf(int field) const;
     std::optional<SupportPlacement> fail(Message message, QList<int> fields = {});
 
     SupportEditorInputs m_inputs;
     Strings m_strings;
     std::array<QString, FieldCount> m_fields;
+    std::array<std::optional<double>, FieldCount> m_shownMm; // the value behind a shown length
     MountSurface m_surface = MountSurface::floor;
     double m_rotationDeg = 0;
     SupportKind m_kind = SupportKind::plate;
@@ -114,6 +121,7 @@ private:
     int m_selectedTemplate = -1;
     std::optional<QString> m_errorText;
     QList<int> m_faults;
+    QStringList m_faultReasons;
 };
 
 } // namespace tavolune

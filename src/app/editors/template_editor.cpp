@@ -1,5 +1,7 @@
 #include "app/editors/template_editor.h"
 
+#include "app/editors/limit_texts.h"
+
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/form_refusal.h"
 #include "app/widgets/page_stack.h"
@@ -326,10 +328,26 @@ void TemplateEditor::submit()
         = m_state.submit(Strings::of(this)(QStringLiteral("templateValidation")));
     if (!result) {
         showState();
+        // Every field at fault says what it may hold, in the display unit; the message lists
+        // them all under the general one.
+        const Strings strings = Strings::of(this);
         QList<QWidget *> faults;
-        for (const Field f : m_state.faults())
+        QStringList reasons;
+        QString text = m_state.errorText();
+        for (const Field f : m_state.faults()) {
             faults.append(m_fields[f]);
-        showRefusal(m_error, m_state.errorText(), faults);
+            const std::optional<SupportValue> value = TemplateEditorState::checkedValue(f);
+            const QString reason = value ? rangeRefusal(strings, m_fields[f]->label()->text(),
+                                                        templateValueRange(*value), m_state.unit(),
+                                                        f == TemplateEditorState::holeCount)
+                                         : m_state.errorText();
+            reasons.append(reason);
+            if (value)
+                text += QLatin1Char('\n') + reason;
+        }
+        showRefusal(m_error, text, faults);
+        for (qsizetype i = 0; i < faults.size(); ++i)
+            markFault(faults.at(i), reasons.at(i));
         return;
     }
     closeWith(result);

@@ -1,7 +1,9 @@
 #include "app/editors/template_editor_state.h"
 
+#include "app/editors/readable_length.h"
 #include "core/measure_unit.h"
 #include "core/record_id.h"
+#include "core/support_validation.h"
 
 #include <cmath>
 
@@ -45,7 +47,7 @@ TemplateEditorState::TemplateEditorState(MeasureUnit unit, std::optional<Support
         return fresh;
     }());
     const auto shown = [this](double mm) {
-        return formatForEditing(m_unit, mm);
+        return readableLength(m_unit, mm);
     };
     m_fields[name] = t.name;
     m_fields[length] = shown(t.lengthMm);
@@ -57,13 +59,56 @@ TemplateEditorState::TemplateEditorState(MeasureUnit unit, std::optional<Support
     m_fields[spacingY] = shown(t.spacingYmm);
     m_fields[supportHeight] = shown(t.supportHeightMm);
     m_fields[pipeDiameter] = shown(t.pipeDiameterMm);
+    const std::pair<Field, double> lengths[] = {
+        {length, t.lengthMm},
+        {width, t.widthMm},
+        {thickness, t.thicknessMm},
+        {holeDiameter, t.holeDiameterMm},
+        {spacingX, t.spacingXmm},
+        {spacingY, t.spacingYmm},
+        {supportHeight, t.supportHeightMm},
+        {pipeDiameter, t.pipeDiameterMm},
+    };
+    for (const auto &[field, mm] : lengths)
+        m_shownMm[field] = mm;
     m_kind = t.kind;
     m_twoHolesVertical = m_edited && t.holeCount == 2 && t.spacingYmm > 0 && t.spacingXmm == 0;
 }
 
+std::optional<SupportValue> TemplateEditorState::checkedValue(Field field)
+{
+    switch (field) {
+    case length:
+        return SupportValue::plateLength;
+    case width:
+        return SupportValue::plateWidth;
+    case thickness:
+        return SupportValue::plateThickness;
+    case holeCount:
+        return SupportValue::holeCount;
+    case holeDiameter:
+        return SupportValue::holeDiameter;
+    case spacingX:
+        return SupportValue::spacingX;
+    case spacingY:
+        return SupportValue::spacingY;
+    case supportHeight:
+        return SupportValue::saddleHeight;
+    case pipeDiameter:
+        return SupportValue::pipeDiameter;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<double> TemplateEditorState::millimetres(Field field) const
 {
-    return parseToMillimeters(m_unit, m_fields[field].trimmed());
+    // Lengths are shown with at most four decimals; one left as shown keeps its exact value.
+    const QString typed = m_fields[field].trimmed();
+    if (const std::optional<double> shown = m_shownMm[field];
+        shown && typed == readableLength(m_unit, *shown))
+        return shown;
+    return parseToMillimeters(m_unit, typed);
 }
 
 std::optional<double> TemplateEditorState::plainNumber(Field field) const
@@ -140,17 +185,24 @@ std::optional<SupportTemplate> TemplateEditorState::submit(const QString &valida
     const auto spacingFault = [&](Field field, std::optional<double> value) {
         return faulty(value, negative) || (two && field == shownSpacing && *value <= 0);
     };
+    // Past its upper limit a value is refused too: a template 100 km tall fits in no room.
+    const auto outOfRange = [](Field field, std::optional<double> value) {
+        const std::optional<SupportValue> checked = TemplateEditorState::checkedValue(field);
+        return checked && finite(value) && !templateValueRange(*checked).contains(*value);
+    };
     const std::array<bool, fieldCount> refused{
         trimmedName.isEmpty(),
-        faulty(l, notPositive),
-        faulty(w, notPositive),
-        faulty(th, notPositive),
+        faulty(l, notPositive) || outOfRange(length, l),
+        faulty(w, notPositive) || outOfRange(width, w),
+        faulty(th, notPositive) || outOfRange(thickness, th),
         faulty(holes, [](double v) { return v < 0 || v > kMostHoles || v != std::floor(v); }),
-        faulty(diameter, notPositive),
-        spacingFault(spacingX, sx),
-        spacingFault(spacingY, sy),
-        faulty(height, [saddle](double v) { return saddle && v <= 0; }),
-        faulty(pipe, [saddle](double v) { return saddle && v <= 0; }),
+        faulty(diameter, notPositive) || outOfRange(holeDiameter, diameter),
+        spacingFault(spacingX, sx) || outOfRange(spacingX, sx),
+        spacingFault(spacingY, sy) || outOfRange(spacingY, sy),
+        faulty(height, [saddle](double v) { return saddle && v <= 0; })
+            || (saddle && outOfRange(supportHeight, height)),
+        faulty(pipe, [saddle](double v) { return saddle && v <= 0; })
+            || (saddle && outOfRange(pipeDiameter, pipe)),
     };
     m_faults.clear();
     // The panel's order: the saddle's two fields come before the drilling pattern.

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "core/support_template.h"
+#include "core/support_validation.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     // The single spacing field shown for two holes.
     Field shownTwoHoleSpacing() const { return m_twoHolesVertical ? spacingY : spacingX; }
 
+    // The value a numeric field holds, whose range the submission checks; none for the name.
+    static std::optional<SupportValue> checkedValue(Field field);
+
     // What the preview draws: typing mistakes fall back to the defaults instead of stopping it.
     SupportTemplate previewTemplate() const;
     // The finished template, or nothing with errorText set to validationText.
@@ -61,6 +65,7 @@ private:
     MeasureUnit m_unit;
     std::optional<SupportTemplate> m_edited;
     std::array<QString, fieldCount> m_fields;
+    std::array<std::optional<double>, fieldCount> m_shownMm; // the value behind a shown length
     SupportKind m_kind = SupportKind::plate;
     bool m_twoHolesVertical = false;
     QString m_errorText;

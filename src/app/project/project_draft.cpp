@@ -1,6 +1,7 @@
 #include "app/project/project_draft.h"
 
 #include "core/measure_unit.h"
+#include "core/support_validation.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace {
 std::optional<double> roomSide(const QString &text, MeasureUnit unit)
 {
     const std::optional<double> mm = parseToMillimeters(unit, text);
-    if (!mm || !std::isfinite(*mm) || *mm < kMinimumRoomSideMm)
+    if (!mm || !typedRoomSideAccepted(*mm))
         return std::nullopt;
     return mm;
 }

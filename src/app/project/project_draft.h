@@ -56,11 +56,8 @@ struct ShownDimension
 // typed, what was typed.
 QString dimensionForDraft(MeasureUnit unit, const ShownDimension &shown, const QString &current);
 
-// Rooms smaller than this cannot hold a survey worth drawing.
-inline constexpr double kMinimumRoomSideMm = 500;
-
 // The draft the fields describe in the display unit, or nothing when the project name or the
-// room name is blank or a dimension does not read as a finite length of at least 500 mm.
+// room name is blank or a dimension does not read as a length from 500 mm to 100 m.
 std::optional<ProjectDraft> draftFromFields(const ProjectDraftFields &fields, MeasureUnit unit);
 
 // The fields a refused draft is refused for, in the dialog's order; empty when it is accepted.

@@ -1,5 +1,6 @@
 #include "app/project/project_editor.h"
 
+#include "app/editors/limit_texts.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/form_refusal.h"
@@ -38,7 +39,7 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     setWindowTitle(label("newProject"));
     setAccessibleName(label("newProject"));
     setFixedWidth(kWidth);
-    m_errorText = label("projectValidation");
+    m_errorText = roomFormRefusal(strings, unit);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

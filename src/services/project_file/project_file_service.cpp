@@ -2,9 +2,11 @@
 
 #include "core/database/local_store.h"
 #include "core/errors.h"
+#include "core/support_validation.h"
 #include "services/photos/photo_import.h"
 
 #include <QFuture>
+#include <QHash>
 
 namespace tavolune {
 
@@ -16,8 +18,58 @@ QFuture<ImportedProject> ProjectFileService::decodeInBackground(QByteArray text)
         [text = std::move(text)]() mutable { return decode(std::move(text)); });
 }
 
+namespace {
+
+QString valueName(SupportValue value)
+{
+    static const char *const names[] = {"x",
+                                        "y",
+                                        "z",
+                                        "plate length",
+                                        "plate width",
+                                        "plate thickness",
+                                        "hole count",
+                                        "hole diameter",
+                                        "spacing x",
+                                        "spacing y",
+                                        "support height",
+                                        "pipe diameter",
+                                        "route order",
+                                        "rotation"};
+    return QString::fromLatin1(names[int(value)]);
+}
+
+} // namespace
+
+void ProjectFileService::checkImported(const ImportedProject &imported)
+{
+    QHash<QString, const Room *> rooms;
+    for (const Room &room : imported.rooms) {
+        if (!roomSideAccepted(room.lengthMm) || !roomSideAccepted(room.widthMm)
+            || !roomSideAccepted(room.heightMm))
+            throw FormatError(QStringLiteral("Room dimensions out of range"));
+        rooms.insert(room.id, &room);
+    }
+    for (const SupportPlacement &support : imported.supports) {
+        const Room *room = rooms.value(support.roomId);
+        if (!room)
+            throw FormatError(QStringLiteral("Support without a room"));
+        const QList<SupportValue> faults = supportFaults(support, *room);
+        if (!faults.isEmpty())
+            throw FormatError(QStringLiteral("Support value out of range: ")
+                              + valueName(faults.first()));
+    }
+}
+
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)
 {
+    // A file can hold what no form would accept (edited by hand, written by another tool): it
+    // is refused whole before anything is stored.
+    try {
+        checkImported(imported);
+    } catch (const FormatError &) {
+        return QtFuture::makeExceptionalFuture(std::current_exception());
+    }
     // Plain inserts: the identifiers are new, and any conflict must undo the whole import.
     if (imported.photos.isEmpty())
         return store.insertProjectWithRooms(imported.project, imported.rooms, imported.supports);

@@ -32,8 +32,15 @@ public:
     // decode on a pool thread, given only the text; the future carries the result or the error.
     static QFuture<ImportedProject> decodeInBackground(QByteArray text);
 
-    // Inserts the project, its rooms and its supports in one transaction; completes after the
-    // commit. A failing insert rolls everything back and ends the future with the store's error.
+    // Throws FormatError unless every room side is above zero and at most 100 m, and every
+    // support passes the checks of the support editor in its room (inside it, sizes in range,
+    // 0 to 24 holes, a pipe saddle under the ceiling).
+    static void checkImported(const ImportedProject &imported);
+
+    // Checks the project as checkImported does, then inserts the project, its rooms and its
+    // supports in one transaction; completes after the commit. A refused project ends the future
+    // with the FormatError and stores nothing; a failing insert rolls everything back and ends
+    // the future with the store's error.
     static QFuture<void> persist(const LocalStore &store, const ImportedProject &imported);
 
     // The file text of a project in the current layout: keys in their fixed order, two-space

@@ -3,6 +3,7 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
+#include "core/support_validation.h"
 #include "services/report/figure_scene.h"
 #include "services/report/layout_builder.h"
 #include "services/report/perspective_figure.h"
@@ -349,7 +350,8 @@ ReportLayout LayoutBuilder::build()
     roomBox();
     space(22);
     const Room &room = *m_in.room;
-    const QList<SupportPlacement> &supports = *m_in.supports;
+    // The figures draw what fits the room; the table and the cards print the stored values.
+    const QList<SupportPlacement> supports = drawableSupports(room, *m_in.supports);
     const ReportTexts &texts = m_texts;
     figureWithDetails(
         m_texts("planTitle"), planScene(room, supports, m_in.palette, m_in.mode, m_texts), 240,

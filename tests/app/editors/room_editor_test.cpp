@@ -56,7 +56,10 @@ QList<SupportPlacement> roomSupports()
 
 TEST(RoomEditorState, ChecksNamesSizesAndSupports)
 {
-    const QString refused = french()(QStringLiteral("projectValidation"));
+    const QString refused = QStringLiteral(
+        "Renseignez le nom du projet et du local, et des dimensions de 500 mm à 100000 mm.");
+    const QString refusedInInches = QStringLiteral("Renseignez le nom du projet et du local, et "
+                                                   "des dimensions de 19.685 in à 3937.0079 in.");
     const QString moveInside = QStringLiteral(
         "Déplacez les supports dans les nouvelles limites du local avant de le réduire.");
     struct Case
@@ -84,7 +87,10 @@ TEST(RoomEditorState, ChecksNamesSizesAndSupports)
         {"unreadable", MeasureUnit::mm, "8000", "six mille", "3500", "L", refused},
         {"empty room name", MeasureUnit::mm, "8000", "6000", "3500", "   ", refused},
         {"inches: 20 is 508 mm", MeasureUnit::inch, "400", "300", "20", "L", moveInside},
-        {"inches: 19 is 482.6 mm", MeasureUnit::inch, "400", "300", "19", "L", refused},
+        {"inches: 19 is 482.6 mm", MeasureUnit::inch, "400", "300", "19", "L", refusedInInches},
+        {"100 m accepted", MeasureUnit::mm, "100000", "6000", "3500", "L", {}},
+        {"a room 1e9 in high", MeasureUnit::inch, "400", "300", "1e9", "L", refusedInInches},
+        {"100.001 m refused", MeasureUnit::mm, "100001", "6000", "3500", "L", refused},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

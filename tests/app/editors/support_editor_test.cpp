@@ -25,12 +25,6 @@ const char *const kM1en = "Select a library model.";
 const char *const kM1fr = "Choisissez un modèle dans la bibliothèque.";
 const char *const kM2en = "This support name is already used in this room.";
 const char *const kM2fr = "Ce nom de support est déjà utilisé dans ce local.";
-const char *const kM3en = "Check the coordinates, dimensions and drilling pattern. Hole count "
-                          "must be an integer from 0 to 24; distances must be valid positive "
-                          "numbers.";
-const char *const kM3fr = "Vérifiez les coordonnées, dimensions et perçages. Le nombre de trous "
-                          "doit être un entier de 0 à 24 ; les distances doivent être valides et "
-                          "positives.";
 const char *const kM4en = "Coordinates must stay inside the room.";
 const char *const kM4fr = "Les coordonnées doivent rester à l’intérieur du local.";
 
@@ -72,7 +66,8 @@ TEST(SupportEditorMessages, EachFailureShowsItsMessageInTheInterfaceLanguage)
         {"label of another support in other case and with spaces", "en", inputs,
          fields({{F::Label, "  s-01 "}}), kM2en},
         {"label of another support, French", "fr", inputs, fields({{F::Label, "S-02"}}), kM2fr},
-        {"empty label", "en", inputs, fields({{F::Label, ""}}), kM3en},
+        {"empty label", "en", inputs, fields({{F::Label, ""}}),
+         "Support number / reference must be filled in."},
         {"empty label beside another empty label", "en",
          [] {
              SupportEditorInputs in = newSupportInputs();
@@ -80,17 +75,47 @@ TEST(SupportEditorMessages, EachFailureShowsItsMessageInTheInterfaceLanguage)
              return in;
          },
          fields({{F::Label, ""}}), kM2en},
-        {"25 holes", "en", inputs, fields({{F::HoleCount, "25"}}), kM3en},
-        {"3.5 holes, French", "fr", inputs, fields({{F::HoleCount, "3,5"}}), kM3fr},
-        {"coordinate that is no number", "en", inputs, fields({{F::SurveyX, "abc"}}), kM3en},
-        {"zero plate length", "en", inputs, fields({{F::PlateLength, "0"}}), kM3en},
+        {"25 holes", "en", inputs, fields({{F::HoleCount, "25"}}),
+         "Number of holes must be a whole number from 0 to 24."},
+        {"3.5 holes, French", "fr", inputs, fields({{F::HoleCount, "3,5"}}),
+         "Nombre de trous : un nombre entier de 0 à 24."},
+        {"coordinate that is no number", "en", inputs, fields({{F::SurveyX, "abc"}}),
+         "X must be between 0 mm and 8000 mm."},
+        {"zero plate length", "en", inputs, fields({{F::PlateLength, "0"}}),
+         "Length must be more than 0 and at most 8000 mm."},
+        {"plate of 999,999,999 mm", "en", inputs, fields({{F::PlateLength, "999999999"}}),
+         "Length must be more than 0 and at most 8000 mm."},
+        {"plate of 99,999,999 in, French", "fr",
+         [] {
+             SupportEditorInputs in = newSupportInputs(room(30000, 20000, 12000));
+             in.unit = MeasureUnit::inch;
+             return in;
+         },
+         fields({{F::PlateLength, "99999999"}}), "Longueur : plus de 0 et au plus 393.7008 in."},
         {"2,0 holes count two holes with both spacings", "en", inputs,
-         fields({{F::HoleCount, "2,0"}, {F::SpacingX, "150"}, {F::SpacingY, "150"}}), kM3en},
+         fields({{F::HoleCount, "2,0"}, {F::SpacingX, "150"}, {F::SpacingY, "150"}}),
+         "With two holes, give one spacing and leave the other at 0."},
         {"a pair of holes whose shown spacing is 0", "en", inputs,
-         fields({{F::HoleCount, "2"}, {F::SpacingX, "0"}}), kM3en},
-        {"pipe saddle with route order 0", "en", inputs, saddle({{F::RouteOrder, "0"}}), kM3en},
-        {"pipe saddle without a diameter", "fr", inputs, saddle({{F::PipeDiameter, ""}}), kM3fr},
-        {"pipe axis above the ceiling", "en", inputs, saddle({{F::SaddleHeight, "3450"}}), kM3en},
+         fields({{F::HoleCount, "2"}, {F::SpacingX, "0"}}),
+         "Horizontal spacing must be more than 0 and at most 8000 mm."},
+        {"pipe saddle with route order 0", "en", inputs, saddle({{F::RouteOrder, "0"}}),
+         "Route order must be a whole number of at least 1."},
+        {"pipe saddle without a diameter", "fr", inputs, saddle({{F::PipeDiameter, ""}}),
+         "Diamètre extérieur du tube : plus de 0 et au plus 3000 mm."},
+        {"pipe axis above the ceiling", "en", inputs, saddle({{F::SaddleHeight, "3450"}}),
+         "The pipe would rise above the ceiling: Z, the saddle height and half the pipe diameter "
+         "must add up to at most 3500 mm."},
+        {"saddle 100 km tall", "en", inputs, saddle({{F::SaddleHeight, "99999999"}}),
+         "Saddle height must be more than 0 and at most 3500 mm."},
+        {"every fault at once, each line once", "en", inputs,
+         fields({{F::SurveyX, "abc"},
+                 {F::SurveyY, "-50"},
+                 {F::PlateLength, "999999999999"},
+                 {F::HoleCount, "2.5"},
+                 {F::PlateThickness, ""}}),
+         "X must be between 0 mm and 8000 mm.\nCoordinates must stay inside the room.\n"
+         "Length must be more than 0 and at most 8000 mm.\nThickness must be more than 0 and "
+         "at most 1000 mm.\nNumber of holes must be a whole number from 0 to 24."},
         {"height above the ceiling on a wall", "en", inputs,
          [](SupportEditorDialog &d) {
              d.surfaceChooser()->setFocus();
@@ -98,7 +123,7 @@ TEST(SupportEditorMessages, EachFailureShowsItsMessageInTheInterfaceLanguage)
              QTest::keyClick(d.surfaceChooser(), Qt::Key_Down); // the first wall
              type(d.field(F::Z), QStringLiteral("3501"));
          },
-         kM3en},
+         "Z must be between 0 mm and 3500 mm."},
         {"survey X past the room", "en", inputs, fields({{F::SurveyX, "8001"}}), kM4en},
         {"negative survey Y, French", "fr", inputs, fields({{F::SurveyY, "-1"}}), kM4fr},
         {"survey X past the swapped extent", "en",
@@ -149,6 +174,20 @@ TEST(SupportEditorMessages, ARefusalIsShownSpokenAndPointsAtTheFieldsAtFault)
              type(d.field(F::RouteOrder), QStringLiteral("0"));
          },
          {F::RouteOrder}},
+        {"a saddle too tall marks its height, never the valid pipe diameter",
+         [](SupportEditorDialog &d) {
+             click(d.libraryChoice());
+             chooseTemplate(d, 1);
+             type(d.field(F::SaddleHeight), QStringLiteral("3450"));
+         },
+         {F::SaddleHeight}},
+        {"five faults in one save",
+         typed({{F::SurveyX, "abc"},
+                {F::SurveyY, "-50"},
+                {F::PlateLength, "999999999999"},
+                {F::HoleCount, "2.5"},
+                {F::PlateThickness, ""}}),
+         {F::SurveyX, F::SurveyY, F::PlateLength, F::PlateThickness, F::HoleCount}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +205,13 @@ TEST(SupportEditorMessages, ARefusalIsShownSpokenAndPointsAtTheFieldsAtFault)
         ASSERT_FALSE(c.faults.isEmpty());
         QLineEdit *first = d->field(c.faults.first());
         EXPECT_EQ(QApplication::focusWidget(), first);
-        EXPECT_EQ(first->accessibleDescription(), message->text());
+        // Each field tells its own reason; the message lists them all.
+        ASSERT_EQ(d->form().faultReasons().size(), c.faults.size());
+        for (qsizetype i = 0; i < c.faults.size(); ++i) {
+            const QString reason = d->field(c.faults.at(i))->accessibleDescription();
+            EXPECT_EQ(reason, d->form().faultReasons().at(i));
+            EXPECT_TRUE(message->text().contains(reason));
+        }
         for (int field : c.faults) {
             auto *box = qobject_cast<FloatingLabelField *>(d->field(field)->parentWidget());
             ASSERT_NE(box, nullptr);
@@ -326,4 +371,36 @@ TEST(SupportEditorSave, BuildsTheSupportFromWhatWasTyped)
         EXPECT_EQ(d->result(), int(QDialog::Accepted));
         c.check(*d->builtSupport());
     }
+}
+
+TEST(SupportEditorInches, LengthsShowFourDecimalsAndKeepTheirExactValueWhenLeftAlone)
+{
+    SupportEditorInputs inputs = newSupportInputs();
+    inputs.unit = MeasureUnit::inch;
+    SupportPlacement saddle;
+    saddle.id = QStringLiteral("support-1");
+    saddle.roomId = inputs.room.id;
+    saddle.label = QStringLiteral("T-1");
+    saddle.xMm = 3373.5;
+    saddle.yMm = 1000;
+    saddle.plateLengthMm = 200;
+    saddle.plateWidthMm = 120;
+    saddle.kind = SupportKind::pipeSaddle;
+    saddle.supportHeightMm = 900;
+    saddle.pipeDiameterMm = 114.3;
+    saddle.routeOrder = 1;
+    inputs.support = saddle;
+    inputs.snapMm = 0;
+    SupportEditorForm form(inputs, strings("en"));
+    EXPECT_EQ(form.text(SupportEditorForm::SaddleHeight), QStringLiteral("35.4331"));
+    EXPECT_EQ(form.text(SupportEditorForm::SurveyX), QStringLiteral("132.815"));
+    std::optional<SupportPlacement> kept = form.submit();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->supportHeightMm, 900);
+    EXPECT_EQ(kept->xMm, 3373.5);
+    // A typed value is read as typed.
+    form.setText(SupportEditorForm::SaddleHeight, QStringLiteral("35"));
+    kept = form.submit();
+    ASSERT_TRUE(kept);
+    EXPECT_DOUBLE_EQ(kept->supportHeightMm, 889);
 }

@@ -4,6 +4,7 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "core/measure_unit.h"
+#include "l10n/strings.h"
 #include "technical_view/template_3d_preview.h"
 #include "tests/app/accessible_text.h"
 #include "tests/app/form_test_support.h"
@@ -55,11 +56,21 @@ TEST(TemplateEditorState, ANewTemplateStartsFromTheDefaultsInTheDisplayUnit)
     EXPECT_FALSE(mm.editing());
 
     const TemplateEditorState inches(MeasureUnit::inch, std::nullopt);
-    EXPECT_EQ(inches.text(TemplateEditorState::length), formatForEditing(MeasureUnit::inch, 200));
+    // Four decimals at most; left as shown, a length keeps its exact value.
+    EXPECT_EQ(inches.text(TemplateEditorState::length), QStringLiteral("7.874"));
+    EXPECT_EQ(inches.text(TemplateEditorState::supportHeight), QStringLiteral("35.4331"));
     EXPECT_EQ(inches.text(TemplateEditorState::holeCount), QStringLiteral("4"));
     const SupportTemplate preview = inches.previewTemplate();
     EXPECT_NEAR(preview.lengthMm, 200, 1e-6);
     EXPECT_NEAR(preview.pipeDiameterMm, 114.3, 1e-6);
+    // Saved untouched, the rounded texts give back the exact lengths; typed, what was typed.
+    TemplateEditorState saved(MeasureUnit::inch, std::nullopt);
+    saved.setText(TemplateEditorState::name, QStringLiteral("T"));
+    saved.setText(TemplateEditorState::width, QStringLiteral("5"));
+    const std::optional<SupportTemplate> t = saved.submit(QStringLiteral("refused"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->lengthMm, 200);
+    EXPECT_EQ(t->widthMm, 127);
 }
 
 TEST(TemplateEditorState, EditingKeepsTheIdAndReadsTheTwoHoleDirection)
@@ -121,6 +132,23 @@ TEST(TemplateEditorState, SubmissionChecks)
          filled({{TemplateEditorState::holeCount, "2"}, {TemplateEditorState::spacingX, "x"}},
                 SupportKind::plate, true),
          true},
+        // The upper limits, at and just past them (millimetres).
+        {"plate of 10 m", filled({{TemplateEditorState::length, "10000"}}), true},
+        {"plate past 10 m", filled({{TemplateEditorState::length, "10000.1"}}), false},
+        {"plate of 999999999", filled({{TemplateEditorState::width, "999999999"}}), false},
+        {"thickness past 1 m", filled({{TemplateEditorState::thickness, "1001"}}), false},
+        {"hole of 500", filled({{TemplateEditorState::holeDiameter, "500"}}), true},
+        {"hole past 500", filled({{TemplateEditorState::holeDiameter, "501"}}), false},
+        {"spacing past 10 m", filled({{TemplateEditorState::spacingY, "10001"}}), false},
+        {"saddle of 10 m",
+         filled({{TemplateEditorState::supportHeight, "10000"}}, SupportKind::pipeSaddle), true},
+        {"saddle 100 km tall",
+         filled({{TemplateEditorState::supportHeight, "99999999"}}, SupportKind::pipeSaddle),
+         false},
+        {"plate ignores a huge saddle height",
+         filled({{TemplateEditorState::supportHeight, "99999999"}}), true},
+        {"pipe past 3 m",
+         filled({{TemplateEditorState::pipeDiameter, "3001"}}, SupportKind::pipeSaddle), false},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +179,9 @@ TEST(TemplateEditorState, ARefusalNamesEveryFieldAtFaultInThePanelsOrder)
          filled({{TemplateEditorState::holeCount, "2"}, {TemplateEditorState::spacingY, "0"}},
                 SupportKind::plate, true),
          {TemplateEditorState::spacingY}},
+        {"a saddle 100 km tall: only its height, not the valid pipe",
+         filled({{TemplateEditorState::supportHeight, "99999999"}}, SupportKind::pipeSaddle),
+         {TemplateEditorState::supportHeight}},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +375,14 @@ TEST_F(TemplateEditorPage, ARefusalIsShownSpokenAndPointsAtTheFirstFieldAtFault)
     EXPECT_TRUE(name->hasFault());
     EXPECT_TRUE(editor->field(TemplateEditorState::thickness)->hasFault());
     EXPECT_FALSE(editor->field(TemplateEditorState::length)->hasFault());
-    EXPECT_EQ(name->lineEdit()->accessibleDescription(), text);
+    // The name tells the general message; the thickness what it may hold, in the display unit.
+    EXPECT_EQ(name->lineEdit()->accessibleDescription(),
+              tavolune::Strings::of(editor)(QStringLiteral("templateValidation")));
+    const QString thicknessReason
+        = editor->field(TemplateEditorState::thickness)->lineEdit()->accessibleDescription();
+    EXPECT_TRUE(thicknessReason.endsWith(QStringLiteral("1000 mm.")))
+        << thicknessReason.toStdString();
+    EXPECT_TRUE(text.contains(thicknessReason));
 
     QAccessibleInterface *said = QAccessible::queryAccessibleInterface(message);
     ASSERT_NE(said, nullptr);

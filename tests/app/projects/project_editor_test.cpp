@@ -141,16 +141,39 @@ TEST(ProjectDraftFaults, NameEveryRefusedFieldInTheDialogsOrder)
     fields = validFields();
     fields.roomName.clear();
     fields.length = QStringLiteral("19");
+    fields.width = QStringLiteral("300");
     EXPECT_EQ(draftFaults(fields, MeasureUnit::inch),
               (QList<DraftField>{DraftField::roomName, DraftField::length}));
+    // Rooms end at 100 m a side: 3937 in is 99,999.8 mm, 3937.01 in is past it, 1e9 in absurd.
+    fields = validFields();
+    fields.length = QStringLiteral("3937");
+    fields.width = QStringLiteral("3937.01");
+    fields.height = QStringLiteral("1e9");
+    EXPECT_EQ(draftFaults(fields, MeasureUnit::inch),
+              (QList<DraftField>{DraftField::width, DraftField::height}));
+    EXPECT_FALSE(draftFromFields(fields, MeasureUnit::inch));
+}
+
+TEST(ProjectEditorDialog, TheRefusalGivesTheLimitsInTheDisplayUnit)
+{
+    ProjectEditor editor(MeasureUnit::inch, Strings::load(QStringLiteral("en")));
+    editor.nameField()->setText(QStringLiteral("P"));
+    editor.roomNameField()->setText(QStringLiteral("R"));
+    editor.heightField()->setText(QStringLiteral("1e9"));
+    editor.save();
+    EXPECT_EQ(editor.errorLabel()->text(),
+              QStringLiteral("Enter a project name, a room name and dimensions from 19.685 in to "
+                             "3937.0079 in."));
+    EXPECT_FALSE(editor.draft());
 }
 
 Strings englishTable()
 {
-    return Strings(QStringLiteral("en"),
-                   {{QStringLiteral("projectValidation"), QStringLiteral("Fix the fields")},
-                    {QStringLiteral("projectName"), QStringLiteral("Project name")},
-                    {QStringLiteral("roomDimensions"), QStringLiteral("Room dimensions")}});
+    return Strings(
+        QStringLiteral("en"),
+        {{QStringLiteral("roomFormValidation"), QStringLiteral("Fix the fields (%1 to %2)")},
+         {QStringLiteral("projectName"), QStringLiteral("Project name")},
+         {QStringLiteral("roomDimensions"), QStringLiteral("Room dimensions")}});
 }
 
 TEST(ProjectEditorDialog, StartsFromTheDefaultsInTheDisplayUnit)
@@ -238,7 +261,7 @@ TEST(ProjectEditorDialog, InvalidConfirmationStaysOpenWithTheTextUntilAValidOne)
     QTest::mouseClick(editor->createButton(), Qt::LeftButton); // empty names
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->errorLabel()->isVisible());
-    EXPECT_EQ(editor->errorLabel()->text(), QStringLiteral("Fix the fields"));
+    EXPECT_EQ(editor->errorLabel()->text(), QStringLiteral("Fix the fields (500 mm to 100000 mm)"));
     EXPECT_FALSE(answer.isFinished());
 
     editor->nameField()->setText(QStringLiteral("  Atelier  "));
@@ -317,13 +340,15 @@ TEST(ProjectEditorDialog, ARefusalIsScrolledIntoViewAnnouncedAndPointsAtTheField
     EXPECT_FALSE(editor->nameField()->hasFault());
     EXPECT_FALSE(editor->lengthField()->hasFault());
     EXPECT_EQ(editor->widthField()->lineEdit()->accessibleDescription(),
-              QStringLiteral("Fix the fields"));
+              QStringLiteral("Fix the fields (500 mm to 100000 mm)"));
 
     QAccessibleInterface *said = QAccessible::queryAccessibleInterface(message);
     ASSERT_NE(said, nullptr);
     EXPECT_EQ(said->role(), QAccessible::AlertMessage);
-    EXPECT_EQ(said->text(QAccessible::Name), QStringLiteral("Fix the fields"));
-    EXPECT_EQ(said->text(QAccessible::Description), QStringLiteral("Fix the fields"));
+    EXPECT_EQ(said->text(QAccessible::Name),
+              QStringLiteral("Fix the fields (500 mm to 100000 mm)"));
+    EXPECT_EQ(said->text(QAccessible::Description),
+              QStringLiteral("Fix the fields (500 mm to 100000 mm)"));
     EXPECT_FALSE(said->state().invisible);
 
     // The corrected field loses its mark; the message stays until a valid confirmation.

@@ -3,7 +3,7 @@ and a room that would leave supports outside both refused with their reason show
 change saved: the project, the room and the wall and ceiling supports follow it in the database."""
 from _common import expect, fill, message_shown, open_demo_room, quit_cleanly, wait_db
 
-TOO_SMALL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
+TOO_SMALL = 'Renseignez le nom du projet et du local, et des dimensions de 500 mm à 100000 mm.'
 SUPPORTS_OUTSIDE = ('Déplacez les supports dans les nouvelles limites du local avant de le '
                     'réduire.')
 

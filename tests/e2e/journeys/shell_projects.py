@@ -6,7 +6,7 @@ import os
 import _common as common
 from _common import expect, fill, message_shown, quit_cleanly, wait_db
 
-REFUSAL = 'Renseignez le nom du projet et du local, et des dimensions d’au moins 500 mm.'
+REFUSAL = 'Renseignez le nom du projet et du local, et des dimensions de 500 mm à 100000 mm.'
 NAME = 'Usine Nord'
 
 
