@@ -33,6 +33,14 @@ double wrapped(double angle)
 
 } // namespace
 
+Template3DBoxColors template3DBoxColors(const QColor &page)
+{
+    // The metal keeps its own shades: they read on both boards.
+    if (page.lightnessF() > 0.5)
+        return {QColor::fromRgba(0xFFE9E4DA), QColor::fromRgba(0xFFB5AB9A)};
+    return {QColor::fromRgba(0xFF101519), QColor::fromRgba(0xFF3B4249)};
+}
+
 // The drawing box: clipped rounded corners, a grab hand, and a picture of its own that is drawn
 // again only when the painter says it changed.
 class Plate3DBox final : public QWidget
@@ -57,15 +65,6 @@ public:
         }
     }
 
-    // The dark workshop board, or a light one on a light page. The metal keeps its own shades:
-    // they read on both.
-    static Template3DBoxColors colorsFor(const QColor &page)
-    {
-        if (page.lightnessF() > 0.5)
-            return {QColor::fromRgba(0xFFE9E4DA), QColor::fromRgba(0xFFB5AB9A)};
-        return {QColor::fromRgba(0xFF101519), QColor::fromRgba(0xFF3B4249)};
-    }
-
 protected:
     void changeEvent(QEvent *event) override
     {
@@ -78,7 +77,7 @@ protected:
     {
         QPainter painter(this);
         const QColor page = palette().color(QPalette::Window);
-        const Template3DBoxColors colors = colorsFor(page);
+        const Template3DBoxColors colors = template3DBoxColors(page);
         painter.fillRect(rect(), page);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outline;
@@ -163,7 +162,7 @@ Template3DPreview::Template3DPreview(const SupportTemplate &supportTemplate, int
 
 Template3DBoxColors Template3DPreview::boxColors() const
 {
-    return Plate3DBox::colorsFor(m_box->palette().color(QPalette::Window));
+    return template3DBoxColors(m_box->palette().color(QPalette::Window));
 }
 
 QWidget *Template3DPreview::drawingBox() const
