@@ -1,5 +1,6 @@
 #include "l10n/surface_name.h"
 
+#include "core/measure_unit.h"
 #include "core/room.h"
 #include "core/support_text.h"
 #include "l10n/strings.h"
@@ -20,7 +21,8 @@ bool originOnFarWidth(OriginCorner corner)
 
 } // namespace
 
-QString surfaceName(MountSurface surface, const Room &room, const Strings &strings)
+QString surfaceName(MountSurface surface, const Room &room, const Strings &strings,
+                    MeasureUnit unit)
 {
     QString key;
     bool acrossLength = true; // the wall stands across the room's length (x)
@@ -54,8 +56,11 @@ QString surfaceName(MountSurface surface, const Room &room, const Strings &strin
     if (cut >= 0)
         name.truncate(cut);
     const bool surveyX = acrossLength != room.swapXY;
+    const QString value = unit == MeasureUnit::mm ? numberText(plane)
+                                                  : formatFromMillimeters(unit, plane)
+                                                        + QLatin1Char(' ') + symbol(unit);
     return name + QStringLiteral(" · ") + (surveyX ? QStringLiteral("X") : QStringLiteral("Y"))
-           + QStringLiteral(" = ") + numberText(plane);
+           + QStringLiteral(" = ") + value;
 }
 
 } // namespace tavolune

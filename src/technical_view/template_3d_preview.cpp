@@ -4,6 +4,7 @@
 #include "technical_view/plate_3d_painter.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,8 +20,6 @@ namespace tavolune {
 namespace {
 
 constexpr double kTwoPi = 2 * M_PI;
-const QColor kBoxBackground = QColor::fromRgba(0xFF101519);
-const QColor kBoxBorder = QColor::fromRgba(0xFF3B4249);
 constexpr double kBoxRadius = 8;
 
 // An angle brought into [0, 2π).
@@ -33,6 +32,14 @@ double wrapped(double angle)
 }
 
 } // namespace
+
+Template3DBoxColors template3DBoxColors(const QColor &page)
+{
+    // The metal keeps its own shades: they read on both boards.
+    if (page.lightnessF() > 0.5)
+        return {QColor::fromRgba(0xFFE9E4DA), QColor::fromRgba(0xFFB5AB9A)};
+    return {QColor::fromRgba(0xFF101519), QColor::fromRgba(0xFF3B4249)};
+}
 
 // The drawing box: clipped rounded corners, a grab hand, and a picture of its own that is drawn
 // again only when the painter says it changed.
@@ -59,21 +66,30 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            update();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
+        const QColor page = palette().color(QPalette::Window);
+        const Template3DBoxColors colors = template3DBoxColors(page);
+        painter.fillRect(rect(), page);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outline;
         outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius,
                                kBoxRadius);
-        painter.fillPath(outline, kBoxBackground);
+        painter.fillPath(outline, colors.background);
         painter.save();
         painter.setClipPath(outline);
         if (m_painter)
             m_painter->paint(painter, QSizeF(size()));
         painter.restore();
-        painter.setPen(QPen(kBoxBorder, 1));
+        painter.setPen(QPen(colors.border, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline);
     }
@@ -142,6 +158,11 @@ Template3DPreview::Template3DPreview(const SupportTemplate &supportTemplate, int
     layout->addWidget(m_hint);
     setMutedColor(QColor::fromRgba(0xFF9FAAB4));
     m_box->update3D();
+}
+
+Template3DBoxColors Template3DPreview::boxColors() const
+{
+    return template3DBoxColors(m_box->palette().color(QPalette::Window));
 }
 
 QWidget *Template3DPreview::drawingBox() const

@@ -11,6 +11,15 @@ namespace tavolune {
 
 class Plate3DBox;
 
+struct Template3DBoxColors
+{
+    QColor background, border;
+};
+
+// The board a 3D model is drawn on: the dark workshop board, or a light one on a light page, so
+// the model does not stand out as a black hole in a light theme.
+Template3DBoxColors template3DBoxColors(const QColor &page);
+
 // A support template as a small shaded 3D model the user turns by dragging, with a header (title
 // and reset button) and a hint below. The rotation survives edits of the same template and starts
 // over for another one.
@@ -39,6 +48,8 @@ public:
     void resetRotation();
 
     QWidget *drawingBox() const;
+    // The board the model is drawn on: it follows the page's palette, light or dark.
+    Template3DBoxColors boxColors() const;
     QToolButton *resetButton() const { return m_reset; }
 
 signals:

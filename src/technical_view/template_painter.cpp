@@ -3,6 +3,7 @@
 #include "core/support_text.h"
 #include "technical_view/support_geometry.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,13 +15,6 @@
 namespace tavolune {
 
 namespace {
-
-const QColor kBackground(0xFF101519);
-const QColor kPlateFill(0xFF25333E);
-const QColor kOutline(0xFFC4D1DC);
-const QColor kGuide(0xFF8194A4);
-const QColor kHoleStroke(0xFFE3AC77);
-const QColor kPipeAxis(0xFF27B6C7);
 
 constexpr double kBackgroundRadius = 8;
 constexpr double kCentreLineOverhang = 9;
@@ -61,21 +55,21 @@ QSizeF textSize(const QString &text, double size)
     return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
-void paintDimension(QPainter &painter, const TemplateDimension &d)
+void paintDimension(QPainter &painter, const TemplateDimension &d, const TemplateColors &colors)
 {
-    painter.setPen(QPen(kGuide, 0.8));
+    painter.setPen(QPen(colors.guide, 0.8));
     if (d.vertical) {
         painter.drawLine(QPointF(d.at, d.from), QPointF(d.at, d.to));
         painter.drawLine(QPointF(d.at - kTick, d.from), QPointF(d.at + kTick, d.from));
         painter.drawLine(QPointF(d.at - kTick, d.to), QPointF(d.at + kTick, d.to));
-        label(painter, d.text, QPointF(d.at - 8, (d.from + d.to) / 2 - 4), kOutline, 8, true);
+        label(painter, d.text, QPointF(d.at - 8, (d.from + d.to) / 2 - 4), colors.outline, 8, true);
         return;
     }
     painter.drawLine(QPointF(d.from, d.at), QPointF(d.to, d.at));
     painter.drawLine(QPointF(d.from, d.at - kTick), QPointF(d.from, d.at + kTick));
     painter.drawLine(QPointF(d.to, d.at - kTick), QPointF(d.to, d.at + kTick));
     const double width = textSize(d.text, 8).width();
-    label(painter, d.text, QPointF((d.from + d.to) / 2 - width / 2, d.at - 15), kOutline, 8);
+    label(painter, d.text, QPointF((d.from + d.to) / 2 - width / 2, d.at - 15), colors.outline, 8);
 }
 
 bool sameTemplate(const SupportTemplate &a, const SupportTemplate &b)
@@ -85,9 +79,38 @@ bool sameTemplate(const SupportTemplate &a, const SupportTemplate &b)
 
 } // namespace
 
-TemplatePainter::TemplatePainter(SupportTemplate supportTemplate, MeasureUnit unit)
+TemplateColors TemplateColors::dark()
+{
+    return {QColor(0xFF101519), QColor(0xFF25333E), QColor(0xFFC4D1DC),
+            QColor(0xFF8194A4), QColor(0xFFE3AC77), QColor(0xFF27B6C7)};
+}
+
+TemplateColors TemplateColors::light()
+{
+    return {QColor(0xFFE9E4DA), QColor(0xFFD3D9DE), QColor(0xFF2F3B45),
+            QColor(0xFF4E5B66), QColor(0xFFA2561B), QColor(0xFF0E7C8A)};
+}
+
+TemplateColors TemplateColors::forBackground(const QColor &page)
+{
+    return page.lightnessF() > 0.5 ? light() : dark();
+}
+
+QList<ContrastPair> TemplateColors::contrastPairs() const
+{
+    return {
+        {QStringLiteral("template drawing: dimension text"), outline, background, kTextContrast},
+        {QStringLiteral("template drawing: letters and heights"), guide, background, kTextContrast},
+        {QStringLiteral("template drawing: plate outline"), outline, plateFill, kGraphicContrast},
+        {QStringLiteral("template drawing: hole"), holeStroke, plateFill, kGraphicContrast},
+    };
+}
+
+TemplatePainter::TemplatePainter(SupportTemplate supportTemplate, MeasureUnit unit,
+                                 TemplateColors colors)
     : m_template(std::move(supportTemplate))
     , m_unit(unit)
+    , m_colors(std::move(colors))
 {}
 
 QString TemplatePainter::measure(double mm) const
@@ -184,7 +207,7 @@ void TemplatePainter::paint(QPainter &painter, QSizeF size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBackground);
+    painter.setBrush(m_colors.background);
     painter.drawRoundedRect(QRectF(QPointF(0, 0), size), kBackgroundRadius, kBackgroundRadius);
     if (m_template.kind == SupportKind::pipeSaddle)
         paintSaddle(painter, size);
@@ -196,43 +219,43 @@ void TemplatePainter::paint(QPainter &painter, QSizeF size) const
 void TemplatePainter::paintPlate(QPainter &painter, QSizeF size) const
 {
     const TemplatePlateDrawing d = plateDrawing(size);
-    painter.setPen(QPen(kOutline, 1.5));
-    painter.setBrush(kPlateFill);
+    painter.setPen(QPen(m_colors.outline, 1.5));
+    painter.setBrush(m_colors.plateFill);
     painter.drawRect(d.plate);
 
-    painter.setPen(QPen(kGuide, 0.8));
+    painter.setPen(QPen(m_colors.guide, 0.8));
     for (const QLineF &line : {d.horizontalCentreLine, d.verticalCentreLine})
         for (const QLineF &dash : dashes(line.p1(), line.p2()))
             painter.drawLine(dash);
-    label(painter, QStringLiteral("X"), d.xLetter, kGuide, 9);
-    label(painter, QStringLiteral("Y"), d.yLetter, kGuide, 9);
+    label(painter, QStringLiteral("X"), d.xLetter, m_colors.guide, 9);
+    label(painter, QStringLiteral("Y"), d.yLetter, m_colors.guide, 9);
 
-    const QPen holePen(kHoleStroke, 1.3);
+    const QPen holePen(m_colors.holeStroke, 1.3);
     for (const TemplateHole &hole : d.holes) {
         painter.setPen(holePen);
-        painter.setBrush(kBackground);
+        painter.setBrush(m_colors.background);
         painter.drawEllipse(hole.center, hole.radius, hole.radius);
         painter.drawLine(hole.center - QPointF(2, 0), hole.center + QPointF(2, 0));
         painter.drawLine(hole.center - QPointF(0, 2), hole.center + QPointF(0, 2));
     }
 
     for (const TemplateDimension &dimension : d.dimensions)
-        paintDimension(painter, dimension);
+        paintDimension(painter, dimension, m_colors);
 
     const QSizeF footer = textSize(d.footer, 8);
-    label(painter, d.footer, d.footerBottomRight - QPointF(footer.width(), footer.height()), kGuide,
-          8);
+    label(painter, d.footer, d.footerBottomRight - QPointF(footer.width(), footer.height()),
+          m_colors.guide, 8);
 }
 
 void TemplatePainter::paintSaddle(QPainter &painter, QSizeF size) const
 {
     const TemplateSaddleDrawing d = saddleDrawing(size);
-    painter.setPen(QPen(kOutline, 1.4));
-    painter.setBrush(kPlateFill);
+    painter.setPen(QPen(m_colors.outline, 1.4));
+    painter.setBrush(m_colors.plateFill);
     painter.drawRect(d.base);
 
     painter.setBrush(Qt::NoBrush);
-    QPen member(kOutline, 5, Qt::SolidLine, Qt::RoundCap);
+    QPen member(m_colors.outline, 5, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(member);
     painter.drawLine(d.post);
     member.setWidthF(3);
@@ -246,16 +269,17 @@ void TemplatePainter::paintSaddle(QPainter &painter, QSizeF size) const
     painter.drawPath(cradle);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kPipeAxis);
+    painter.setBrush(m_colors.pipeAxis);
     painter.drawEllipse(d.pipeAxis, 3.5, 3.5);
 
-    label(painter, d.diameterText, d.diameterAt, kOutline, 8);
-    label(painter, d.heightText, d.heightAt, kGuide, 8, true);
+    label(painter, d.diameterText, d.diameterAt, m_colors.outline, 8);
+    label(painter, d.heightText, d.heightAt, m_colors.guide, 8, true);
 }
 
 bool TemplatePainter::shouldRepaint(const TemplatePainter &previous) const
 {
-    return m_unit != previous.m_unit || !sameTemplate(m_template, previous.m_template);
+    return m_unit != previous.m_unit || m_colors != previous.m_colors
+           || !sameTemplate(m_template, previous.m_template);
 }
 
 TemplatePreview::TemplatePreview(QWidget *parent)
@@ -267,7 +291,8 @@ TemplatePreview::TemplatePreview(QWidget *parent)
 
 void TemplatePreview::setTemplate(const SupportTemplate &supportTemplate, MeasureUnit unit)
 {
-    TemplatePainter next(supportTemplate, unit);
+    TemplatePainter next(supportTemplate, unit,
+                         TemplateColors::forBackground(palette().color(QPalette::Window)));
     const bool changed = !m_painter || next.shouldRepaint(*m_painter);
     m_painter = std::move(next);
     if (changed)
@@ -277,6 +302,14 @@ void TemplatePreview::setTemplate(const SupportTemplate &supportTemplate, Measur
 QSize TemplatePreview::sizeHint() const
 {
     return {400, kEditorHeight};
+}
+
+void TemplatePreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme switched while the drawing is shown.
+    if (event->type() == QEvent::PaletteChange && m_painter)
+        setTemplate(m_painter->supportTemplate(), m_painter->unit());
 }
 
 void TemplatePreview::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "core/support_template.h"
+#include "technical_view/technical_colors.h"
 
 #include <QColor>
 #include <QLineF>
@@ -17,6 +18,22 @@
 class QPainter;
 
 namespace tavolune {
+
+// The colours of a template drawing: the workshop's dark board, or a light board for a light
+// page, so the drawing does not stand out as a black hole in the beige theme.
+struct TemplateColors
+{
+    QColor background, plateFill, outline, guide, holeStroke, pipeAxis;
+
+    static TemplateColors dark();
+    static TemplateColors light();
+    // The board that suits a page of this colour.
+    static TemplateColors forBackground(const QColor &page);
+    // The dimension texts and letters on the board.
+    QList<ContrastPair> contrastPairs() const;
+
+    friend bool operator==(const TemplateColors &, const TemplateColors &) = default;
+};
 
 // A dimension line with its ticks and its text. Horizontal: from (from, at) to (to, at), the text
 // centred over it. Vertical: from (at, from) to (at, to), the text read from bottom to top.
@@ -78,7 +95,8 @@ public:
     static constexpr double kDashLength = 4;
     static constexpr double kDashGap = 4;
 
-    TemplatePainter(SupportTemplate supportTemplate, MeasureUnit unit);
+    TemplatePainter(SupportTemplate supportTemplate, MeasureUnit unit,
+                    TemplateColors colors = TemplateColors::dark());
 
     const SupportTemplate &supportTemplate() const { return m_template; }
     MeasureUnit unit() const { return m_unit; }
@@ -102,6 +120,7 @@ private:
 
     SupportTemplate m_template;
     MeasureUnit m_unit;
+    TemplateColors m_colors;
 };
 
 // The template drawing as a widget: the full available width, a fixed height.
@@ -121,6 +140,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

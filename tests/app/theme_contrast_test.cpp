@@ -5,6 +5,7 @@
 #include "app/theme/tavol_theme.h"
 #include "app/workspace/workspace_style.h"
 #include "technical_view/technical_colors.h"
+#include "technical_view/template_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ QList<ContrastPair> allPairs(const TavolTheme &theme)
         pair.name.prepend(QStringLiteral("drawing: "));
         pairs.append(pair);
     }
+    // The template drawings of the editors and the library take the board of the page.
+    pairs.append(TemplateColors::forBackground(theme.pageBackground).contrastPairs());
     const TechnicalColors chooser = TechnicalColors::forBackground(theme.pageBackground);
     for (const auto &[where, background] :
          {std::pair{"page", theme.pageBackground}, std::pair{"dialog", theme.dialogBackground},

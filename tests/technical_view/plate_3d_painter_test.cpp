@@ -240,3 +240,26 @@ TEST(Template3DPreview, AMouseDragOverTheBoxTurnsTheModel)
     EXPECT_NEAR(preview.beta(), 0.24 + 0.5, 1e-9);
     EXPECT_NEAR(preview.alpha(), -0.56 + 0.2 + 2 * M_PI, 1e-9);
 }
+
+// On a light page the model sits on a light board, and a theme switched while it is shown is
+// followed at the next paint: a dark box in the beige theme read as a hole in the page.
+TEST(Template3DPreview, TheBoardFollowsThePagesPalette)
+{
+    Template3DPreview preview(plate(200, 100, 2), 220);
+    preview.resize(600, 280);
+    const auto boardOn = [&](QColor page) {
+        QPalette palette = preview.palette();
+        palette.setColor(QPalette::Window, page);
+        preview.setPalette(palette);
+        preview.show();
+        QImage image(preview.drawingBox()->size(), QImage::Format_ARGB32);
+        preview.drawingBox()->render(&image);
+        // A pixel of the board beside the model, inside the rounded frame.
+        return image.pixelColor(12, image.height() - 12);
+    };
+    const QColor beigeBoard = boardOn(QColor(0xF1, 0xEC, 0xE2));
+    EXPECT_GT(beigeBoard.lightnessF(), 0.5);
+    EXPECT_EQ(beigeBoard.rgb(), preview.boxColors().background.rgb());
+    const QColor darkBoard = boardOn(QColor(0x0E, 0x11, 0x14));
+    EXPECT_EQ(darkBoard.rgb(), QColor(0x10, 0x15, 0x19).rgb());
+}

@@ -165,7 +165,7 @@ QList<MountSurface> SupportEditorForm::availableSurfaces() const
 
 QString SupportEditorForm::surfaceName(MountSurface surface) const
 {
-    return tavolune::surfaceName(surface, m_inputs.room, m_strings);
+    return tavolune::surfaceName(surface, m_inputs.room, m_strings, m_inputs.unit);
 }
 
 bool SupportEditorForm::twoHoles() const

@@ -144,7 +144,7 @@ QWidget *TemplateEditor::buildTools()
     auto *layout = new QVBoxLayout(tools);
     layout->setContentsMargins(20, 18, 20, 24);
     layout->setSpacing(10);
-    const QColor suffixColour = m_theme.mutedOnSurface();
+    const QColor suffixColour = m_theme.unitSuffix();
     const QString unitSymbol = symbol(m_state.unit());
 
     const auto makeField = [&](Field f, const QString &label) {

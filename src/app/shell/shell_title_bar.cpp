@@ -52,6 +52,12 @@ void BrandTitle::setMutedColor(const QColor &color)
     update();
 }
 
+void BrandTitle::setAccentColor(const QColor &color)
+{
+    m_accent = color;
+    update();
+}
+
 QSize BrandTitle::sizeHint() const
 {
     return QSize(qCeil(titleWidth()) + 4, 34);
@@ -71,8 +77,7 @@ void BrandTitle::paintEvent(QPaintEvent *)
     painter.translate(0, height() / 2.0);
     painter.scale(scale, scale);
     const QList<TitleRun> runs = titleRuns();
-    const QColor colors[]
-        = {palette().color(QPalette::WindowText), m_muted, QColor::fromRgba(0xFF8FCBFF)};
+    const QColor colors[] = {palette().color(QPalette::WindowText), m_muted, m_accent};
     qreal x = 0;
     for (int i = 0; i < runs.size(); ++i) {
         painter.setFont(runs[i].font);
@@ -85,6 +90,7 @@ void BrandTitle::paintEvent(QPaintEvent *)
 
 ShellTitleBar::ShellTitleBar(QWidget *parent)
     : QWidget(parent)
+    , m_mark(new BrandMark(33, this))
     , m_title(new BrandTitle(this))
 {
     setObjectName(QStringLiteral("shellTitleBar"));
@@ -94,7 +100,7 @@ ShellTitleBar::ShellTitleBar(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(22, 0, 18, 0);
     row->setSpacing(12);
-    row->addWidget(new BrandMark(33, this));
+    row->addWidget(m_mark);
     row->addWidget(m_title, 0);
     row->addStretch(1);
     for (int i = 0; i < 3; ++i) {
@@ -117,6 +123,8 @@ void ShellTitleBar::refresh(const ShellInputs &inputs, bool wide, int section)
     titlePalette.setColor(QPalette::WindowText, theme.titleBarText);
     m_title->setPalette(titlePalette);
     m_title->setMutedColor(theme.mutedOnSurface());
+    m_title->setAccentColor(theme.brandAccent());
+    m_mark->setColors(theme.brandMarkLines(), theme.brandMarkFrame());
     const IconKind icons[] = {IconKind::projects, IconKind::library, IconKind::settings};
     const char *tips[] = {"projects", "library", "settings"};
     for (int i = 0; i < 3; ++i) {

@@ -8,6 +8,7 @@ class QToolButton;
 namespace tavolune {
 
 struct ShellInputs;
+class BrandMark;
 
 // "Tavolune+" in its three runs, scaled down when the room is short.
 class BrandTitle final : public QWidget
@@ -18,6 +19,8 @@ class BrandTitle final : public QWidget
 public:
     explicit BrandTitle(QWidget *parent = nullptr);
     void setMutedColor(const QColor &color);
+    // The colour of the "+".
+    void setAccentColor(const QColor &color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -26,6 +29,7 @@ protected:
 
 private:
     QColor m_muted;
+    QColor m_accent = QColor::fromRgba(0xFF8FCBFF);
 };
 
 // The shell's title bar: the mark and the name, and in the narrow layout one icon button per
@@ -45,6 +49,7 @@ signals:
     void sectionChosen(int index);
 
 private:
+    BrandMark *m_mark;
     BrandTitle *m_title;
     QList<QToolButton *> m_buttons; // checked by refresh alone
 };

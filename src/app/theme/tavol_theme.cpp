@@ -147,6 +147,27 @@ QColor TavolTheme::focusRing() const
     return dark ? QColor::fromRgb(0x8FCBFF) : QColor::fromRgb(0x1D5A9E);
 }
 
+QColor TavolTheme::brandAccent() const
+{
+    return dark ? argb(0xFF8FCBFF) : argb(0xFF1D5A9E);
+}
+
+QColor TavolTheme::brandMarkLines() const
+{
+    return dark ? argb(0xFFA8BDD1) : argb(0xFF3F6A93);
+}
+
+QColor TavolTheme::brandMarkFrame() const
+{
+    // Dark enough for the beige title bar, light enough for the anthracite one.
+    return argb(0xFF64778A);
+}
+
+QColor TavolTheme::unitSuffix() const
+{
+    return dark ? mutedOnSurface() : onSurface;
+}
+
 QPalette TavolTheme::palette() const
 {
     QPalette p;

@@ -55,6 +55,12 @@ struct TavolTheme
     // The ring around the control that has the keyboard focus: it stands out from the page,
     // the panels and the selected choices alike.
     QColor focusRing() const;
+    // The "+" of the wordmark, and the mark's crosshair and frame, on the title bar.
+    QColor brandAccent() const;
+    QColor brandMarkLines() const;
+    QColor brandMarkFrame() const;
+    // A unit symbol drawn small inside a field: full-strength text, since it is shrunk to fit.
+    QColor unitSuffix() const;
 
     static TavolTheme anthracite();
     static TavolTheme beige();

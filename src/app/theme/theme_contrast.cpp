@@ -68,6 +68,14 @@ QList<ContrastPair> TavolTheme::contrastPairs() const
     // A filled control's ring stands on the page around it.
     onEvery("ring around a filled control", onSurface, kGraphicContrast,
             {{"page", pageBackground}, {"surface", surface}});
+    onEvery("wordmark +", brandAccent(), kTextContrast,
+            {{"title bar", titleBarBackground}, {"page", pageBackground}, {"sidebar", surface}});
+    onEvery("brand mark crosshair", brandMarkLines(), kGraphicContrast,
+            {{"title bar", titleBarBackground}, {"page", pageBackground}});
+    onEvery("brand mark frame", brandMarkFrame(), kGraphicContrast,
+            {{"title bar", titleBarBackground}, {"page", pageBackground}});
+    pairs.append(
+        {QStringLiteral("unit suffix in a field"), unitSuffix(), inputFill, kTextContrast});
     pairs.append({QStringLiteral("title"), titleBarText, titleBarBackground, kTextContrast});
     pairs.append({QStringLiteral("field label"), inputLabel, inputFill, kTextContrast});
     pairs.append(

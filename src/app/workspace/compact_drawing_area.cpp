@@ -174,7 +174,11 @@ void CompactDrawingArea::buildWallChooser()
     auto *wallLayout = new QVBoxLayout(m_wallRow);
     wallLayout->setContentsMargins(0, 12, 0, 0);
     m_wall->setObjectName(QStringLiteral("compactWallChooser"));
-    m_wall->setIcon(workspaceIcon(WorkspaceIcon::layers, QColor(0xE7, 0xEB, 0xEF), 18));
+    // The chooser's own colours follow the theme: the shared rule draws it dark on any page.
+    const QColor text = m_theme.onSurface;
+    const QColor fill = m_theme.dark ? QColor(0x1B, 0x22, 0x28) : m_theme.surface;
+    const QColor border = m_theme.dark ? m_theme.outline : m_theme.controlFrame();
+    m_wall->setIcon(workspaceIcon(WorkspaceIcon::layers, text, 18));
     m_wall->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_wall->setToolTip(m_state->strings()(QStringLiteral("selectObservedWall")));
     popUpMenuOnClick(m_wall, m_wallMenu);
@@ -182,10 +186,13 @@ void CompactDrawingArea::buildWallChooser()
     m_wall->setFocusPolicy(Qt::StrongFocus);
     m_wall->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleRole(m_wall, "wallButton");
-    m_wall->setStyleSheet(QStringLiteral("padding-right: 34px; text-align: left;"));
+    m_wall->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 1px solid %2; color: %3;"
+                       " padding-right: 34px; text-align: left; }"
+                       " QToolButton:focus { border: 2px solid %4; padding-right: 33px; }")
+            .arg(fill.name(), border.name(), text.name(), m_theme.focusRing().name()));
     auto *expand = new QLabel(m_wall);
-    expand->setPixmap(
-        workspaceIcon(WorkspaceIcon::expand, QColor(0xE7, 0xEB, 0xEF), 18).pixmap(18, 18));
+    expand->setPixmap(workspaceIcon(WorkspaceIcon::expand, text, 18).pixmap(18, 18));
     expand->setAttribute(Qt::WA_TransparentForMouseEvents);
     expand->setObjectName(QStringLiteral("expandIcon"));
     m_wall->installEventFilter(this);

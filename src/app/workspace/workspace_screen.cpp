@@ -50,6 +50,18 @@ QFrame *divider(Qt::Orientation orientation, QWidget *parent)
     return line;
 }
 
+// The add button's square and the room kept free around it at the bottom of the inspector column.
+constexpr int kAddButtonSide = 56;
+constexpr int kAddButtonMargin = 16;
+constexpr int kInspectorWidth = 310;
+
+// The list widens with the window, within bounds, so long wall names are not cut on a large
+// screen while a 1050 px window keeps room for the drawing.
+int listWidthFor(int windowWidth)
+{
+    return qBound(250, windowWidth / 5, 380);
+}
+
 } // namespace
 
 WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent)
@@ -266,15 +278,23 @@ void WorkspaceScreen::rebuildBody()
         row->setSpacing(0);
         m_list = new SupportListPanel(m_model, m_theme, m_inputs.strings,
                                       SupportListPanel::Form::column, m_contentPage);
-        m_list->setFixedWidth(250);
+        m_list->setFixedWidth(listWidthFor(width()));
         m_desktopDrawing = new DesktopDrawingArea(m_state, m_theme, m_contentPage);
-        m_inspector = new Inspector(m_state, m_theme, m_contentPage);
-        m_inspector->setFixedWidth(310);
+        // The add button has a strip of its own under the inspector: floating over the drawing
+        // it hid the room's corner and the legend, over the inspector its edit buttons.
+        auto *inspectorColumn = new QWidget(m_contentPage);
+        inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
+        inspectorColumn->setFixedWidth(kInspectorWidth);
+        auto *inspectorLayout = new QVBoxLayout(inspectorColumn);
+        inspectorLayout->setContentsMargins(0, 0, 0, kAddButtonSide + 2 * kAddButtonMargin);
+        inspectorLayout->setSpacing(0);
+        m_inspector = new Inspector(m_state, m_theme, inspectorColumn);
+        inspectorLayout->addWidget(m_inspector);
         row->addWidget(m_list);
         row->addWidget(divider(Qt::Vertical, m_contentPage));
         row->addWidget(m_desktopDrawing, 1);
         row->addWidget(divider(Qt::Vertical, m_contentPage));
-        row->addWidget(m_inspector);
+        row->addWidget(inspectorColumn);
         connect(m_desktopDrawing, &DesktopDrawingArea::supportTapped, this,
                 [this](const QString &id) { m_state->select(id); });
         connect(m_desktopDrawing, &DesktopDrawingArea::supportToggled, this,
@@ -402,17 +422,29 @@ void WorkspaceScreen::showStatus()
     if (m_body->currentWidget() != page)
         m_body->setCurrentWidget(page);
     m_addButton->setEnabled(s.canEditSupports());
+    raiseAddButton();
+}
+
+void WorkspaceScreen::raiseAddButton()
+{
     m_addButton->raise();
+    // The open sheet stays above it: the button would otherwise hide the sheet's values.
+    if (m_sheet)
+        m_sheet->raise();
 }
 
 void WorkspaceScreen::placeAddButton()
 {
-    const QSize size = m_addButton->sizeHint().expandedTo(QSize(56, 56));
+    const QSize size = m_addButton->sizeHint().expandedTo(QSize(kAddButtonSide, kAddButtonSide));
     m_addButton->resize(size);
-    // Beside the inspector in the wide layout, so it never covers the edit buttons.
-    const int right = m_wide ? 310 + 1 + 24 : 16;
-    m_addButton->move(width() - right - size.width(), height() - 24 - size.height());
-    m_addButton->raise();
+    if (m_wide) {
+        // Centred in the strip kept free under the inspector.
+        m_addButton->move(width() - kAddButtonMargin - size.width(),
+                          height() - kAddButtonMargin - size.height());
+    } else {
+        m_addButton->move(width() - 16 - size.width(), height() - 24 - size.height());
+    }
+    raiseAddButton();
 }
 
 void WorkspaceScreen::resizeEvent(QResizeEvent *event)
@@ -425,6 +457,8 @@ void WorkspaceScreen::resizeEvent(QResizeEvent *event)
     }
     if (m_compactDrawing)
         m_compactDrawing->setWindowWidth(width());
+    if (m_wide && m_list)
+        m_list->setFixedWidth(listWidthFor(width()));
     placeAddButton();
 }
 
@@ -448,7 +482,12 @@ void WorkspaceScreen::openDetailsSheet()
             closeThen(&WorkspaceScreen::requestDuplicate));
     connect(inspector, &Inspector::deleteRequested, this,
             closeThen(&WorkspaceScreen::requestDelete));
+    // Nothing behind the open sheet reacts: the add button leaves with the rest, also from the
+    // Tab chain.
+    m_addButton->hide();
     connect(m_sheet, &DetailsSheet::closed, this, [this] {
+        m_addButton->show();
+        raiseAddButton();
         if (m_list)
             m_list->view()->setFocus();
     });

@@ -113,6 +113,7 @@ private:
     void refreshWindowTitle();
     void restoreWindowTitle();
     void placeAddButton();
+    void raiseAddButton();
     void openDetailsSheet();
     void moveSelection(int step);
 

@@ -207,7 +207,7 @@ QString WorkspaceState::id()
 
 QString WorkspaceState::surfaceName(MountSurface surface) const
 {
-    return tavolune::surfaceName(surface, m_room, m_strings);
+    return tavolune::surfaceName(surface, m_room, m_strings, m_unit);
 }
 
 // ---- Loading, preferences, session, report ---------------------------------------------------

@@ -467,3 +467,60 @@ TEST_F(WorkspaceScreenTest, BadgeNumbersAreTheReportsNumbersInNaturalOrder)
 }
 
 } // namespace
+
+// The add button floats over the page: it must never sit on the drawing (the room's corner and
+// the legend under it), on the inspector's values, nor on the open details sheet.
+TEST_F(WorkspaceScreenTest, TheAddButtonHidesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+    };
+    for (const Case &c :
+         {Case{"laptop", QSize(1280, 800)}, Case{"narrowest wide", QSize(1050, 600)},
+          Case{"large screen", QSize(1920, 1080)}}) {
+        SCOPED_TRACE(c.name);
+        open(c.size);
+        ASSERT_TRUE(screen->isWide());
+        clickRow(0);
+        const QRect button = screen->addButton()->geometry();
+        const auto onScreen = [this](QWidget *w) {
+            return QRect(w->mapTo(screen, QPoint(0, 0)), w->size());
+        };
+        EXPECT_FALSE(button.intersects(onScreen(screen->desktopDrawing())));
+        EXPECT_FALSE(button.intersects(onScreen(screen->inspector())));
+        EXPECT_TRUE(screen->rect().contains(button));
+        EXPECT_TRUE(screen->addButton()->isVisible());
+    }
+
+    // Narrow: the sheet, opened from the keyboard and then refreshed by a change, stays above it.
+    open(QSize(800, 600));
+    ASSERT_FALSE(screen->isWide());
+    QListView *list = screen->supportList()->view();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(screen->detailsSheet(), nullptr);
+    state()->setViewMode(TechnicalViewMode::top);
+    emit state()->changed();
+    QApplication::processEvents();
+    const QPoint centre = screen->addButton()->geometry().center();
+    EXPECT_NE(screen->childAt(centre), screen->addButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->detailsSheet() == nullptr; }, 2000));
+    EXPECT_EQ(screen->childAt(centre), screen->addButton());
+}
+
+TEST_F(WorkspaceScreenTest, TheListWidensWithTheWindowWithinBounds)
+{
+    open(QSize(1050, 800));
+    EXPECT_EQ(screen->supportList()->width(), 250);
+    for (auto [windowWidth, listWidth] :
+         {std::pair{1920, 380}, std::pair{1600, 320}, std::pair{1280, 256}, std::pair{4000, 380}}) {
+        window->resize(windowWidth, 800);
+        screen->resize(windowWidth, 800);
+        QApplication::processEvents();
+        EXPECT_EQ(screen->supportList()->width(), listWidth) << windowWidth;
+    }
+}

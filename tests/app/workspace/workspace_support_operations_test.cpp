@@ -229,7 +229,7 @@ TEST_F(WorkspaceStateTest, DeletingClearsTheSelectionAndIsOneStep)
     EXPECT_EQ(storeChanged.count(), 1);
 }
 
-TEST_F(WorkspaceStateTest, WallNamesGiveTheSurveyPlaneInMillimetres)
+TEST_F(WorkspaceStateTest, WallNamesGiveTheSurveyPlaneInTheDisplayUnit)
 {
     struct Case
     {
@@ -245,8 +245,12 @@ TEST_F(WorkspaceStateTest, WallNamesGiveTheSurveyPlaneInMillimetres)
     using O = OriginCorner;
     const QList<Case> cases{
         {"east wall", O::bottomLeft, false, MeasureUnit::mm, "fr", S::xMax, "Mur est · X = 8000"},
-        {"inches keep millimetres", O::bottomLeft, false, MeasureUnit::inch, "fr", S::xMax,
-         "Mur est · X = 8000"},
+        {"inches name their unit", O::bottomLeft, false, MeasureUnit::inch, "en", S::xMax,
+         "East wall · X = 314.96 in"},
+        {"centimetres name their unit", O::topRight, false, MeasureUnit::cm, "fr", S::xMin,
+         "Mur ouest · X = 800 cm"},
+        {"inches at the origin", O::bottomLeft, false, MeasureUnit::inch, "fr", S::xMin,
+         "Mur ouest · X = 0.00 in"},
         {"english", O::bottomLeft, false, MeasureUnit::mm, "en", S::xMax, "East wall · X = 8000"},
         {"west wall at the origin", O::bottomLeft, false, MeasureUnit::mm, "fr", S::xMin,
          "Mur ouest · X = 0"},

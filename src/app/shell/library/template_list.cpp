@@ -4,6 +4,7 @@
 #include "app/workspace/workspace_icons.h"
 #include "l10n/strings.h"
 #include "technical_view/plate_3d_painter.h"
+#include "technical_view/template_3d_preview.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -20,8 +21,6 @@ namespace {
 constexpr double kInitialAlpha = -0.56;
 constexpr double kInitialBeta = 0.24;
 constexpr int kPadding = 16;
-const QColor kBoxBackground = QColor::fromRgba(0xFF101519);
-const QColor kBoxBorder = QColor::fromRgba(0xFF3B4249);
 
 double wrapped(double angle)
 {
@@ -169,7 +168,7 @@ QImage TemplateCardDelegate::previewImage(const QModelIndex &index, QSize size, 
         return found->second;
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(kBoxBackground);
+    image.fill(template3DBoxColors(m_theme.surface).background);
     QPainter painter(&image);
     Plate3DPainter(t, alpha, beta).paint(painter, QSizeF(size));
     painter.end();
@@ -252,7 +251,7 @@ void TemplateCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setClipPath(rounded);
     painter->drawImage(box.topLeft(), previewImage(index, box.size(), ratio));
     painter->restore();
-    painter->setPen(QPen(kBoxBorder, 1));
+    painter->setPen(QPen(template3DBoxColors(m_theme.surface).border, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(rounded);
 
