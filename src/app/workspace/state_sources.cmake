@@ -3,6 +3,7 @@ set(WORKSPACE_STATE_SOURCES
     support_change_command.h
     workspace_state.cpp
     workspace_state.h
+    workspace_photos.cpp
     workspace_support_operations.cpp
     workspace_view.cpp
 )

@@ -80,6 +80,7 @@ void WorkspaceState::finishPending()
 void WorkspaceState::start()
 {
     reload();
+    refreshPhotoCounts();
     loadWorkspacePreferences();
     recordWorkspaceSession();
 }
@@ -422,6 +423,7 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
         [this, snapshot] {
             if (!m_open)
                 return;
+            bringBackKeptPhotos(m_supports, snapshot);
             m_supports = snapshot;
             if (!m_selectedId.isEmpty()
                 && std::none_of(m_supports.cbegin(), m_supports.cend(),

@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "core/support_photo.h"
 #include "core/support_placement.h"
 #include "core/support_template.h"
 #include "core/surface_palette.h"
@@ -14,6 +15,8 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -198,6 +201,23 @@ public:
     QFuture<QList<SupportTemplate>> templatesForEditor(bool creating) const;
     void storeEditedSupport(const SupportPlacement &answer);
 
+    // ---- Photos of the supports ----------------------------------------------------------
+    // How many photos each support has (supports without photos are left out), read at start.
+    const QHash<QString, int> &photoCounts() const { return m_photoCounts; }
+    int photoCount(const QString &supportId) const;
+    void refreshPhotoCounts();
+    // The support's photos with their thumbnails, and one photo's full image.
+    QFuture<QList<SupportPhoto>> photos(const QString &supportId) const;
+    QFuture<QByteArray> photoImage(const QString &photoId) const;
+    // Pictures taken in on the pool, stored together once decoded; each refused file gets its
+    // notice and stores nothing.
+    void addPhotoFiles(const QString &supportId, const QStringList &paths);
+    void addPhotoImage(const QString &supportId, const QImage &image);
+    bool addingPhotos() const { return m_photoImports > 0; }
+    void setPhotoCaption(const QString &supportId, const QString &photoId, const QString &caption);
+    void reorderPhotos(const QString &supportId, const QStringList &orderedIds);
+    void deletePhoto(const QString &supportId, const QString &photoId);
+
     // ---- History ----------------------------------------------------------------------------
     // At most this many steps back; the oldest goes first.
     static constexpr int kUndoLimit = 50;
@@ -247,6 +267,10 @@ signals:
     void preferencesChanged();
     // A support's rotation was previewed (the drawing also gets viewChanged).
     void supportPreviewed(const QString &supportId);
+    // The photos of a support changed (an empty id: the counts of several).
+    void photosChanged(const QString &supportId);
+    // A photo import started or ended.
+    void photoImportChanged();
     // A brief message for the notice bar.
     void notice(const QString &text);
     // A change reached the store; the home shell refreshes its cards.
@@ -271,6 +295,14 @@ private:
     // The reset view's fields, without a signal.
     void resetViewFields();
     void restoreThen(const QList<SupportPlacement> &snapshot, std::function<void()> onFailure);
+
+    void storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos);
+    void photoChangeStored(const QString &supportId, QFuture<void> write);
+    QString photoRefusal(const std::exception_ptr &error, const QString &name) const;
+    // A deleted support's photos, kept for the undo that brings it back.
+    void keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos);
+    void bringBackKeptPhotos(const QList<SupportPlacement> &before,
+                             const QList<SupportPlacement> &after);
 
     Project m_project;
     Room m_room;
@@ -299,6 +331,10 @@ private:
     quint64 m_historyGeneration = 0; // counts every move of the stack
     bool m_replayingHistory = false;
     std::optional<QList<SupportPlacement>> m_rotationBaseline;
+
+    QHash<QString, int> m_photoCounts;
+    QHash<QString, QList<SupportPhoto>> m_keptPhotos;
+    int m_photoImports = 0;
 
     bool m_open = true;
     int m_pending = 0;
