@@ -13,6 +13,10 @@ set(WORKSPACE_WIDGET_SOURCES
     flow_layout.h
     inspector.cpp
     inspector.h
+    photo_strip.cpp
+    photo_strip.h
+    photo_viewer.cpp
+    photo_viewer.h
     rotation_editor.cpp
     rotation_editor.h
     support_list_model.cpp

@@ -88,8 +88,14 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
     emit photoImportChanged();
     *next = [this, supportId, paths, taken, next](int index) {
         if (index == paths.size()) {
-            *next = nullptr; // ends the cycle between the function and itself
-            storeTakenPhotos(supportId, *taken);
+            // Clearing the function ends the cycle between it and itself, and destroys this very
+            // lambda: what it still needs is copied out first and its captures are not touched
+            // after.
+            WorkspaceState *self = this;
+            const QString id = supportId;
+            const auto photos = taken;
+            *next = nullptr;
+            self->storeTakenPhotos(id, *photos);
             return;
         }
         const QString path = paths.at(index);

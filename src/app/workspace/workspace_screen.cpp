@@ -12,6 +12,7 @@
 #include "app/workspace/details_sheet.h"
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/inspector.h"
+#include "app/workspace/photo_strip.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_list_panel.h"
 #include "app/workspace/workspace_dialogs.h"
@@ -21,7 +22,9 @@
 #include "app/workspace/workspace_title_bar.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,6 +188,12 @@ void WorkspaceScreen::buildShortcuts()
         bind(keys, [this] { requestNewSupport(); });
     bind(Qt::CTRL | Qt::Key_D, [this] { requestDuplicate(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
+    // A picture on the clipboard goes to the selected support; a text field keeps its own paste
+    // (it takes the keys before any shortcut).
+    auto *paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this,
+            [this] { pastePhotoInto(m_state, QGuiApplication::clipboard()->mimeData()); });
 }
 
 namespace {
