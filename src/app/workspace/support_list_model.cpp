@@ -90,6 +90,8 @@ QVariant SupportListModel::data(const QModelIndex &index, int role) const
         return row.pipeSaddle;
     case SelectedRole:
         return !m_selectedId.isEmpty() && row.id == m_selectedId;
+    case PhotoCountRole:
+        return row.photoCount;
     default:
         return {};
     }
@@ -103,6 +105,7 @@ QHash<int, QByteArray> SupportListModel::roleNames() const
     names.insert(ColorRole, "surfaceColor");
     names.insert(PipeSaddleRole, "pipeSaddle");
     names.insert(SelectedRole, "selected");
+    names.insert(PhotoCountRole, "photoCount");
     return names;
 }
 

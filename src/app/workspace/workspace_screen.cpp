@@ -140,6 +140,7 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
         if (m_compactDrawing)
             m_compactDrawing->refreshDrawing();
     });
+    connect(m_state, &WorkspaceState::photosChanged, this, &WorkspaceScreen::showRows);
     connect(m_state, &WorkspaceState::viewChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
@@ -339,7 +340,8 @@ void WorkspaceScreen::showRows()
                      support.isPipeSaddle()
                          ? s.strings()(QStringLiteral("pipeRoutePass")).arg(support.routeOrder)
                          : s.surfaceName(support.surface),
-                     QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
+                     QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle(),
+                     s.photoCount(support.id)});
     }
     m_model->setRows(rows);
 }

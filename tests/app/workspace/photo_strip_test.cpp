@@ -148,6 +148,9 @@ TEST_F(PhotoStripTest, AddButtonTakesInThePickedFilesAndRefusesABrokenOne)
     EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Photo 1 sur 1"));
     EXPECT_EQ(state()->photoCount(kPump), 1);
+    // The list's row carries the count its camera mark shows.
+    EXPECT_EQ(screen->supportModel()->index(0).data(SupportListModel::PhotoCountRole).toInt(), 1);
+    EXPECT_EQ(screen->supportModel()->index(1).data(SupportListModel::PhotoCountRole).toInt(), 0);
 
     // Only a refused file: nothing stored, the notice says why; a cancelled chooser does nothing.
     noticesSent.clear();
