@@ -201,6 +201,32 @@ void WorkspaceState::deletePhoto(const QString &supportId, const QString &photoI
     photoChangeStored(supportId, m_store->deleteSupportPhoto(photoId));
 }
 
+report::ReportPhotoSource WorkspaceState::reportPhotoSource() const
+{
+    struct Entry
+    {
+        int number;
+        QString id;
+        QString label;
+    };
+    QList<Entry> entries;
+    for (int i = 0; i < m_supports.size(); ++i) {
+        const SupportPlacement &s = m_supports.at(i);
+        if (m_photoCounts.value(s.id) > 0)
+            entries.append({i + 1, s.id, s.label});
+    }
+    // The report's worker waits on the store's own thread, one support at a time, so only the
+    // photos of the room are held, and only while the report is laid out.
+    return [store = m_store, entries] {
+        QList<report::ReportPhoto> photos;
+        for (const Entry &entry : entries) {
+            for (const SupportPhoto &photo : store->supportPhotosWithImages(entry.id).result())
+                photos.append({entry.number, entry.label, photo.caption, photo.jpeg});
+        }
+        return photos;
+    };
+}
+
 void WorkspaceState::keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos)
 {
     if (photos.isEmpty())

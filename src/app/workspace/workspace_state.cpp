@@ -340,6 +340,8 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
     };
     // The choosers' titles follow the interface language.
     m_reportService.setStrings(m_strings);
+    m_reportService.setPhotoSource(reportWithPhotos() ? reportPhotoSource()
+                                                      : report::ReportPhotoSource());
     m_exportService.setStrings(m_strings);
     switch (action) {
     case ReportAction::save:

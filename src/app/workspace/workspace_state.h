@@ -217,6 +217,12 @@ public:
     void setPhotoCaption(const QString &supportId, const QString &photoId, const QString &caption);
     void reorderPhotos(const QString &supportId, const QStringList &orderedIds);
     void deletePhoto(const QString &supportId, const QString &photoId);
+    // "With photos" in the report menu: on by default when the room has photos, until the user
+    // chooses.
+    bool reportWithPhotos() const { return m_reportWithPhotos.value_or(!m_photoCounts.isEmpty()); }
+    void setReportWithPhotos(bool with) { m_reportWithPhotos = with; }
+    // The photos of the room's supports in report order, read on the report's worker.
+    report::ReportPhotoSource reportPhotoSource() const;
 
     // ---- History ----------------------------------------------------------------------------
     // At most this many steps back; the oldest goes first.
@@ -335,6 +341,7 @@ private:
     QHash<QString, int> m_photoCounts;
     QHash<QString, QList<SupportPhoto>> m_keptPhotos;
     int m_photoImports = 0;
+    std::optional<bool> m_reportWithPhotos;
 
     bool m_open = true;
     int m_pending = 0;

@@ -4,6 +4,7 @@
 #include "core/surface_palette.h"
 #include "services/report/figure_model.h"
 #include "services/report/report_fonts.h"
+#include "services/report/report_photos.h"
 
 #include <QColor>
 #include <QDate>
@@ -59,7 +60,7 @@ struct PageFigure
 // What a region of a page holds, kept so that the pagination can be checked.
 struct PlacedBlock
 {
-    enum class Kind { title, meta, roomBox, figure, heading, tableHeader, tableRow, card };
+    enum class Kind { title, meta, roomBox, figure, heading, tableHeader, tableRow, card, photo };
     Kind kind = Kind::title;
     int supportNumber = 0; // table rows and cards
     int part = 0;          // a row or card split over pages: which piece, from 0
@@ -73,6 +74,7 @@ struct ReportPage
     QList<PageFigure> figures;
     QList<PageText> texts;
     QList<PlacedBlock> blocks;
+    QList<PageImage> images;
 
     void translate(double dy);
     void append(const ReportPage &other);
@@ -104,6 +106,8 @@ struct ReportInput
     QDate today;
     // A crowded figure gets detail sheets after it; without, each figure is its overview alone.
     bool detailSheets = true;
+    // The appendix's photos, in report order; none: no appendix.
+    QList<ReportPhoto> photos;
 };
 
 ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts);

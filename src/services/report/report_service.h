@@ -4,6 +4,7 @@
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
 #include "services/report/report_fonts.h"
+#include "services/report/report_photos.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -83,6 +84,9 @@ public:
     // The interface texts in force, for the title of the save dialog (the report itself stays
     // French).
     void setStrings(const Strings &strings) { m_strings = strings; }
+    // Where the photo appendix's photos come from, called on the worker that lays the report
+    // out; none (the default) leaves the appendix out.
+    void setPhotoSource(report::ReportPhotoSource source) { m_photoSource = std::move(source); }
 
     // The program's one atomic write (core/atomic_file.h), under the name the report's callers
     // know. Throws FileWriteError with the system's reason.
@@ -92,6 +96,7 @@ private:
     report::ReportFontPaths m_fonts;
     QDate m_date;
     Strings m_strings;
+    report::ReportPhotoSource m_photoSource;
 };
 
 } // namespace tavolune

@@ -275,3 +275,43 @@ TEST_F(PhotoStripTest, ViewerStoresCaptionOrderAndDeletion)
     EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Photo 1 sur 2 : cheville M10"));
 }
+
+// "Avec photos" follows the room until the user chooses, and the report reads every photo with
+// its support's number in the list.
+TEST_F(PhotoStripTest, ReportWithPhotosIsOnOnceTheRoomHasPhotosAndReadsThemAll)
+{
+    open();
+    QAction *withPhotos = screen->titleBar()->reportMenu()->findChild<QAction *>(
+        QStringLiteral("reportWithPhotosAction"));
+    if (!withPhotos) {
+        for (QAction *action : screen->titleBar()->reportMenu()->actions()) {
+            if (action->objectName() == QStringLiteral("reportWithPhotosAction"))
+                withPhotos = action;
+        }
+    }
+    ASSERT_NE(withPhotos, nullptr);
+    EXPECT_EQ(withPhotos->text(), QStringLiteral("Avec photos"));
+    EXPECT_TRUE(withPhotos->isCheckable());
+    EXPECT_FALSE(withPhotos->isChecked());
+
+    const QString second = screen->supportModel()->idAt(1);
+    state()->addPhotoFiles(second, {picture(QStringLiteral("a.jpg"))});
+    waitForImports();
+    EXPECT_TRUE(withPhotos->isChecked());
+    EXPECT_TRUE(state()->reportWithPhotos());
+    const QList<report::ReportPhoto> photos = state()->reportPhotoSource()();
+    ASSERT_EQ(photos.size(), 1);
+    int number = 0;
+    for (int i = 0; i < state()->supports().size(); ++i) {
+        if (state()->supports().at(i).id == second)
+            number = i + 1;
+    }
+    EXPECT_EQ(photos.first().supportNumber, number);
+    EXPECT_FALSE(photos.first().jpeg.isEmpty());
+
+    withPhotos->trigger(); // the user's choice stands after more photos come
+    EXPECT_FALSE(state()->reportWithPhotos());
+    state()->addPhotoFiles(second, {picture(QStringLiteral("b.jpg"))});
+    waitForImports();
+    EXPECT_FALSE(withPhotos->isChecked());
+}

@@ -62,8 +62,10 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     QStringList entries;
     for (QAction *action : bar->reportMenu()->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries.size(), 7);
-    EXPECT_EQ(entries.mid(3),
+    // Then a separator and the checkable "Avec photos".
+    EXPECT_EQ(entries.size(), 9);
+    EXPECT_EQ(entries.mid(7), (QStringList{QStringLiteral("-"), QStringLiteral("Avec photos")}));
+    EXPECT_EQ(entries.mid(3, 4),
               (QStringList{QStringLiteral("-"), QStringLiteral("Aperçu avant impression"),
                            QStringLiteral("Exporter les coordonnées (CSV)"),
                            QStringLiteral("Exporter le plan (DXF)")}));
