@@ -315,3 +315,21 @@ TEST_F(PhotoStripTest, ReportWithPhotosIsOnOnceTheRoomHasPhotosAndReadsThemAll)
     waitForImports();
     EXPECT_FALSE(withPhotos->isChecked());
 }
+
+// The narrow layout's details sheet holds the same strip, following the same support.
+TEST_F(PhotoStripTest, DetailsSheetShowsTheStripOfTheSupport)
+{
+    storeThreePhotos();
+    open(QSize(800, 900));
+    ASSERT_FALSE(screen->isWide());
+    QListView *list = screen->supportList()->view();
+    list->setFocus();
+    list->setCurrentIndex(screen->supportModel()->index(0));
+    QTest::keyClick(list, Qt::Key_Return); // the row opens in the sheet
+    settle();
+    ASSERT_NE(screen->detailsSheet(), nullptr);
+    auto *strip = screen->detailsSheet()->inspector()->findChild<PhotoStrip *>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->shownSupportId(), kPump);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 3; }, 5000));
+}
