@@ -1,7 +1,8 @@
 """A support's photos: "Ajouter des photos" pressed with the real pointer, a JPEG made by
 ImageMagick picked in the real file chooser and found in the database; the viewer opened with
 Enter on the thumbnail, a caption typed into it and stored; then the report saved through the real
-chooser holds the picture and its caption."""
+chooser holds the picture and its caption, and without "Avec photos" it holds neither; last, the
+viewer deletes the photo after asking."""
 import os
 import subprocess
 
@@ -10,6 +11,8 @@ from _common import expect, open_demo_room, quit_cleanly, text_of, wait_db
 
 PUMP = 'Console pompe'
 CAPTION = 'cheville M10'
+# "Avec photos": after the six entries of the report menu and a separator.
+WITH_PHOTOS = 7
 
 
 def visible_on_screen(app, acc):
@@ -109,7 +112,33 @@ def run(app):
         subprocess.run(['pdftoppm', '-r', '60', '-png', '-f', last, '-l', last, target,
                         os.path.join(app.out, 'shots', 'report-photo-page')], check=True)
 
-    with app.step('close the window: the program ends cleanly, the photo kept'):
+    without = app.path('Documents', 'rapport-sans-photos.pdf')
+    with app.step('"Avec photos" unticked in the report menu: the next PDF has no photo'):
+        rm.menu_entry(app, WITH_PHOTOS)
+        rm.menu_entry(app, rm.SAVE_PDF)
+        rm.save_through_chooser(app, rm.SAVE_PDF, without)
+        rm.wait_saved_notice(app, without)
+        text = rm.check_pdf(app, without)
+        expect(CAPTION not in text, 'the caption is still in the PDF without photos')
+        images = subprocess.run(['pdfimages', '-list', without], capture_output=True,
+                                text=True, check=True).stdout
+        expect(not [line for line in images.splitlines()[2:] if ' image ' in line],
+               'the PDF without photos holds images:\n%s' % images)
+
+    with app.step('the delete of the viewer, confirmed, removes the photo and closes the viewer'):
+        thumbnail = app.find('Photo 1 sur 1 : ' + CAPTION, role='list item', timeout=10)
+        app.click_at(thumbnail)
+        app.key('Return')
+        viewer = app.window('Photos de ' + PUMP, role='dialog', timeout=20)
+        app.press('Supprimer la photo', role='push button', within=viewer)
+        ask = app.window('Supprimer cette photo ?', role='dialog', timeout=10)
+        app.press('Supprimer', role='push button', within=ask)
+        wait_db(app, 'select count(*) from support_photos where support_id = ?', (pump,),
+                check=lambda r: r == [(0,)], timeout=20, what='the photo deleted')
+        app.wait_for(lambda: not app.showing(viewer), 10,
+                     'the viewer to close with its last photo')
+        app.find('Aucune photo. Ajoutez-en, déposez des images ici ou collez-en une (Ctrl+V).',
+                 role='label', timeout=10)
+
+    with app.step('close the window: the program ends cleanly'):
         quit_cleanly(app)
-        expect(app.db('select caption from support_photos where support_id = ?', (pump,))
-               == [(CAPTION,)], 'the photo is not kept after the program ended')
