@@ -158,6 +158,8 @@ PhotoViewer::PhotoViewer(WorkspaceState *state, const TavolTheme &theme, const Q
     connect(m_later, &QPushButton::clicked, this, [this] { moveShownPhoto(1); });
     connect(m_delete, &QPushButton::clicked, this, &PhotoViewer::requestDelete);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // The arrows start by moving between photos; a click or Tab goes into the caption.
+    close->setFocus();
     connect(m_caption, &QLineEdit::editingFinished, this, &PhotoViewer::storeCaption);
 
     // The plain arrows and Delete belong to the caption while it is being typed (the field takes
