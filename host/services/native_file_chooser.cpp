@@ -93,8 +93,18 @@ QString NativeFileChooser::startFolder(const QString &kind) const
     return m_folders->startFolder(kind);
 }
 
-QFuture<std::optional<QString>> NativeFileChooser::runNow(const QString &kind,
-                                                          const MakeDialog &make)
+namespace {
+
+std::optional<QString> firstOf(const std::optional<QStringList> &paths)
+{
+    return paths && !paths->isEmpty() ? std::optional<QString>(paths->first())
+                                      : std::optional<QString>();
+}
+
+} // namespace
+
+QFuture<std::optional<QStringList>> NativeFileChooser::runNow(const QString &kind,
+                                                              const MakeDialog &make)
 {
     QFileDialog *dialog = make(m_folders->startFolder(kind));
     // The path the user accepted, whose folder the kind's next dialog starts in; nothing when
@@ -104,24 +114,24 @@ QFuture<std::optional<QString>> NativeFileChooser::runNow(const QString &kind,
         [dialog, kind, folders = m_folders](int result) {
             const QStringList files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty())
-                return std::optional<QString>();
+                return std::optional<QStringList>();
             folders->remember(kind, QFileInfo(files.first()).absolutePath());
-            return std::optional<QString>(files.first());
+            return std::optional<QStringList>(files);
         },
-        std::optional<QString>());
+        std::optional<QStringList>());
 }
 
-QFuture<std::optional<QString>> NativeFileChooser::choose(const QString &kind, MakeDialog make)
+QFuture<std::optional<QStringList>> NativeFileChooser::choose(const QString &kind, MakeDialog make)
 {
     const std::shared_ptr<LocalStore> store = m_folders->store.lock();
     if (!store || m_folders->byKind.contains(kind))
         return runNow(kind, make);
     // The kind's folder from an earlier run is one read away; the dialog opens once it is known.
-    Promise<std::optional<QString>> answer;
+    Promise<std::optional<QStringList>> answer;
     const auto open = [this, kind, make, answer](const QString &stored) {
         if (!m_folders->byKind.contains(kind))
             m_folders->byKind.insert(kind, stored);
-        Promise<std::optional<QString>> shared = answer; // copies end the same promise
+        Promise<std::optional<QStringList>> shared = answer; // copies end the same promise
         shared.follow(runNow(kind, make));
     };
     onResultReady(
@@ -134,10 +144,25 @@ QFuture<std::optional<QString>> NativeFileChooser::choose(const QString &kind, M
 QFuture<std::optional<QString>> NativeFileChooser::openFile(const QString &title,
                                                             const QList<FileTypeGroup> &groups)
 {
+    return choose(kindOf(false, groups),
+                  [this, title, groups](const QString &folder) {
+                      auto *dialog = new QFileDialog(m_parent, title);
+                      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+                      dialog->setFileMode(QFileDialog::ExistingFile);
+                      dialog->setNameFilters(nameFilters(groups));
+                      dialog->setDirectory(folder);
+                      return dialog;
+                  })
+        .then(firstOf);
+}
+
+QFuture<std::optional<QStringList>> NativeFileChooser::openFiles(const QString &title,
+                                                                 const QList<FileTypeGroup> &groups)
+{
     return choose(kindOf(false, groups), [this, title, groups](const QString &folder) {
         auto *dialog = new QFileDialog(m_parent, title);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setNameFilters(nameFilters(groups));
         dialog->setDirectory(folder);
         return dialog;
@@ -159,7 +184,8 @@ QFuture<std::optional<QString>> NativeFileChooser::saveFile(const QString &title
                       dialog->setDirectory(folder);
                       dialog->selectFile(suggestedName);
                       return dialog;
-                  });
+                  })
+        .then(firstOf);
 }
 
 } // namespace tavolune::host

@@ -34,6 +34,8 @@ public:
                                              const QList<FileTypeGroup> &groups) override;
     QFuture<std::optional<QString>> saveFile(const QString &title, const QString &suggestedName,
                                              const QList<FileTypeGroup> &groups) override;
+    QFuture<std::optional<QStringList>> openFiles(const QString &title,
+                                                  const QList<FileTypeGroup> &groups) override;
 
     // From now on the folders are read from and written to this store's settings. The chooser
     // holds no claim on it: once it is closed the folders live on in memory only.
@@ -50,8 +52,8 @@ public:
 private:
     struct Folders;
     using MakeDialog = std::function<QFileDialog *(const QString &folder)>;
-    QFuture<std::optional<QString>> choose(const QString &kind, MakeDialog make);
-    QFuture<std::optional<QString>> runNow(const QString &kind, const MakeDialog &make);
+    QFuture<std::optional<QStringList>> choose(const QString &kind, MakeDialog make);
+    QFuture<std::optional<QStringList>> runNow(const QString &kind, const MakeDialog &make);
 
     QPointer<QWidget> m_parent;
     // Shared with the open dialogs, which note the folder of the file they answer.

@@ -27,6 +27,15 @@ public:
     virtual QFuture<std::optional<QString>>
     saveFile(const QString &title, const QString &suggestedName, const QList<FileTypeGroup> &groups)
         = 0;
+    // Several existing files picked at once (photos); a chooser that picks one answers one.
+    virtual QFuture<std::optional<QStringList>> openFiles(const QString &title,
+                                                          const QList<FileTypeGroup> &groups)
+    {
+        return openFile(title, groups).then([](const std::optional<QString> &path) {
+            return path ? std::optional<QStringList>(QStringList{*path})
+                        : std::optional<QStringList>();
+        });
+    }
 };
 
 } // namespace tavolune

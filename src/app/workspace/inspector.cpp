@@ -4,6 +4,7 @@
 
 #include "app/widgets/ui_fonts.h"
 #include "app/workspace/flow_layout.h"
+#include "app/workspace/photo_strip.h"
 #include "app/workspace/rotation_editor.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
@@ -141,6 +142,7 @@ QWidget *Inspector::buildSupportPage()
     column->addSpacing(24);
     addPlateRows(page, column);
     addNotes(page, column);
+    column->addWidget(new PhotoStrip(m_state, m_theme, page));
     column->addSpacing(24);
     addButtons(page, column);
     column->addStretch();

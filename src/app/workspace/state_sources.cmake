@@ -8,6 +8,7 @@ set(WORKSPACE_STATE_SOURCES
     workspace_state.cpp
     workspace_state.h
     workspace_project_report.cpp
+    workspace_photos.cpp
     workspace_support_operations.cpp
     workspace_selection.cpp
     workspace_view.cpp

@@ -111,6 +111,8 @@ QVariant SupportListModel::data(const QModelIndex &index, int role) const
         return row.pipeSaddle;
     case SelectedRole:
         return m_selectedIds.contains(row.id);
+    case PhotoCountRole:
+        return row.photoCount;
     default:
         return {};
     }
@@ -124,6 +126,7 @@ QHash<int, QByteArray> SupportListModel::roleNames() const
     names.insert(ColorRole, "surfaceColor");
     names.insert(PipeSaddleRole, "pipeSaddle");
     names.insert(SelectedRole, "selected");
+    names.insert(PhotoCountRole, "photoCount");
     return names;
 }
 

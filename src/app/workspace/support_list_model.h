@@ -18,6 +18,7 @@ struct SupportRow
     QString subtitle; // the surface name, or the pipe route place of a pipe saddle
     QColor color;     // the surface's legend colour
     bool pipeSaddle = false;
+    int photoCount = 0;
 
     bool operator==(const SupportRow &) const = default;
 };
@@ -36,6 +37,7 @@ public:
         ColorRole,
         PipeSaddleRole,
         SelectedRole,
+        PhotoCountRole,
     };
 
     explicit SupportListModel(QObject *parent = nullptr);

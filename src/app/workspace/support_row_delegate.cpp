@@ -1,6 +1,7 @@
 #include "app/workspace/support_row_delegate.h"
 
 #include "app/widgets/ui_fonts.h"
+#include "app/workspace/camera_mark.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/workspace_icons.h"
 
@@ -70,8 +71,21 @@ void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                        chevronSide);
     painter->translate(-chevronAt);
 
+    // A support with photos shows a camera before the chevron, with the count from two on.
+    qreal textRight = chevronAt.x() - 8;
+    if (const int photos = index.data(SupportListModel::PhotoCountRole).toInt(); photos > 0) {
+        const QString count = photos > 1 ? QString::number(photos) : QString();
+        const qreal countWidth = QFontMetricsF(m_subtitleFont).horizontalAdvance(count);
+        const QRectF camera(textRight - countWidth - 16, tile.center().y() - 8, 16, 16);
+        paintCameraMark(*painter, camera, m_theme.mutedOnSurface());
+        painter->setFont(m_subtitleFont);
+        painter->setPen(m_theme.mutedOnSurface());
+        painter->drawText(QRectF(camera.right(), camera.top(), countWidth + 2, camera.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, count);
+        textRight = camera.left() - 6;
+    }
     const qreal textLeft = badge.right() + 12;
-    const qreal textWidth = chevronAt.x() - 8 - textLeft;
+    const qreal textWidth = textRight - textLeft;
     const QFontMetricsF labelMetrics(m_labelFont);
     const QFontMetricsF subtitleMetrics(m_subtitleFont);
     const qreal textHeight = labelMetrics.height() + 5 + subtitleMetrics.height();

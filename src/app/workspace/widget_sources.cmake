@@ -1,4 +1,6 @@
 set(WORKSPACE_WIDGET_SOURCES
+    camera_mark.cpp
+    camera_mark.h
     compact_drawing_area.cpp
     compact_drawing_area.h
     details_sheet.cpp
@@ -15,6 +17,10 @@ set(WORKSPACE_WIDGET_SOURCES
     flow_layout.h
     inspector.cpp
     inspector.h
+    photo_strip.cpp
+    photo_strip.h
+    photo_viewer.cpp
+    photo_viewer.h
     rotation_editor.cpp
     rotation_editor.h
     selection_dialogs.cpp

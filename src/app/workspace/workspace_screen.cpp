@@ -14,6 +14,7 @@
 #include "app/workspace/drawing_tool_buttons.h"
 #include "app/workspace/inspector.h"
 #include "app/workspace/selection_dialogs.h"
+#include "app/workspace/photo_strip.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_list_panel.h"
 #include "app/workspace/workspace_dialogs.h"
@@ -23,7 +24,9 @@
 #include "app/workspace/workspace_title_bar.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,6 +159,7 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
         showRows();
         showSelection();
     });
+    connect(m_state, &WorkspaceState::photosChanged, this, &WorkspaceScreen::showRows);
     connect(m_state, &WorkspaceState::viewChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::preferencesChanged, this, &WorkspaceScreen::showView);
     connect(m_state, &WorkspaceState::notice, this,
@@ -215,6 +219,12 @@ void WorkspaceScreen::buildShortcuts()
     bind(Qt::CTRL | Qt::Key_A, [this] { m_state->selectAll(); });
     bind(QKeyCombination(Qt::Key_Delete), [this] { requestDelete(); });
     new DrawingKeys(this, m_state);
+    // A picture on the clipboard goes to the selected support; a text field keeps its own paste
+    // (it takes the keys before any shortcut).
+    auto *paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this,
+            [this] { pastePhotoInto(m_state, QGuiApplication::clipboard()->mimeData()); });
 }
 
 namespace {
@@ -385,7 +395,8 @@ void WorkspaceScreen::showRows()
                      support.isPipeSaddle()
                          ? s.strings()(QStringLiteral("pipeRoutePass")).arg(support.routeOrder)
                          : s.surfaceName(support.surface),
-                     QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle()});
+                     QColor::fromRgba(s.surfaceColorFor(support.surface)), support.isPipeSaddle(),
+                     s.photoCount(support.id)});
     }
     m_model->setRows(rows);
     if (m_list)

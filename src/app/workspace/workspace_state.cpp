@@ -98,6 +98,7 @@ void WorkspaceState::finishPending()
 void WorkspaceState::start()
 {
     reload();
+    refreshPhotoCounts();
     loadWorkspacePreferences();
     loadReportLanguage();
     recordWorkspaceSession();
@@ -358,6 +359,8 @@ void WorkspaceState::report(ReportAction action, QWidget *dialogParent)
     // The choosers' titles follow the interface language, the report its own.
     m_reportService.setStrings(m_strings);
     m_reportService.setLanguage(m_reportLanguage);
+    m_reportService.setPhotoSource(reportWithPhotos() ? reportPhotoSource()
+                                                      : report::ReportPhotoSource());
     m_exportService.setStrings(m_strings);
     switch (action) {
     case ReportAction::save:
@@ -480,6 +483,7 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
         [this, snapshot] {
             if (!m_open)
                 return;
+            bringBackKeptPhotos(m_supports, snapshot);
             m_supports = snapshot;
             // Supports the snapshot does not hold leave the selection as the list changes
             // (pruneSelection); with one selected and gone, nothing is selected.

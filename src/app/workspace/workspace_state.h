@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "core/support_photo.h"
 #include "core/support_placement.h"
 #include "core/support_template.h"
 #include "core/surface_palette.h"
@@ -16,6 +17,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -245,6 +247,29 @@ public:
     QFuture<QList<SupportTemplate>> templatesForEditor(bool creating) const;
     void storeEditedSupport(const SupportPlacement &answer);
 
+    // ---- Photos of the supports ----------------------------------------------------------
+    // How many photos each support has (supports without photos are left out), read at start.
+    const QHash<QString, int> &photoCounts() const { return m_photoCounts; }
+    int photoCount(const QString &supportId) const;
+    void refreshPhotoCounts();
+    // The support's photos with their thumbnails, and one photo's full image.
+    QFuture<QList<SupportPhoto>> photos(const QString &supportId) const;
+    QFuture<QByteArray> photoImage(const QString &photoId) const;
+    // Pictures taken in on the pool, stored together once decoded; each refused file gets its
+    // notice and stores nothing.
+    void addPhotoFiles(const QString &supportId, const QStringList &paths);
+    void addPhotoImage(const QString &supportId, const QImage &image);
+    bool addingPhotos() const { return m_photoImports > 0; }
+    void setPhotoCaption(const QString &supportId, const QString &photoId, const QString &caption);
+    void reorderPhotos(const QString &supportId, const QStringList &orderedIds);
+    void deletePhoto(const QString &supportId, const QString &photoId);
+    // "With photos" in the report menu: on by default when the room has photos, until the user
+    // chooses.
+    bool reportWithPhotos() const { return m_reportWithPhotos.value_or(!m_photoCounts.isEmpty()); }
+    void setReportWithPhotos(bool with) { m_reportWithPhotos = with; }
+    // The photos of the room's supports in report order, read on the report's worker.
+    report::ReportPhotoSource reportPhotoSource() const;
+
     // ---- History ----------------------------------------------------------------------------
     // At most this many steps back; the oldest goes first.
     static constexpr int kUndoLimit = 50;
@@ -330,6 +355,10 @@ signals:
     void preferencesChanged();
     // A support's rotation was previewed (the drawing also gets viewChanged).
     void supportPreviewed(const QString &supportId);
+    // The photos of a support changed (an empty id: the counts of several).
+    void photosChanged(const QString &supportId);
+    // A photo import started or ended.
+    void photoImportChanged();
     // A brief message for the notice bar.
     void notice(const QString &text);
     // A file the user chose was written: what it holds ("Rapport enregistré :") and where.
@@ -365,6 +394,14 @@ private:
     void applySelection(QSet<QString> ids, QString current);
     void pruneSelection();
     QStringList idsInListOrder(const QSet<QString> &ids) const;
+
+    void storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos);
+    void photoChangeStored(const QString &supportId, QFuture<void> write);
+    QString photoRefusal(const std::exception_ptr &error, const QString &name) const;
+    // A deleted support's photos, kept for the undo that brings it back.
+    void keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos);
+    void bringBackKeptPhotos(const QList<SupportPlacement> &before,
+                             const QList<SupportPlacement> &after);
 
     Project m_project;
     Room m_room;
@@ -416,6 +453,10 @@ private:
     QString m_nudgeId; // the support whose nudge is not written yet
     bool m_measuring = false;
     QList<PlanPoint> m_measurePoints;
+    QHash<QString, int> m_photoCounts;
+    QHash<QString, QList<SupportPhoto>> m_keptPhotos;
+    int m_photoImports = 0;
+    std::optional<bool> m_reportWithPhotos;
 
     bool m_open = true;
     int m_pending = 0;

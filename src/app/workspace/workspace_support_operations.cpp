@@ -205,10 +205,11 @@ void WorkspaceState::deleteSupport(const SupportPlacement &support)
 {
     rememberChange(std::nullopt, changeText("undoDelete", support.label));
     follow(
-        m_store->deleteSupport(support.id),
-        [this] {
+        m_store->deleteSupportKeepingPhotos(support.id),
+        [this, id = support.id](const QList<SupportPhoto> &photos) {
             if (!m_open)
                 return changeStored();
+            keepPhotosOf(id, photos);
             setSelectedId(QString());
             reloadThen([this] { changeStored(); });
         },

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,6 +117,23 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         QAction *entry = m_reportMenu->addAction(strings(QLatin1String(key)));
         connect(entry, &QAction::triggered, this,
                 [this, action] { m_state->report(action, window()); });
+    }
+    // Whether the PDF carries the photo appendix: it follows the room (on when there are
+    // photos) until the user chooses.
+    {
+        m_reportMenu->addSeparator();
+        QAction *withPhotos = m_reportMenu->addAction(strings(QStringLiteral("reportWithPhotos")));
+        withPhotos->setObjectName(QStringLiteral("reportWithPhotosAction"));
+        withPhotos->setCheckable(true);
+        const auto show = [this, withPhotos] {
+            const QSignalBlocker quiet(withPhotos);
+            withPhotos->setChecked(m_state->reportWithPhotos());
+        };
+        show();
+        connect(withPhotos, &QAction::toggled, this,
+                [this](bool on) { m_state->setReportWithPhotos(on); });
+        connect(state, &WorkspaceState::photosChanged, withPhotos, show);
+        connect(m_reportMenu, &QMenu::aboutToShow, withPhotos, show);
     }
     {
         // The whole project in one PDF, after the room's own entries.

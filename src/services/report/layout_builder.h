@@ -150,6 +150,8 @@ private:
     Fragment cardPiece(const QList<FlowLine> &lines);
     void card(int index);
 
+    void photoAppendix(); // report_photos.cpp
+
     const ReportInput &m_in;
     const ReportTexts &m_texts;
     TextMeasurer m_measure;

@@ -31,6 +31,8 @@ void paintPage(QPainter &painter, TextPainter &texts, const ReportLayout &layout
         else
             painter.drawRect(box.rect);
     }
+    for (const PageImage &image : page.images)
+        painter.drawImage(image.rect, QImage::fromData(image.jpeg, "JPEG"));
     for (const PageFigure &figure : page.figures)
         paintFigure(painter, *figure.figure, figure.box, layout.fonts.regularFamily, &texts);
     for (const PageText &text : page.texts)

@@ -368,6 +368,7 @@ ReportLayout LayoutBuilder::build()
     table();
     newPage();
     cards();
+    photoAppendix();
     addFooters();
     return std::move(m_out);
 }
@@ -382,6 +383,8 @@ void ReportPage::translate(double dy)
         f.box.translate(0, dy);
     for (PageText &t : texts)
         t.baseline.ry() += dy;
+    for (PageImage &image : images)
+        image.rect.translate(0, dy);
     for (PlacedBlock &b : blocks)
         b.rect.translate(0, dy);
 }
@@ -392,6 +395,7 @@ void ReportPage::append(const ReportPage &other)
     figures += other.figures;
     texts += other.texts;
     blocks += other.blocks;
+    images += other.images;
 }
 
 ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts)

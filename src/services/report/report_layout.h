@@ -5,6 +5,7 @@
 #include "services/report/figure_model.h"
 #include "services/report/report_fonts.h"
 #include "services/report/report_language.h"
+#include "services/report/report_photos.h"
 
 #include <QColor>
 #include <QDate>
@@ -60,7 +61,7 @@ struct PageFigure
 // What a region of a page holds, kept so that the pagination can be checked.
 struct PlacedBlock
 {
-    enum class Kind { title, meta, roomBox, figure, heading, tableHeader, tableRow, card };
+    enum class Kind { title, meta, roomBox, figure, heading, tableHeader, tableRow, card, photo };
     Kind kind = Kind::title;
     int supportNumber = 0; // table rows and cards
     int part = 0;          // a row or card split over pages: which piece, from 0
@@ -77,6 +78,7 @@ struct ReportPage
     // Which of the texts is the footer's page number: a document that gathers several reports
     // numbers their pages over the whole of it. -1 on a page without one.
     qsizetype pageNumberText = -1;
+    QList<PageImage> images;
 
     void translate(double dy);
     void append(const ReportPage &other);
@@ -111,6 +113,8 @@ struct ReportInput
     ReportLanguage language = ReportLanguage::french;
     // A crowded figure gets detail sheets after it; without, each figure is its overview alone.
     bool detailSheets = true;
+    // The appendix's photos, in report order; none: no appendix.
+    QList<ReportPhoto> photos;
 };
 
 ReportLayout layoutReport(const ReportInput &input, const ReportFonts &fonts);

@@ -77,6 +77,8 @@ ReportService::layoutNow(const SurfacePalette &palette, PipeRouteMode mode, cons
     input.supports = &supports;
     input.today = m_date.isValid() ? m_date : QDate::currentDate();
     input.language = m_language;
+    if (m_photoSource)
+        input.photos = m_photoSource();
     return std::make_shared<const report::ReportLayout>(report::layoutReport(input, fonts));
 }
 

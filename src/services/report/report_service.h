@@ -5,6 +5,7 @@
 #include "l10n/strings.h"
 #include "services/report/report_fonts.h"
 #include "services/report/report_language.h"
+#include "services/report/report_photos.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -89,6 +90,9 @@ public:
     // The language of the report and of its file name; French when not set.
     void setLanguage(report::ReportLanguage language) { m_language = language; }
     report::ReportLanguage language() const { return m_language; }
+    // Where the photo appendix's photos come from, called on the worker that lays the report
+    // out; none (the default) leaves the appendix out.
+    void setPhotoSource(report::ReportPhotoSource source) { m_photoSource = std::move(source); }
 
     // The program's one atomic write (core/atomic_file.h), under the name the report's callers
     // know. Throws FileWriteError with the system's reason.
@@ -99,6 +103,7 @@ private:
     QDate m_date;
     Strings m_strings;
     report::ReportLanguage m_language = report::ReportLanguage::french;
+    report::ReportPhotoSource m_photoSource;
 };
 
 } // namespace tavolune

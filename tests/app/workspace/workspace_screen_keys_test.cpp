@@ -59,18 +59,20 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     WorkspaceTitleBar *bar = screen->titleBar();
     ASSERT_TRUE(bar->reportButton()->isEnabled());
     // Save, share, print; a separator; preview, coordinates (CSV), plan (DXF); a separator; the
-    // whole project's report; a separator; the report's language.
+    // photo appendix on or off; a separator; the whole project's report; a separator; the
+    // report's language.
     QStringList entries;
     for (QAction *action : bar->reportMenu()->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries.size(), 11);
+    EXPECT_EQ(entries.size(), 13);
     EXPECT_EQ(entries.mid(3, 4),
               (QStringList{QStringLiteral("-"), QStringLiteral("Aperçu avant impression"),
                            QStringLiteral("Exporter les coordonnées (CSV)"),
                            QStringLiteral("Exporter le plan (DXF)")}));
     EXPECT_EQ(entries.mid(7),
-              (QStringList{QStringLiteral("-"), QStringLiteral("Rapport du projet"),
-                           QStringLiteral("-"), QStringLiteral("Langue du rapport")}));
+              (QStringList{QStringLiteral("-"), QStringLiteral("Avec photos"), QStringLiteral("-"),
+                           QStringLiteral("Rapport du projet"), QStringLiteral("-"),
+                           QStringLiteral("Langue du rapport")}));
     EXPECT_FALSE(bar->reportProgress()->isVisible());
 
     bar->reportMenu()->actions().at(0)->trigger(); // save

@@ -1,0 +1,265 @@
+#include "app/workspace/workspace_state.h"
+
+#include "core/database/local_store.h"
+#include "core/errors.h"
+#include "services/photos/photo_import.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+
+namespace tavolune {
+
+namespace {
+
+QString reasonKey(PhotoImportError::Reason reason)
+{
+    switch (reason) {
+    case PhotoImportError::Reason::unreadable:
+        return QStringLiteral("photoUnreadable");
+    case PhotoImportError::Reason::empty:
+        return QStringLiteral("photoEmpty");
+    case PhotoImportError::Reason::notAnImage:
+        return QStringLiteral("photoNotAnImage");
+    case PhotoImportError::Reason::wrongType:
+        return QStringLiteral("photoWrongType");
+    case PhotoImportError::Reason::tooLarge:
+        return QStringLiteral("photoTooLarge");
+    case PhotoImportError::Reason::damaged:
+        return QStringLiteral("photoDamaged");
+    }
+    return QStringLiteral("photoNotAnImage");
+}
+
+} // namespace
+
+int WorkspaceState::photoCount(const QString &supportId) const
+{
+    return m_photoCounts.value(supportId);
+}
+
+void WorkspaceState::refreshPhotoCounts()
+{
+    follow(
+        m_store->supportPhotoCounts(m_room.id),
+        [this](const QHash<QString, int> &counts) {
+            if (!m_open || counts == m_photoCounts)
+                return;
+            m_photoCounts = counts;
+            emit photosChanged(QString());
+        },
+        [](const std::exception_ptr &error) {
+            qWarning().noquote() << "Reading the photo counts failed:" << errorMessage(error);
+        });
+}
+
+QFuture<QList<SupportPhoto>> WorkspaceState::photos(const QString &supportId) const
+{
+    return m_store->supportPhotos(supportId);
+}
+
+QFuture<QByteArray> WorkspaceState::photoImage(const QString &photoId) const
+{
+    return m_store->supportPhotoImage(photoId);
+}
+
+QString WorkspaceState::photoRefusal(const std::exception_ptr &error, const QString &name) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PhotoImportError &refused) {
+        return m_strings(reasonKey(refused.reason())).arg(name);
+    } catch (...) {
+        return m_strings(QStringLiteral("photoNotAnImage")).arg(name);
+    }
+}
+
+void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &paths)
+{
+    if (supportId.isEmpty() || paths.isEmpty())
+        return;
+    // One decode at a time on the pool: a dozen 12-megapixel pictures decoded together would
+    // hold a gigabyte; the store then takes those that were read in one transaction.
+    auto taken = std::make_shared<QList<SupportPhoto>>();
+    auto next = std::make_shared<std::function<void(int)>>();
+    ++m_photoImports;
+    emit photoImportChanged();
+    *next = [this, supportId, paths, taken, next](int index) {
+        if (index == paths.size()) {
+            // Clearing the function ends the cycle between it and itself, and destroys this very
+            // lambda: what it still needs is copied out first and its captures are not touched
+            // after.
+            WorkspaceState *self = this;
+            const QString id = supportId;
+            const auto photos = taken;
+            *next = nullptr;
+            self->storeTakenPhotos(id, *photos);
+            return;
+        }
+        const QString path = paths.at(index);
+        follow(
+            PhotoImport::fromFileInBackground(path),
+            [taken, next, index](const SupportPhoto &photo) {
+                taken->append(photo);
+                (*next)(index + 1);
+            },
+            [this, next, index, path](const std::exception_ptr &error) {
+                qWarning().noquote() << "A photo was refused:" << errorMessage(error);
+                if (m_open)
+                    emit notice(photoRefusal(error, QFileInfo(path).fileName()));
+                (*next)(index + 1);
+            });
+    };
+    (*next)(0);
+}
+
+void WorkspaceState::addPhotoImage(const QString &supportId, const QImage &image)
+{
+    if (supportId.isEmpty())
+        return;
+    ++m_photoImports;
+    emit photoImportChanged();
+    follow(
+        PhotoImport::fromImageInBackground(image),
+        [this, supportId](const SupportPhoto &photo) { storeTakenPhotos(supportId, {photo}); },
+        [this](const std::exception_ptr &error) {
+            qWarning().noquote() << "A pasted picture was refused:" << errorMessage(error);
+            if (m_open)
+                emit notice(photoRefusal(error, m_strings(QStringLiteral("pastedPicture"))));
+            storeTakenPhotos(QString(), {});
+        });
+}
+
+void WorkspaceState::storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos)
+{
+    const auto done = [this] {
+        --m_photoImports;
+        if (m_open)
+            emit photoImportChanged();
+    };
+    if (photos.isEmpty()) {
+        done();
+        return;
+    }
+    follow(
+        m_store->addSupportPhotos(supportId, photos),
+        [this, supportId, done, count = photos.size()](const QList<SupportPhoto> &) {
+            done();
+            if (!m_open)
+                return;
+            m_photoCounts[supportId] += int(count);
+            emit photosChanged(supportId);
+            emit notice(
+                m_strings(count == 1 ? QStringLiteral("photoAdded") : QStringLiteral("photosAdded"))
+                    .arg(count));
+            changeStored();
+        },
+        [this, done](const std::exception_ptr &error) {
+            done();
+            qWarning().noquote() << "Storing photos failed:" << errorMessage(error);
+            if (m_open)
+                emit notice(m_strings(QStringLiteral("photoSaveError")));
+        });
+}
+
+void WorkspaceState::photoChangeStored(const QString &supportId, QFuture<void> write)
+{
+    follow(
+        write,
+        [this, supportId] {
+            if (!m_open)
+                return;
+            emit photosChanged(supportId);
+            changeStored();
+        },
+        [this, supportId](const std::exception_ptr &error) {
+            qWarning().noquote() << "Changing a photo failed:" << errorMessage(error);
+            if (!m_open)
+                return;
+            emit notice(m_strings(QStringLiteral("photoSaveError")));
+            emit photosChanged(supportId);
+        });
+}
+
+void WorkspaceState::setPhotoCaption(const QString &supportId, const QString &photoId,
+                                     const QString &caption)
+{
+    photoChangeStored(supportId, m_store->setSupportPhotoCaption(photoId, caption.trimmed()));
+}
+
+void WorkspaceState::reorderPhotos(const QString &supportId, const QStringList &orderedIds)
+{
+    photoChangeStored(supportId, m_store->reorderSupportPhotos(supportId, orderedIds));
+}
+
+void WorkspaceState::deletePhoto(const QString &supportId, const QString &photoId)
+{
+    if (m_photoCounts.value(supportId) > 0 && --m_photoCounts[supportId] == 0)
+        m_photoCounts.remove(supportId);
+    photoChangeStored(supportId, m_store->deleteSupportPhoto(photoId));
+}
+
+report::ReportPhotoSource WorkspaceState::reportPhotoSource() const
+{
+    struct Entry
+    {
+        int number;
+        QString id;
+        QString label;
+    };
+    QList<Entry> entries;
+    for (int i = 0; i < m_supports.size(); ++i) {
+        const SupportPlacement &s = m_supports.at(i);
+        if (m_photoCounts.value(s.id) > 0)
+            entries.append({i + 1, s.id, s.label});
+    }
+    // The report's worker waits on the store's own thread, one support at a time, so only the
+    // photos of the room are held, and only while the report is laid out.
+    return [store = m_store, entries] {
+        QList<report::ReportPhoto> photos;
+        for (const Entry &entry : entries) {
+            for (const SupportPhoto &photo : store->supportPhotosWithImages(entry.id).result())
+                photos.append({entry.number, entry.label, photo.caption, photo.jpeg});
+        }
+        return photos;
+    };
+}
+
+void WorkspaceState::keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos)
+{
+    if (photos.isEmpty())
+        return;
+    m_keptPhotos.insert(supportId, photos);
+    m_photoCounts.remove(supportId);
+}
+
+void WorkspaceState::bringBackKeptPhotos(const QList<SupportPlacement> &before,
+                                         const QList<SupportPlacement> &after)
+{
+    // A support an undo put back had its photos taken with it by the database: they come back
+    // from what its deletion kept. One already there keeps its own.
+    QSet<QString> present;
+    for (const SupportPlacement &support : before)
+        present.insert(support.id);
+    for (const SupportPlacement &support : after) {
+        const auto kept = m_keptPhotos.constFind(support.id);
+        if (present.contains(support.id) || kept == m_keptPhotos.cend())
+            continue;
+        const QList<SupportPhoto> photos = *kept;
+        follow(
+            m_store->addSupportPhotos(support.id, photos),
+            [this, id = support.id, count = photos.size()](const QList<SupportPhoto> &) {
+                if (!m_open)
+                    return;
+                m_photoCounts[id] = int(count);
+                emit photosChanged(id);
+            },
+            [](const std::exception_ptr &error) {
+                qWarning().noquote() << "Putting photos back failed:" << errorMessage(error);
+            });
+    }
+}
+
+} // namespace tavolune

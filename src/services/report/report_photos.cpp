@@ -1,0 +1,78 @@
+// The report's photo appendix: every photo at a readable size, two to a page, each under its
+// caption line.
+
+#include "services/report/report_photos.h"
+
+#include "services/report/layout_builder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace tavolune::report {
+
+QString reportPhotoCaption(const ReportPhoto &photo)
+{
+    QString text
+        = QString::number(photo.supportNumber) + QStringLiteral(" · ") + photo.supportLabel;
+    if (!photo.caption.trimmed().isEmpty())
+        text += QStringLiteral(" — ") + photo.caption.trimmed();
+    return text;
+}
+
+namespace layout {
+
+namespace {
+
+// The picture's size from its header alone: the layout never decodes a photo.
+QSizeF storedSize(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    reader.setAutoTransform(false); // the import already turned the picture upright
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? QSizeF(size) : QSizeF(4, 3);
+}
+
+} // namespace
+
+void LayoutBuilder::photoAppendix()
+{
+    if (m_in.photos.isEmpty())
+        return;
+    constexpr int kPerPage = 2;
+    constexpr double kCaptionGap = 6;
+    constexpr double kSlotGap = 18;
+    const TextStyle captionStyle = style(10, true);
+    newPage();
+    placeWhole(heading(QStringLiteral("Photos")), PlacedBlock::Kind::heading);
+    // The first page has the heading above its two photos; each slot is half of what is left.
+    const double firstSlot = (remaining() - kSlotGap) / kPerPage;
+    const double slot = (pageRoom() - kSlotGap) / kPerPage;
+    for (int i = 0; i < m_in.photos.size(); ++i) {
+        const ReportPhoto &photo = m_in.photos.at(i);
+        const bool firstPage = i < kPerPage;
+        if (i > 0 && i % kPerPage == 0)
+            newPage();
+        else if (i % kPerPage == 1)
+            space(kSlotGap);
+        const double height = firstPage ? firstSlot : slot;
+        Fragment f;
+        const double captionHeight
+            = addText(f.items, reportPhotoCaption(photo), captionStyle, kLeft, 0, kContentWidth);
+        const QSizeF fitted
+            = storedSize(photo.jpeg)
+                  .scaled(QSizeF(kContentWidth, height - captionHeight - kCaptionGap),
+                          Qt::KeepAspectRatio);
+        const QRectF image(kLeft + (kContentWidth - fitted.width()) / 2,
+                           captionHeight + kCaptionGap, fitted.width(), fitted.height());
+        f.items.images.append(PageImage{image, photo.jpeg});
+        f.items.boxes.append(PageBox{image, QColor(), QColor::fromRgba(kRule), 0.5, 0});
+        f.height = image.bottom();
+        place(f, PlacedBlock::Kind::photo, photo.supportNumber);
+    }
+}
+
+} // namespace layout
+} // namespace tavolune::report

@@ -1,0 +1,335 @@
+#include "app/workspace/photo_strip.h"
+#include "app/workspace/photo_viewer.h"
+#include "services/photos/photo_import.h"
+#include "tests/app/workspace/workspace_screen_fixture.h"
+#include "tests/photos/photo_samples.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QListView>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace tavolune;
+using namespace tavolune::testing;
+
+namespace {
+
+const QString kPump = QStringLiteral("demo-support-1"); // first row
+
+// An open dialog that answers the given files, and remembers what it was asked.
+class ScriptedChooser final : public FileChooserService
+{
+public:
+    QStringList answer;
+    QString askedTitle;
+    QList<FileTypeGroup> askedGroups;
+
+    QFuture<std::optional<QString>> openFile(const QString &, const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QString>> saveFile(const QString &, const QString &,
+                                             const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QStringList>> openFiles(const QString &title,
+                                                  const QList<FileTypeGroup> &groups) override
+    {
+        askedTitle = title;
+        askedGroups = groups;
+        return QtFuture::makeReadyFuture(answer.isEmpty() ? std::optional<QStringList>()
+                                                          : std::optional<QStringList>(answer));
+    }
+};
+
+class PhotoStripTest : public WorkspaceScreenTest
+{
+protected:
+    void TearDown() override { PlatformRegistry::instance().clear(); }
+
+    PhotoStrip *openOnPump()
+    {
+        open();
+        notices = new NoticeBar(window.get());
+        clickRow(0);
+        EXPECT_EQ(state()->selectedId(), kPump);
+        auto *strip = screen->inspector()->findChild<PhotoStrip *>();
+        EXPECT_NE(strip, nullptr);
+        return strip;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString picture(const QString &name, QSize size = QSize(640, 480))
+    {
+        return writeFile(name, encodedPicture(samplePicture(size), "jpeg"));
+    }
+
+    void waitForImports()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !state()->addingPhotos(); }, 15000));
+        settle();
+    }
+
+    QList<SupportPhoto> storedPhotos(const QString &id = kPump) const
+    {
+        return await(store->supportPhotos(id));
+    }
+
+    // Three photos already on the support, captioned "a", "b", "c".
+    void storeThreePhotos()
+    {
+        QList<SupportPhoto> photos;
+        for (const char *caption : {"a", "b", "c"}) {
+            SupportPhoto photo = PhotoImport::fromBytes(
+                encodedPicture(samplePicture(QSize(400, 300)), "jpeg"), QStringLiteral("x.jpg"));
+            photo.caption = QString::fromLatin1(caption);
+            photos.append(photo);
+        }
+        await(store->addSupportPhotos(kPump, photos));
+    }
+
+    static QStringList captions(const QList<SupportPhoto> &photos)
+    {
+        QStringList list;
+        for (const SupportPhoto &photo : photos)
+            list.append(photo.caption);
+        return list;
+    }
+
+    QTemporaryDir files;
+    NoticeBar *notices = nullptr;
+};
+
+} // namespace
+
+// The button asks the chooser for pictures; what was picked is stored in the support, a file that
+// is no picture gets its notice and stores nothing, and the strip shows the new thumbnail.
+TEST_F(PhotoStripTest, AddButtonTakesInThePickedFilesAndRefusesABrokenOne)
+{
+    auto chooser = std::make_shared<ScriptedChooser>();
+    PlatformRegistry::instance().registerFileChooser(chooser);
+    PhotoStrip *strip = openOnPump();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->addButton()->accessibleName(), QStringLiteral("Ajouter des photos"));
+    EXPECT_FALSE(strip->view()->isVisible());
+    QSignalSpy noticesSent(state(), &WorkspaceState::notice);
+
+    chooser->answer = {picture(QStringLiteral("wall.jpg")),
+                       writeFile(QStringLiteral("broken.jpg"), QByteArray("not a picture at all"))};
+    QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+    EXPECT_EQ(chooser->askedTitle, QStringLiteral("Choisir des photos"));
+    ASSERT_EQ(chooser->askedGroups.size(), 1);
+    EXPECT_TRUE(chooser->askedGroups.first().extensions.contains(QStringLiteral("jpg")));
+    EXPECT_TRUE(chooser->askedGroups.first().extensions.contains(QStringLiteral("png")));
+    waitForImports();
+
+    EXPECT_EQ(storedPhotos().size(), 1);
+    QStringList sent;
+    for (const QList<QVariant> &args : noticesSent)
+        sent.append(args.first().toString());
+    EXPECT_TRUE(sent.contains(QStringLiteral("« broken.jpg » n’est pas une image lisible (JPEG, "
+                                             "PNG, WebP).")))
+        << sent.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(notices->text(), QStringLiteral("1 photo ajoutée."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 1; }, 5000));
+    EXPECT_TRUE(strip->view()->isVisible());
+    EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Photo 1 sur 1"));
+    EXPECT_EQ(state()->photoCount(kPump), 1);
+    // The list's row carries the count its camera mark shows.
+    EXPECT_EQ(screen->supportModel()->index(0).data(SupportListModel::PhotoCountRole).toInt(), 1);
+    EXPECT_EQ(screen->supportModel()->index(1).data(SupportListModel::PhotoCountRole).toInt(), 0);
+
+    // Only a refused file: nothing stored, the notice says why; a cancelled chooser does nothing.
+    noticesSent.clear();
+    chooser->answer = {writeFile(QStringLiteral("empty.png"), QByteArray())};
+    QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+    waitForImports();
+    EXPECT_EQ(storedPhotos().size(), 1);
+    EXPECT_EQ(notices->text(), QStringLiteral("« empty.png » est vide : aucune photo ajoutée."));
+    chooser->answer.clear();
+    QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(storedPhotos().size(), 1);
+}
+
+// Files dropped on the strip and a picture pasted with Ctrl+V go to the selected support; only
+// picture files are taken from a drop, and Ctrl+V in a text field pastes text as ever.
+TEST_F(PhotoStripTest, DroppedFilesAndAPastedPictureAreAdded)
+{
+    PhotoStrip *strip = openOnPump();
+    ASSERT_NE(strip, nullptr);
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(picture(QStringLiteral("one.jpg"))),
+                   QUrl::fromLocalFile(writeFile(QStringLiteral("notes.txt"), "text")),
+                   QUrl(QStringLiteral("https://example.org/remote.jpg"))});
+    EXPECT_EQ(droppedPictureFiles(mime).size(), 1);
+    const QPoint centre = strip->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    waitForImports();
+    EXPECT_EQ(storedPhotos().size(), 1);
+
+    auto *textOnly = new QMimeData;
+    textOnly->setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(centre, Qt::CopyAction, textOnly, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(strip, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QGuiApplication::clipboard()->setImage(samplePicture(QSize(300, 200)));
+    screen->supportList()->view()->setFocus();
+    QTest::keyClick(screen->supportList()->view(), Qt::Key_V, Qt::ControlModifier);
+    waitForImports();
+    EXPECT_EQ(storedPhotos().size(), 2);
+
+    // In a coordinate field the keys paste into the field.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1234"));
+    QLineEdit *field = screen->inspector()->coordinateField(0);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(field->text(), QStringLiteral("1234"));
+    EXPECT_EQ(storedPhotos().size(), 2);
+    delete mime;
+    delete textOnly;
+}
+
+// Enter on a thumbnail opens the viewer; its caption, Alt+arrows and Delete reach the store.
+TEST_F(PhotoStripTest, ViewerStoresCaptionOrderAndDeletion)
+{
+    storeThreePhotos();
+    PhotoStrip *strip = openOnPump();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 3; }, 5000));
+    EXPECT_EQ(strip->model()->index(1).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Photo 2 sur 3 : b"));
+
+    strip->view()->setFocus();
+    strip->view()->setCurrentIndex(strip->model()->index(0));
+    QTest::keyClick(strip->view(), Qt::Key_Return);
+    auto *viewer = waitForChild<PhotoViewer>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->imageShown(); }, 5000));
+    EXPECT_EQ(viewer->positionText()->text(), QStringLiteral("1 / 3"));
+    EXPECT_EQ(viewer->captionField()->text(), QStringLiteral("a"));
+
+    // The caption is stored on Enter, and Enter presses no button of the viewer.
+    viewer->captionField()->setFocus();
+    viewer->captionField()->selectAll();
+    QTest::keyClicks(viewer->captionField(), QStringLiteral("  cheville M10  "));
+    QTest::keyClick(viewer->captionField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"cheville M10", "b", "c"}));
+    EXPECT_TRUE(viewer->isVisible());
+
+    // Right moves on (the field gives the arrow up once left); Alt+Left moves the photo earlier.
+    viewer->deleteButton()->setFocus();
+    QTest::keyClick(viewer, Qt::Key_Right);
+    EXPECT_EQ(viewer->positionText()->text(), QStringLiteral("2 / 3"));
+    QTest::keyClick(viewer, Qt::Key_Left, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"b", "cheville M10", "c"}));
+    EXPECT_EQ(viewer->positionText()->text(), QStringLiteral("1 / 3"));
+    QTest::keyClick(viewer, Qt::Key_Left, Qt::AltModifier); // already first: nothing
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"b", "cheville M10", "c"}));
+
+    // Delete asks; cancel keeps the photo, confirm deletes the one shown.
+    QTest::keyClick(viewer, Qt::Key_Delete);
+    auto *ask = waitForChild<QDialog>(QStringLiteral("deletePhotoDialog"));
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(storedPhotos().size(), 3);
+    viewer->requestDelete();
+    QPointer<QDialog> confirm = waitForChild<QDialog>(QStringLiteral("deletePhotoDialog"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmDeletePhotoButton")),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"cheville M10", "c"}));
+    EXPECT_EQ(viewer->positionText()->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(state()->photoCount(kPump), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 2; }, 5000));
+    // The still-open support page's strip kept the screen reader's text in step.
+    EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Photo 1 sur 2 : cheville M10"));
+}
+
+// "Avec photos" follows the room until the user chooses, and the report reads every photo with
+// its support's number in the list.
+TEST_F(PhotoStripTest, ReportWithPhotosIsOnOnceTheRoomHasPhotosAndReadsThemAll)
+{
+    open();
+    QAction *withPhotos = screen->titleBar()->reportMenu()->findChild<QAction *>(
+        QStringLiteral("reportWithPhotosAction"));
+    if (!withPhotos) {
+        for (QAction *action : screen->titleBar()->reportMenu()->actions()) {
+            if (action->objectName() == QStringLiteral("reportWithPhotosAction"))
+                withPhotos = action;
+        }
+    }
+    ASSERT_NE(withPhotos, nullptr);
+    EXPECT_EQ(withPhotos->text(), QStringLiteral("Avec photos"));
+    EXPECT_TRUE(withPhotos->isCheckable());
+    EXPECT_FALSE(withPhotos->isChecked());
+
+    const QString second = screen->supportModel()->idAt(1);
+    state()->addPhotoFiles(second, {picture(QStringLiteral("a.jpg"))});
+    waitForImports();
+    EXPECT_TRUE(withPhotos->isChecked());
+    EXPECT_TRUE(state()->reportWithPhotos());
+    const QList<report::ReportPhoto> photos = state()->reportPhotoSource()();
+    ASSERT_EQ(photos.size(), 1);
+    int number = 0;
+    for (int i = 0; i < state()->supports().size(); ++i) {
+        if (state()->supports().at(i).id == second)
+            number = i + 1;
+    }
+    EXPECT_EQ(photos.first().supportNumber, number);
+    EXPECT_FALSE(photos.first().jpeg.isEmpty());
+
+    withPhotos->trigger(); // the user's choice stands after more photos come
+    EXPECT_FALSE(state()->reportWithPhotos());
+    state()->addPhotoFiles(second, {picture(QStringLiteral("b.jpg"))});
+    waitForImports();
+    EXPECT_FALSE(withPhotos->isChecked());
+}
+
+// The narrow layout's details sheet holds the same strip, following the same support.
+TEST_F(PhotoStripTest, DetailsSheetShowsTheStripOfTheSupport)
+{
+    storeThreePhotos();
+    open(QSize(800, 900));
+    ASSERT_FALSE(screen->isWide());
+    QListView *list = screen->supportList()->view();
+    list->setFocus();
+    list->setCurrentIndex(screen->supportModel()->index(0));
+    QTest::keyClick(list, Qt::Key_Return); // the row opens in the sheet
+    settle();
+    ASSERT_NE(screen->detailsSheet(), nullptr);
+    auto *strip = screen->detailsSheet()->inspector()->findChild<PhotoStrip *>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->shownSupportId(), kPump);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 3; }, 5000));
+}
