@@ -73,7 +73,7 @@ TEST(ProjectFileLimits, AFileWithAValueNoFormAcceptsIsRefusedAndNothingIsStored)
 TEST(ProjectFileLimits, WhatTheProgramWritesItReadsBack)
 {
     // The demonstration room and the sample file are within every limit.
-    ImportedProject demo{demo::project(), {demo::room()}, demo::supports()};
+    ImportedProject demo{demo::project(), {demo::room()}, demo::supports(), {}, {}};
     EXPECT_NO_THROW(ProjectFileService::checkImported(demo));
     const ImportedProject sample = ProjectFileService::decode(
         readFile(fixturePath(QStringLiteral("project_files/current.tavolune"))));

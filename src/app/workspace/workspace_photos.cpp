@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSet>
 
 #include <memory>
 
@@ -225,41 +224,6 @@ report::ReportPhotoSource WorkspaceState::reportPhotoSource() const
         }
         return photos;
     };
-}
-
-void WorkspaceState::keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos)
-{
-    if (photos.isEmpty())
-        return;
-    m_keptPhotos.insert(supportId, photos);
-    m_photoCounts.remove(supportId);
-}
-
-void WorkspaceState::bringBackKeptPhotos(const QList<SupportPlacement> &before,
-                                         const QList<SupportPlacement> &after)
-{
-    // A support an undo put back had its photos taken with it by the database: they come back
-    // from what its deletion kept. One already there keeps its own.
-    QSet<QString> present;
-    for (const SupportPlacement &support : before)
-        present.insert(support.id);
-    for (const SupportPlacement &support : after) {
-        const auto kept = m_keptPhotos.constFind(support.id);
-        if (present.contains(support.id) || kept == m_keptPhotos.cend())
-            continue;
-        const QList<SupportPhoto> photos = *kept;
-        follow(
-            m_store->addSupportPhotos(support.id, photos),
-            [this, id = support.id, count = photos.size()](const QList<SupportPhoto> &) {
-                if (!m_open)
-                    return;
-                m_photoCounts[id] = int(count);
-                emit photosChanged(id);
-            },
-            [](const std::exception_ptr &error) {
-                qWarning().noquote() << "Putting photos back failed:" << errorMessage(error);
-            });
-    }
 }
 
 } // namespace tavolune

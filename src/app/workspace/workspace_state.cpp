@@ -483,8 +483,10 @@ void WorkspaceState::restoreThen(const QList<SupportPlacement> &snapshot,
         [this, snapshot] {
             if (!m_open)
                 return;
-            bringBackKeptPhotos(m_supports, snapshot);
             m_supports = snapshot;
+            // A support put back got its photos back from the database itself; one taken away
+            // took them along. The marks follow.
+            refreshPhotoCounts();
             // Supports the snapshot does not hold leave the selection as the list changes
             // (pruneSelection); with one selected and gone, nothing is selected.
             emit supportsChanged();

@@ -398,10 +398,6 @@ private:
     void storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos);
     void photoChangeStored(const QString &supportId, QFuture<void> write);
     QString photoRefusal(const std::exception_ptr &error, const QString &name) const;
-    // A deleted support's photos, kept for the undo that brings it back.
-    void keepPhotosOf(const QString &supportId, const QList<SupportPhoto> &photos);
-    void bringBackKeptPhotos(const QList<SupportPlacement> &before,
-                             const QList<SupportPlacement> &after);
 
     Project m_project;
     Room m_room;
@@ -454,7 +450,6 @@ private:
     bool m_measuring = false;
     QList<PlanPoint> m_measurePoints;
     QHash<QString, int> m_photoCounts;
-    QHash<QString, QList<SupportPhoto>> m_keptPhotos;
     int m_photoImports = 0;
     std::optional<bool> m_reportWithPhotos;
 

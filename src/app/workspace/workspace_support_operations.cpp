@@ -205,11 +205,11 @@ void WorkspaceState::deleteSupport(const SupportPlacement &support)
 {
     rememberChange(std::nullopt, changeText("undoDelete", support.label));
     follow(
-        m_store->deleteSupportKeepingPhotos(support.id),
-        [this, id = support.id](const QList<SupportPhoto> &photos) {
+        m_store->deleteSupport(support.id),
+        [this, id = support.id] {
             if (!m_open)
                 return changeStored();
-            keepPhotosOf(id, photos);
+            m_photoCounts.remove(id);
             setSelectedId(QString());
             reloadThen([this] { changeStored(); });
         },

@@ -92,7 +92,7 @@ TEST_F(WorkspaceScreenTest, ReportMenuShowsItsProgressAndTheFailureNotice)
     // The project's report shows the same progress and the same failure notice.
     notices->showNotice(QStringLiteral("-"));
     chooser->pending.reset();
-    bar->reportMenu()->actions().at(8)->trigger(); // the project's report
+    bar->reportMenu()->actions().at(10)->trigger(); // the project's report
     ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->pending != nullptr; }, 5000));
     EXPECT_TRUE(bar->reportProgress()->isVisible());
     EXPECT_FALSE(bar->reportButton()->isEnabled());

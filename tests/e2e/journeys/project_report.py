@@ -23,9 +23,9 @@ CHOOSER = 'Enregistrer le rapport du projet'
 ACTIONS = 'Actions du projet'
 # The card's actions menu: "Supprimer", then "Rapport du projet".
 CARD_REPORT_ENTRY = 2
-# The workspace's report menu: the six room entries, then "Rapport du projet" (separators are
-# skipped by the menu itself; the language submenu comes last).
-MENU_REPORT_ENTRY = 7
+# The workspace's report menu: the six room entries, "Avec photos", then "Rapport du projet"
+# (separators are skipped by the menu itself; the language submenu comes last).
+MENU_REPORT_ENTRY = 8
 
 
 def project_file(path):
