@@ -2,6 +2,7 @@
 // libraries, limits and database as the application. Needs no display.
 
 #include "core/database/app_paths.h"
+#include "services/report/pdf_allocator.h"
 #include "tools/tool_command.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ using namespace tavolune;
 
 int main(int argc, char **argv)
 {
+    report::keepPdfBuffersOnHeap();
     QTextStream out(stdout);
     QTextStream err(stderr);
     tool::ToolContext context{QString(), out, err};

@@ -8,9 +8,11 @@
 #include "services/project_file/project_file_service.h"
 #include "sqlite/native_sqlite_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -223,8 +225,58 @@ void BM_PeakMemory(benchmark::State &state)
     state.counters["peak_to_file"] = importKib / 1024.0 / fileMib;
 }
 
+// tavolune-tool import of the file against the limit, each in a process of its own, alternating:
+// the limit reads the file, parses it with simdjson and inserts the same rows in one transaction.
+double secondsOfChild(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void BM_ToolImportAgainstBaseline(benchmark::State &state)
+{
+    const Fixture &fixture = Fixture::instance();
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> tool, limit;
+    for (auto _ : state) {
+        FreshDatabase toolDatabase;
+        FreshDatabase limitDatabase;
+        const double limitSeconds = secondsOfChild(
+            self, {QStringLiteral("--baseline-once"), fixture.filePath, limitDatabase.path()});
+        const double toolSeconds = secondsOfChild(
+            QStringLiteral(TAVOLUNE_TOOL_PATH), {QStringLiteral("--database"), toolDatabase.path(),
+                                                 QStringLiteral("import"), fixture.filePath});
+        if (limitSeconds < 0 || toolSeconds < 0) {
+            state.SkipWithError("a child failed");
+            break;
+        }
+        limit.push_back(limitSeconds * 1e3);
+        tool.push_back(toolSeconds * 1e3);
+        state.SetIterationTime(toolSeconds + limitSeconds);
+    }
+    if (tool.empty())
+        return;
+    state.counters["tool_ms"] = median(tool);
+    state.counters["limit_ms"] = median(limit);
+    state.counters["ratio_to_limit"] = median(tool) / median(limit);
+}
+
 int childMain(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--baseline-once") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        bench::baselineImport(file.readAll(), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     // Leaves the generated file for measuring tavolune-tool itself.
     if (argc == 3 && std::strcmp(argv[1], "--write-file") == 0) {
         QFile file(QString::fromLocal8Bit(argv[2]));
@@ -258,10 +310,15 @@ BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Persist)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DecodeAndPersist)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportAgainstBaseline)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_ToolImportAgainstBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
+    QCoreApplication application(argc, argv); // the child processes' paths
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0
         && std::strncmp(argv[1], "--benchmark", 11) != 0)
         return childMain(argc, argv);

@@ -4,12 +4,17 @@
 // (target: at most 1.2 times their sum).
 //
 //   report_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//       --benchmark_enable_random_interleaving=true
+//
+// bytes_per_support is the finished PDF's size over the room's supports; TAVOLUNE_BENCH_PDF=DIR
+// leaves the built reports there to look inside.
 
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
 #include "services/report/figure_details.h"
 #include "services/report/figure_scene.h"
+#include "services/report/pdf_allocator.h"
 #include "services/report/plan_figure.h"
 #include "services/report/project_report.h"
 #include "services/report/report_document.h"
@@ -17,6 +22,8 @@
 #include "services/report/report_service.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -92,6 +99,14 @@ void BM_ReportBuild(benchmark::State &state)
         service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, project, room, supports)
             ->pages.size());
     state.counters["pdf_bytes"] = double(pdf.size());
+    state.counters["bytes_per_support"] = double(pdf.size()) / double(supports.size());
+    // To look inside the report the bench builds: TAVOLUNE_BENCH_PDF=folder.
+    const QString folder = qEnvironmentVariable("TAVOLUNE_BENCH_PDF");
+    if (!folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(QStringLiteral("report-%1.pdf").arg(supports.size())));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(pdf);
+    }
 }
 
 // Plain text only, through the same PDF writer in the same two faces, as many pages as the
@@ -252,6 +267,10 @@ BENCHMARK(BM_ReportBuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program and the tool set it; TAVOLUNE_BENCH_DEFAULT_ALLOCATOR=1 keeps
+    // the C library's defaults, to see what the setting is worth.
+    if (qEnvironmentVariableIsEmpty("TAVOLUNE_BENCH_DEFAULT_ALLOCATOR"))
+        report::keepPdfBuffersOnHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the report's fonts need it

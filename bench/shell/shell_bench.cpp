@@ -203,6 +203,16 @@ void BM_StoreReadsOfOnePreview(benchmark::State &state)
 }
 BENCHMARK(BM_StoreReadsOfOnePreview)->Unit(benchmark::kMillisecond);
 
+// The store's read of the whole list, which a refresh cannot skip: what remains of 500 against 1
+// once the previews are kept.
+void BM_StoreListRead(benchmark::State &state)
+{
+    ListFixture fixture(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.store->projects().result());
+}
+BENCHMARK(BM_StoreListRead)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
+
 struct ImportFixture
 {
     QTemporaryDir dir;

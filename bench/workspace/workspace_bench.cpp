@@ -7,7 +7,7 @@
 // Interleaving the repetitions puts each figure and its baseline under the same machine load.
 //
 // Pairs (screen / baseline, with the ratio each must stay under):
-//   OpenToFirstCompletePaint / ReadSupportsAndDetailedFrame   1.5
+//   OpenToFirstCompletePaint / ReadSupportsAndDetailedFrame   1.5 (1,000 supports), 2 (10)
 //   DragStep                 / FrameWithoutDetails            1.25
 //   UndoByKey                / ReplaceSupportsAndFrame        1.5
 //   TypedMove                / SaveReadAndFrame               1.5
@@ -115,6 +115,15 @@ struct Bench
               12000,
               4000};
     QList<SupportPlacement> supports;
+    // A small room in a project of its own: what opening costs when the room costs little.
+    Project smallProject;
+    Room smallRoom{QStringLiteral("room-small"),
+                   QStringLiteral("project-small"),
+                   QStringLiteral("Local"),
+                   6000,
+                   4000,
+                   3000};
+    QList<SupportPlacement> smallSupports;
     QSize drawingSize; // of the wide layout's drawing, measured once on a real screen
     Strings strings = Strings::load(QStringLiteral("fr"));
 
@@ -130,13 +139,23 @@ struct Bench
         await(store->replaceSupports(room.id, supports));
         // The order the store reads them in, which is what the screen shows.
         supports = await(store->supports(room.id));
+        smallProject = project;
+        smallProject.id = smallRoom.projectId;
+        QList<SupportPlacement> few = bench::crowdedSupports(smallRoom, 10);
+        for (SupportPlacement &support : few)
+            support.id.replace(QStringLiteral("bench"), QStringLiteral("small"));
+        await(store->insertProjectWithRooms(smallProject, {smallRoom}, few));
+        smallSupports = await(store->supports(smallRoom.id));
     }
 
-    WorkspaceInputs inputs() const
+    // The room of count supports: 1,000 or 10.
+    const Room &roomOf(int count) const { return count == kSupportCount ? room : smallRoom; }
+
+    WorkspaceInputs inputs(int count = kSupportCount) const
     {
         WorkspaceInputs in;
-        in.project = project;
-        in.room = room;
+        in.project = count == kSupportCount ? project : smallProject;
+        in.room = roomOf(count);
         in.store = store;
         in.unit = MeasureUnit::mm;
         in.onChanged = [] {
@@ -201,13 +220,13 @@ struct OpenScreen
 // One frame of the painter alone, with the view the screen shows at that moment (the selected
 // support draws its marks and guides too).
 void paintFrame(const QList<SupportPlacement> &supports, bool details, QImage &image,
-                const QString &selectedId = {})
+                const QString &selectedId = {}, const Room *room = nullptr)
 {
     TechnicalViewState view;
     view.mode = TechnicalViewMode::perspective;
     view.showDetails = details;
     view.selectedId = selectedId;
-    const TechnicalPainter painter(bench().room, supports, view, SurfacePalette(),
+    const TechnicalPainter painter(room ? *room : bench().room, supports, view, SurfacePalette(),
                                    TechnicalColors::dark(), bench().strings);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -230,7 +249,8 @@ QImage frameImage()
 void BM_OpenToFirstCompletePaint(benchmark::State &state)
 {
     paintCounter();
-    const WorkspaceInputs inputs = bench().inputs(); // as the shell holds them
+    const int count = int(state.range(0));
+    const WorkspaceInputs inputs = bench().inputs(count); // as the shell holds them
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -244,7 +264,7 @@ void BM_OpenToFirstCompletePaint(benchmark::State &state)
             if (paintsAtLoad < 0 || !screen->desktopDrawing())
                 return false;
             const TechnicalPainter *painter = screen->desktopDrawing()->drawing()->painter();
-            return painter && painter->supports().size() == kSupportCount
+            return painter && painter->supports().size() == count
                    && paintCounter().paints > paintsAtLoad;
         });
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
@@ -259,11 +279,12 @@ void BM_OpenToFirstCompletePaint(benchmark::State &state)
 void BM_ReadSupportsAndDetailedFrame(benchmark::State &state)
 {
     QImage image = frameImage();
+    const Room &room = bench().roomOf(int(state.range(0)));
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QList<SupportPlacement> supports = await(bench().store->supports(bench().room.id));
-        paintFrame(supports, true, image);
+        const QList<SupportPlacement> supports = await(bench().store->supports(room.id));
+        paintFrame(supports, true, image, {}, &room);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
 }
@@ -455,8 +476,13 @@ void configure(benchmark::internal::Benchmark *b, int iterations)
 
 } // namespace
 
-BENCHMARK(BM_OpenToFirstCompletePaint)->Apply([](auto *b) { configure(b, 5); });
-BENCHMARK(BM_ReadSupportsAndDetailedFrame)->Apply([](auto *b) { configure(b, 5); });
+BENCHMARK(BM_OpenToFirstCompletePaint)->Arg(kSupportCount)->Apply([](auto *b) { configure(b, 5); });
+BENCHMARK(BM_ReadSupportsAndDetailedFrame)->Arg(kSupportCount)->Apply([](auto *b) {
+    configure(b, 5);
+});
+// The small room: 2 against its baseline.
+BENCHMARK(BM_OpenToFirstCompletePaint)->Arg(10)->Apply([](auto *b) { configure(b, 20); });
+BENCHMARK(BM_ReadSupportsAndDetailedFrame)->Arg(10)->Apply([](auto *b) { configure(b, 20); });
 BENCHMARK(BM_DragStep)->Apply([](auto *b) { configure(b, 30); });
 BENCHMARK(BM_FrameWithoutDetails)->Apply([](auto *b) { configure(b, 30); });
 BENCHMARK(BM_UndoByKey)->Apply([](auto *b) { configure(b, 10); });

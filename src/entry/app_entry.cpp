@@ -2,6 +2,7 @@
 
 #include "app/legal/licence_registry.h"
 #include "app/root/tavolune_app.h"
+#include "services/report/pdf_allocator.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -25,6 +26,7 @@ void registerFontLicence()
 
 TavoluneApp *runApp(QMainWindow &window)
 {
+    report::keepPdfBuffersOnHeap();
     registerFontLicence();
     auto *app = new TavoluneApp();
     window.setCentralWidget(app);

@@ -346,6 +346,20 @@ void Reader::readRooms(simdjson::dom::object top)
     const simdjson::dom::array roomArray = rooms.value;
     if (roomArray.size() == 0)
         fail(QStringLiteral("Missing rooms"));
+    // The parsed document knows every list's length: the records are placed once, never moved
+    // as the lists grow. A room of another shape is left to readRoom to refuse.
+    qsizetype supportCount = 0;
+    for (const element room : roomArray) {
+        simdjson::dom::object object;
+        simdjson::dom::array supports;
+        if (room.get_object().get(object) == simdjson::SUCCESS) {
+            const Slot list = lookup(object, (*m_roomKeys)[roomSupports]);
+            if (list.present && list.value.get_array().get(supports) == simdjson::SUCCESS)
+                supportCount += qsizetype(supports.size());
+        }
+    }
+    m_result.rooms.reserve(qsizetype(roomArray.size()));
+    m_result.supports.reserve(supportCount);
     for (const element room : roomArray)
         m_result.rooms.append(readRoom(room));
 }
@@ -463,9 +477,14 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
-ImportedProject ProjectFileService::decode(QByteArray bytes)
+namespace {
+
+// decode's work on text that lies anywhere: padded says whether simdjson's padding after it can
+// be read, so that the text is parsed where it lies. release drops the caller's copy once parsed.
+template<typename Release>
+ImportedProject decodeText(const char *data, size_t length, bool padded, Release release)
 {
-    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+    if (!simdjson::validate_utf8(data, length))
         throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
 
     // The photos' data stays out of the parse (see project_file_photos.h): the parser reads the
@@ -481,8 +500,6 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
     aside.text = QByteArray();
 
     // The first U+FEFF goes, wherever it stands: that strips a byte-order mark.
-    const char *data = bytes.constData();
-    size_t length = size_t(bytes.size());
     simdjson::padded_string copy;
     const char *mark = static_cast<const char *>(memmem(data, length, kByteOrderMark, 3));
     if (mark == data) {
@@ -495,11 +512,9 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
         std::memcpy(copy.data() + before, mark + 3, length - 3 - before);
         data = copy.data();
         length = copy.size();
+        padded = true;
     }
-    // readProjectFile leaves room after the data, so large files are parsed where they lie.
-    const bool padded = data != copy.data()
-                        && size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
-    if (!padded && data != copy.data()) {
+    if (!padded) {
         copy = simdjson::padded_string(data, length);
         data = copy.data();
     }
@@ -511,7 +526,7 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
         throw FormatError(QString::fromUtf8(simdjson::error_message(error)));
     // The parsed document holds its own copy of every string: the text can go before the
     // records are built, which keeps a large import's peak memory down.
-    bytes = QByteArray();
+    release();
     copy = simdjson::padded_string();
     Reader reader;
     if (aside.mentionsPhotos)
@@ -520,6 +535,16 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
     if (!imported.photos.isEmpty())
         imported.photoData = photoData ? photoData : std::make_shared<ImportedPhotoData>();
     return imported;
+}
+
+} // namespace
+
+ImportedProject ProjectFileService::decode(QByteArray bytes)
+{
+    // readProjectFile leaves room after the data, so large files are parsed where they lie.
+    const bool padded = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    return decodeText(bytes.constData(), size_t(bytes.size()), padded,
+                      [&bytes] { bytes = QByteArray(); });
 }
 
 } // namespace tavolune

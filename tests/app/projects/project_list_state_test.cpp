@@ -317,24 +317,47 @@ TEST_F(ProjectListStateTest, DeletesOnlyOnYes)
     EXPECT_TRUE(await(store->rooms(project.id)).isEmpty());
 }
 
-TEST_F(ProjectListStateTest, PreviewsAreReadOnceAndForgottenByRefresh)
+TEST_F(ProjectListStateTest, PreviewsAreReadOnceAndKeptAcrossRefreshesUntilTheirProjectChanges)
 {
     const Project none = storeProject(QStringLiteral("none"), {});
     const Project rooms = storeProject(QStringLiteral("rooms"),
                                        {QStringLiteral("First"), QStringLiteral("Second")});
+    const Project renamed = storeProject(QStringLiteral("renamed"), {QStringLiteral("Hall")});
     refreshed();
     QSignalSpy loaded(state.get(), &ProjectListState::previewChanged);
     EXPECT_TRUE(state->projectPreview(none).pending);
     EXPECT_TRUE(state->projectPreview(rooms).pending);
-    ASSERT_TRUE(settle([&] { return loaded.size() == 2; }));
+    EXPECT_TRUE(state->projectPreview(renamed).pending);
+    ASSERT_TRUE(settle([&] { return loaded.size() == 3; }));
     EXPECT_FALSE(state->projectPreview(none).room.has_value());
     ASSERT_TRUE(state->projectPreview(rooms).room.has_value());
     EXPECT_EQ(state->projectPreview(rooms).room->name, QStringLiteral("First"));
     QTest::qWait(50);
-    EXPECT_EQ(loaded.size(), 2); // asked again, read once
+    EXPECT_EQ(loaded.size(), 3); // asked again, read once
 
-    state->refresh();
-    EXPECT_FALSE(state->hasPreview(rooms.id));
+    // A refresh keeps the previews of unchanged projects; a renamed project's row changed, so
+    // its preview goes; a project that is gone takes its preview with it.
+    const Room hall = await(store->rooms(renamed.id)).first();
+    await(store->updateProjectRoom(renamed.id, QStringLiteral("Renamed"), hall, {}));
+    await(store->deleteProject(none.id));
+    loaded.clear();
+    refreshed();
+    EXPECT_TRUE(state->hasPreview(rooms.id));
+    EXPECT_FALSE(state->projectPreview(rooms).pending);
+    EXPECT_FALSE(state->hasPreview(renamed.id));
+    EXPECT_FALSE(state->hasPreview(none.id));
+    EXPECT_EQ(loaded.size(), 2); // the cards of the two forgotten previews are told
+
+    // A change the row does not show (the workspace's) forgets the preview by name; an answer
+    // still on its way for the forgotten preview is dropped.
+    EXPECT_TRUE(state->projectPreview(renamed).pending);
+    state->forgetPreview(renamed.id);
+    EXPECT_FALSE(state->hasPreview(renamed.id));
+    state->forgetPreview(rooms.id);
+    EXPECT_TRUE(state->projectPreview(rooms).pending);
+    ASSERT_TRUE(settle([&] { return !state->projectPreview(rooms).pending; }));
+    QTest::qWait(50);
+    EXPECT_FALSE(state->hasPreview(renamed.id));
 }
 
 TEST_F(ProjectListStateTest, UnreadableListIsReportedAndRetried)

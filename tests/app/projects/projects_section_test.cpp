@@ -284,18 +284,19 @@ TEST_F(GridTest, OnlyCardsOnOrNearTheScreenReadAndDrawTheirPreviews)
     EXPECT_LE(asked, 12);
     EXPECT_LE(grid->renderedPreviewCount(), 6);
 
-    // Scrolled to the end, a refresh forgets every picture and keeps the place in the list: it
-    // draws the last cards only.
+    // A refresh keeps the pictures of unchanged projects and the place in the list; scrolled to
+    // the end, it draws the last cards only.
+    const int drawn = grid->renderedPreviewCount();
+    state->refresh();
+    EXPECT_EQ(grid->renderedPreviewCount(), drawn);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const int bottom = scroll->verticalScrollBar()->value();
-    state->refresh();
-    EXPECT_EQ(grid->renderedPreviewCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return state->listStatus() == ProjectListState::ListStatus::ready; }, 5000));
     EXPECT_EQ(scroll->verticalScrollBar()->value(), bottom);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->renderedPreviewCount() >= 2; }, 5000));
-    EXPECT_FALSE(state->hasPreview(state->projects().first().id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->renderedPreviewCount() >= drawn + 2; }, 5000));
     EXPECT_TRUE(state->hasPreview(state->projects().last().id));
+    EXPECT_FALSE(state->hasPreview(state->projects().at(30).id)); // the middle was never shown
 }
 
 TEST_F(GridTest, KeyboardAndAccessibilityReachEveryAction)

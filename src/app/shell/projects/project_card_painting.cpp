@@ -69,8 +69,14 @@ ProjectCardDelegate::ProjectCardDelegate(ProjectListState *state, QObject *paren
 
 void ProjectCardDelegate::setLook(const ProjectCardLook &look)
 {
+    // The shell hands the look again with every change of its inputs: only what a preview is
+    // drawn with makes new pictures.
+    const bool samePictures = look.theme.dark == m_look.theme.dark && look.palette == m_look.palette
+                              && look.unit == m_look.unit
+                              && look.strings.languageCode() == m_look.strings.languageCode();
     m_look = look;
-    forgetPictures();
+    if (!samePictures)
+        forgetPictures();
 }
 
 void ProjectCardDelegate::setHover(int row, ProjectCardPart part)
@@ -163,8 +169,16 @@ void ProjectCardDelegate::startPreviewRender(const Project &project, QSize size,
 void ProjectCardDelegate::paintPreview(QPainter &painter, const Project &project,
                                        const QRect &area) const
 {
+    auto found = m_images.constFind(project.id);
+    const bool held
+        = found != m_images.cend() && found->deviceIndependentSize().toSize() == area.size();
     if (m_state->listStatus() != ProjectListState::ListStatus::ready) {
-        // The cards of the last read, while the list is read again: their previews wait for it.
+        // The cards of the last read, while the list is read again: a picture already drawn
+        // stays (a change forgets it), the others wait for the list.
+        if (held) {
+            painter.drawImage(area.topLeft(), *found);
+            return;
+        }
         m_anyPending = true;
         paintPendingIndicator(painter, QRectF(area).center(), m_look.theme.primary);
         return;
@@ -181,8 +195,7 @@ void ProjectCardDelegate::paintPreview(QPainter &painter, const Project &project
         paintProjectIcon(painter, ProjectIcon::box3d, box, muted);
         return;
     }
-    auto found = m_images.constFind(project.id);
-    if (found != m_images.cend() && found->deviceIndependentSize().toSize() == area.size()) {
+    if (held) {
         painter.drawImage(area.topLeft(), *found);
         return;
     }

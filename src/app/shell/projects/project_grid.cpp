@@ -32,17 +32,33 @@ ProjectListModel::ProjectListModel(ProjectListState *state, QObject *parent)
     , m_state(state)
     , m_rows(state->hasList() ? state->projects().size() : 0)
 {
+    if (state->hasList())
+        m_shown = state->projects();
     // The state replaces its list whole once read; while it reads again it keeps the last one,
-    // whose rows stay as they are.
+    // whose rows and pictures stay as they are. A read that brings back the same projects in the
+    // same order changes only the rows whose record changed.
     connect(state, &ProjectListState::listChanged, this, [this] {
-        if (m_state->listStatus() == ProjectListState::ListStatus::pending && m_state->hasList()
-            && m_rows == m_state->projects().size()) {
-            if (m_rows > 0)
-                emit dataChanged(index(0), index(int(m_rows) - 1));
-            return;
+        const bool hasList = m_state->hasList();
+        const QList<Project> none;
+        const QList<Project> &projects = hasList ? m_state->projects() : none;
+        if (hasList && m_rows == projects.size()) {
+            if (m_state->listStatus() == ProjectListState::ListStatus::pending)
+                return;
+            bool sameRows = true;
+            for (qsizetype row = 0; row < m_rows && sameRows; ++row)
+                sameRows = m_shown.at(row).id == projects.at(row).id;
+            if (sameRows) {
+                for (qsizetype row = 0; row < m_rows; ++row) {
+                    if (!sameProjectRecord(m_shown.at(row), projects.at(row)))
+                        emit dataChanged(index(int(row)), index(int(row)));
+                }
+                m_shown = projects;
+                return;
+            }
         }
         beginResetModel();
-        m_rows = m_state->hasList() ? m_state->projects().size() : 0;
+        m_rows = projects.size();
+        m_shown = projects;
         endResetModel();
     });
 }
@@ -228,7 +244,8 @@ void ProjectGrid::onListChanged()
 {
     m_pressed = {-1, Part::card};
     setHover(-1, Part::card);
-    m_delegate->forgetPictures();
+    // The pictures stay: the state forgets the previews of projects gone or changed, and each
+    // picture goes with its preview.
     relayout();
     updateGeometry();
     if (cardCount() > 0) {

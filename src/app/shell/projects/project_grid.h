@@ -49,6 +49,8 @@ public:
 private:
     ProjectListState *m_state;
     qsizetype m_rows = 0;
+    // The rows as last shown: a read that brings the same projects back repaints nothing.
+    QList<Project> m_shown;
 };
 
 // Paints a card: its preview, name, subtitle, tags and two buttons. A preview is drawn once, on a

@@ -9,6 +9,7 @@
 #include "core/settings_keys.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 
 namespace tavolune {
 
@@ -21,6 +22,13 @@ void logFailure(const char *what, const std::exception_ptr &error)
 
 } // namespace
 
+bool sameProjectRecord(const Project &a, const Project &b)
+{
+    return a.id == b.id && a.name == b.name && a.reference == b.reference && a.site == b.site
+           && a.author == b.author && a.revision == b.revision && a.status == b.status
+           && a.unit == b.unit && a.isDemo == b.isDemo;
+}
+
 ProjectListState::ProjectListState(const ShellInputs &inputs, ProjectShellHost *host,
                                    QObject *parent)
     : QObject(parent)
@@ -30,7 +38,14 @@ ProjectListState::ProjectListState(const ShellInputs &inputs, ProjectShellHost *
 
 void ProjectListState::setInputs(const ShellInputs &inputs)
 {
+    const bool otherStore = inputs.store != m_inputs.store;
     m_inputs = inputs;
+    if (otherStore && !m_previews.isEmpty()) {
+        // Another database: none of the previews read from the last one holds.
+        m_previews.clear();
+        m_previewReads.clear();
+        emit previewsCleared();
+    }
 }
 
 void ProjectListState::notice(const QString &text)
@@ -64,8 +79,6 @@ void ProjectListState::setOpening(bool opening)
 void ProjectListState::refresh()
 {
     ++m_generation;
-    m_previews.clear();
-    emit previewsCleared();
     m_status = ListStatus::pending;
     emit listChanged();
     if (!m_inputs.store) {
@@ -81,6 +94,7 @@ void ProjectListState::refresh()
         [this, generation](const QList<Project> &projects) {
             if (generation != m_generation)
                 return;
+            keepPreviewsOf(projects);
             m_projects = projects;
             m_hasList = true;
             m_status = ListStatus::ready;
@@ -97,6 +111,33 @@ void ProjectListState::refresh()
         });
 }
 
+void ProjectListState::keepPreviewsOf(const QList<Project> &projects)
+{
+    if (m_previews.isEmpty())
+        return;
+    QHash<QString, const Project *> before;
+    for (const Project &project : std::as_const(m_projects))
+        before.insert(project.id, &project);
+    QSet<QString> unchanged;
+    for (const Project &project : projects) {
+        const Project *old = before.value(project.id);
+        if (old && sameProjectRecord(*old, project))
+            unchanged.insert(project.id);
+    }
+    const QStringList cached = m_previews.keys();
+    for (const QString &id : cached) {
+        if (!unchanged.contains(id))
+            forgetPreview(id);
+    }
+}
+
+void ProjectListState::forgetPreview(const QString &projectId)
+{
+    m_previewReads.remove(projectId);
+    if (m_previews.remove(projectId) > 0)
+        emit previewChanged(projectId);
+}
+
 const ProjectListState::Preview &ProjectListState::projectPreview(const Project &project)
 {
     auto found = m_previews.find(project.id);
@@ -111,12 +152,14 @@ void ProjectListState::loadProjectPreview(const Project &project)
 {
     if (!m_inputs.store)
         return;
-    const quint64 generation = m_generation;
+    const quint64 read = ++m_nextPreviewRead;
     const QString id = project.id;
+    m_previewReads.insert(id, read);
     const auto settle
-        = [this, generation, id](std::optional<Room> room, QList<SupportPlacement> supports) {
-              if (generation != m_generation || !m_previews.contains(id))
+        = [this, read, id](std::optional<Room> room, QList<SupportPlacement> supports) {
+              if (m_previewReads.value(id) != read || !m_previews.contains(id))
                   return;
+              m_previewReads.remove(id);
               Preview &preview = m_previews[id];
               preview.pending = false;
               preview.room = std::move(room);
@@ -188,11 +231,18 @@ void ProjectListState::showWorkspace(const Project &project, const Room &room)
 {
     if (!m_host)
         return;
-    // Whatever the workspace changed shows on the cards once it is closed.
+    // Whatever the workspace changed shows on the cards once it is closed: its card's preview is
+    // read again whatever the workspace reported.
+    const QString id = project.id;
     onResultReady(
-        m_host->openWorkspace(project, room), this, [this] { refresh(); },
-        [this](const std::exception_ptr &error) {
+        m_host->openWorkspace(project, room), this,
+        [this, id] {
+            forgetPreview(id);
+            refresh();
+        },
+        [this, id](const std::exception_ptr &error) {
             logFailure("Workspace ended with:", error);
+            forgetPreview(id);
             refresh();
         });
 }

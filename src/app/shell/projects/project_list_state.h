@@ -17,6 +17,9 @@ namespace tavolune {
 
 class ProjectShellHost;
 
+// Whether two reads of a project's row give the same record.
+bool sameProjectRecord(const Project &a, const Project &b);
+
 // The project section's state and operations, without widgets: the list of projects read from
 // the store, the cached card previews, the creation and import flags, and the operations that
 // create, open, delete, resume, import and export projects. Every answer that arrives after the
@@ -60,8 +63,12 @@ public:
         return found == m_previews.cend() ? nullptr : &*found;
     }
 
-    // Forgets the previews and reads the project list again.
+    // Reads the project list again. The previews already read stay for the projects that are
+    // still there unchanged, so a refresh draws nothing new for them.
     void refresh();
+    // Drops the preview of a project whose rooms or supports changed (the project's row is not
+    // stamped by those changes, so the list alone cannot tell): the next paint reads it again.
+    void forgetPreview(const QString &projectId);
     // Opens one room of the project: the only one, or the one the user chooses.
     void open(const Project &project);
     void newProject();
@@ -97,6 +104,8 @@ private:
     void notice(const QString &text);
     void savedNotice(const QString &what, const QString &path);
     void loadProjectPreview(const Project &project);
+    // After a new read of the list: drops the previews of projects gone or changed.
+    void keepPreviewsOf(const QList<Project> &projects);
     // onFailed runs when the rooms cannot be read or the workspace cannot be shown.
     void openProject(const Project &project, std::function<void()> onFailed);
     void showWorkspace(const Project &project, const Room &room);
@@ -115,6 +124,10 @@ private:
     bool m_creating = false;
     bool m_opening = false;
     QHash<QString, Preview> m_previews;
+    // The read each pending preview waits for: an answer to a read made before the preview was
+    // forgotten is dropped.
+    QHash<QString, quint64> m_previewReads;
+    quint64 m_nextPreviewRead = 0;
     // Answers requested before the last refresh belong to a list that is gone.
     quint64 m_generation = 0;
 };

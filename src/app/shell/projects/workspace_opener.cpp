@@ -20,9 +20,11 @@ QFuture<void> pushWorkspace(PageStack &pages, const ShellInputs &inputs, const P
     workspace.strings = inputs.strings;
     workspace.themeStyle = inputs.themeStyle;
     // Every stored change refreshes the cards behind the workspace; the list may be gone first.
-    workspace.onChanged = [list = QPointer<ProjectListState>(&list)] {
-        if (list)
+    workspace.onChanged = [list = QPointer<ProjectListState>(&list), id = project.id] {
+        if (list) {
+            list->forgetPreview(id);
             list->refresh();
+        }
     };
     auto *screen = new WorkspaceScreen(workspace, pages.width());
     screen->setProperty("projectId", project.id);
