@@ -481,23 +481,12 @@ namespace {
 
 // decode's work on text that lies anywhere: padded says whether simdjson's padding after it can
 // be read, so that the text is parsed where it lies. release drops the caller's copy once parsed.
+// The text is valid UTF-8 and its photo data is set aside already (aside, photoData).
 template<typename Release>
-ImportedProject decodeText(const char *data, size_t length, bool padded, Release release)
+ImportedProject decodeText(const char *data, size_t length, bool padded, Release release,
+                           const projectFilePhotos::SetAside &aside,
+                           std::shared_ptr<ImportedPhotoData> photoData)
 {
-    if (!simdjson::validate_utf8(data, length))
-        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
-
-    // The photos' data stays out of the parse (see project_file_photos.h): the parser reads the
-    // rest, and the file's bytes stay behind for the photos alone.
-    projectFilePhotos::SetAside aside = projectFilePhotos::setPhotoDataAside(bytes);
-    projectFilePhotos::checkSizes(aside);
-    std::shared_ptr<ImportedPhotoData> photoData;
-    if (!aside.spans.isEmpty()) {
-        photoData = std::make_shared<ImportedPhotoData>();
-        photoData->file = std::move(bytes);
-        bytes = std::move(aside.text);
-    }
-    aside.text = QByteArray();
 
     // The first U+FEFF goes, wherever it stands: that strips a byte-order mark.
     simdjson::padded_string copy;
@@ -541,10 +530,26 @@ ImportedProject decodeText(const char *data, size_t length, bool padded, Release
 
 ImportedProject ProjectFileService::decode(QByteArray bytes)
 {
+    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+
+    // The photos' data stays out of the parse (see project_file_photos.h): the parser reads the
+    // rest, and the file's bytes stay behind for the photos alone.
+    projectFilePhotos::SetAside aside = projectFilePhotos::setPhotoDataAside(bytes);
+    projectFilePhotos::checkSizes(aside);
+    std::shared_ptr<ImportedPhotoData> photoData;
+    if (!aside.spans.isEmpty()) {
+        photoData = std::make_shared<ImportedPhotoData>();
+        photoData->file = std::move(bytes);
+        bytes = std::move(aside.text);
+    }
+    aside.text = QByteArray();
+
     // readProjectFile leaves room after the data, so large files are parsed where they lie.
     const bool padded = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
-    return decodeText(bytes.constData(), size_t(bytes.size()), padded,
-                      [&bytes] { bytes = QByteArray(); });
+    return decodeText(
+        bytes.constData(), size_t(bytes.size()), padded, [&bytes] { bytes = QByteArray(); }, aside,
+        std::move(photoData));
 }
 
 } // namespace tavolune
