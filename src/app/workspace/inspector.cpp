@@ -406,8 +406,9 @@ void Inspector::apply(int axis, bool leaving)
     if (!support)
         return;
     m_changed[axis] = false;
-    // Typed back to what is stored: leaving is no change, and no undo step.
-    if (leaving && m_coordinates[axis]->text() == storedText(*support, axis))
+    // The text as shown, or typed back to it: no change and no undo step, on Enter as on
+    // leaving. Applying it would move a measured 3373.5 onto the snap grid unasked.
+    if (m_coordinates[axis]->text() == storedText(*support, axis))
         return;
     const bool stored = m_state->moveSupportCoordinate(
         *support, WorkspaceState::CoordinateAxis(axis), m_coordinates[axis]->text());
