@@ -54,10 +54,10 @@ bool DrawingGestures::keyPressed(int key)
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        m_state->wheelZoom(-1);
+        m_state->zoomAtCanvasCentre(-1);
         return true;
     case Qt::Key_Minus:
-        m_state->wheelZoom(1);
+        m_state->zoomAtCanvasCentre(1);
         return true;
     case Qt::Key_0:
         m_state->resetDrawingView();

@@ -5,9 +5,9 @@
 namespace tavolune {
 
 SupportNudgeCommand::SupportNudgeCommand(WorkspaceState *state, QList<SupportPlacement> before,
-                                         const QString &text, QString supportId, bool repeat)
+                                         const QString &text, QStringList supportIds, bool repeat)
     : SupportChangeCommand(state, std::move(before), text)
-    , m_supportId(std::move(supportId))
+    , m_supportIds(std::move(supportIds))
     , m_repeat(repeat)
 {}
 
@@ -16,7 +16,7 @@ bool SupportNudgeCommand::mergeWith(const QUndoCommand *other)
     const auto *next = dynamic_cast<const SupportNudgeCommand *>(other);
     // This step keeps its list from before the first press; the list after it is taken when
     // it is undone.
-    return next && next->m_repeat && next->m_supportId == m_supportId;
+    return next && next->m_repeat && next->m_supportIds == m_supportIds;
 }
 
 void SupportNudgeCommand::undo()

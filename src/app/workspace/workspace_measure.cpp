@@ -5,6 +5,8 @@
 #include "technical_view/direct_manipulation.h"
 #include "technical_view/selection_marks.h"
 
+#include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +50,15 @@ void WorkspaceState::wheelZoomAt(double verticalDelta, QPointF canvasPoint)
     m_view.orthographicZoom = zoom;
     emit viewChanged();
     finishViewInteractionSoon();
+}
+
+void WorkspaceState::zoomAtCanvasCentre(double verticalDelta)
+{
+    // Before the drawing has a size there is no middle: the plain step then.
+    if (m_canvasSize.isEmpty())
+        wheelZoom(verticalDelta);
+    else
+        wheelZoomAt(verticalDelta, QRectF(QPointF(), m_canvasSize).center());
 }
 
 void WorkspaceState::fitRoom()

@@ -308,6 +308,9 @@ public:
     // One wheel step about a canvas point: in the top and side views what lies under the point
     // stays there.
     void wheelZoomAt(double verticalDelta, QPointF canvasPoint);
+    // The + and − keys: one wheel step about the middle of the canvas, so what is in the middle
+    // of the drawing stays in view.
+    void zoomAtCanvasCentre(double verticalDelta);
     // The whole room in view (F); the selected support centred and enlarged (Shift+F), or the
     // whole room when nothing is selected.
     void fitRoom();
@@ -315,19 +318,22 @@ public:
     // Dragging a support in the top and side views. begin selects it and keeps the list as it
     // was; each update moves it by the pointer's offset from the press, snapped, stopped at the
     // walls and kept on its surface, in memory only; end stores it as one undo step (nothing when
-    // it did not move); cancel puts it back and stores nothing.
+    // it did not move); cancel puts it back and stores nothing. Pressed on one of several
+    // selected supports, the selected ones the view shows move with it by the same offset, as a
+    // rigid group: the offset stops where the first of them meets a wall.
     bool beginSupportDrag(const QString &id);
     void updateSupportDrag(QPointF canvasOffset);
     void endSupportDrag();
     void cancelSupportDrag();
     bool supportDragActive() const { return !m_dragId.isEmpty(); }
-    // Alt+arrows: the selected support by one snap step (ten with Shift) across or up the top or
-    // side view. The presses of a held key (repeat) merge into the step of the first press. The
-    // store is written once the keys rest, and at close.
+    // Alt+arrows: the selected supports by one snap step (ten with Shift) across or up the top or
+    // side view, together as a rigid group: near a wall the group moves as far as all of them
+    // can. The presses of a held key (repeat) merge into the step of the first press. The store
+    // is written once the keys rest, and at close, in one transaction.
     static constexpr int kNudgeSettleMs = 300;
     void nudgeSelected(int across, int up, bool tenSteps, bool repeat);
     void flushNudge();
-    bool nudgePending() const { return !m_nudgeId.isEmpty(); }
+    bool nudgePending() const { return !m_nudgeIds.isEmpty(); }
     // The measure tool: each pick takes the support near the point or, in the top and side
     // views, the point itself; a third pick starts a new pair.
     bool measuring() const { return m_measuring; }
@@ -440,13 +446,21 @@ private:
     ViewGeometry canvasGeometry() const;
     SupportPlacement movedInView(const SupportPlacement &support, double acrossMm, double upMm,
                                  bool snap) const;
-    void showMoved(const SupportPlacement &moved);
+    // The part of an offset across and up the view that every support of the group can take
+    // without leaving the room (a support held on its surface along an axis does not limit it).
+    QPointF groupOffset(const QList<SupportPlacement> &group, double acrossMm, double upMm) const;
+    // The group moved by the offset; only those whose position changes.
+    QList<SupportPlacement> movedGroup(const QList<SupportPlacement> &group, QPointF offset) const;
+    void showMoved(const QList<SupportPlacement> &moved);
+    // One support through saveSupport, several in one transaction.
+    void storeMoved(const QList<SupportPlacement> &moved);
     QSizeF m_canvasSize;
     QString m_dragId;
     QList<SupportPlacement> m_dragBaseline;
     SupportPlacement m_dragStart;
+    QList<SupportPlacement> m_dragGroup; // what the drag moves, as at the press
     QTimer m_nudgeTimer;
-    QString m_nudgeId; // the support whose nudge is not written yet
+    QStringList m_nudgeIds; // the supports whose nudge is not written yet, sorted
     bool m_measuring = false;
     QList<PlanPoint> m_measurePoints;
     QHash<QString, int> m_photoCounts;

@@ -29,6 +29,16 @@ PlanPoint position(const SupportPlacement &s)
     return {s.xMm, s.yMm, s.zMm};
 }
 
+PlanPoint shownAt(const WorkspaceState &state, const QString &id)
+{
+    for (const SupportPlacement &s : state.supports()) {
+        if (s.id == id)
+            return position(s);
+    }
+    ADD_FAILURE() << "no support " << id.toStdString();
+    return {};
+}
+
 } // namespace
 
 class WorkspaceDragTest : public WorkspaceStateTest
@@ -290,6 +300,149 @@ TEST_F(WorkspaceDragTest, NudgesMoveBySnapStepsAndAHeldKeyIsOneStep)
     walled->close();
     settle(*walled);
     EXPECT_EQ(stored(*walled, "b").xMm, 1);
+}
+
+TEST_F(WorkspaceDragTest, SeveralSelectedNudgeTogetherAsOneGroup)
+{
+    auto state = openTop({plate("a", "S-01", MountSurface::floor, 1000, 1000),
+                          plate("b", "S-02", MountSurface::floor, 4990, 2000),
+                          plate("w", "S-03", MountSurface::xMin, 0, 1500, 1200),
+                          plate("c", "S-04", MountSurface::floor, 3000, 3000)});
+    state->setSnapMm(5);
+    settle(*state);
+    state->setSelection({"a", "b"}, "a");
+
+    // The held key moves both until b meets the wall; then the group stops, a with it.
+    state->nudgeSelected(1, 0, false, false);
+    for (int i = 0; i < 4; ++i)
+        state->nudgeSelected(1, 0, false, true);
+    EXPECT_EQ(position(state->supports().at(0)), (PlanPoint{1010, 1000, 0}));
+    EXPECT_EQ(position(state->supports().at(1)), (PlanPoint{5000, 2000, 0}));
+    EXPECT_EQ(state->undoSteps(), 1);
+    EXPECT_EQ(state->history()->undoText(),
+              state->strings()(QStringLiteral("undoMoveSeveral")).arg(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->nudgePending(); }, 3000));
+    settle(*state);
+    EXPECT_EQ(stored(*state, "a").xMm, 1010);
+    EXPECT_EQ(stored(*state, "b").xMm, 5000);
+
+    // Against the wall the whole group stays and nothing is recorded.
+    state->nudgeSelected(1, 0, false, false);
+    EXPECT_EQ(state->undoSteps(), 1);
+    EXPECT_FALSE(state->nudgePending());
+
+    // A wall plate held on x does not hold the others back along y, and moves with them.
+    state->setSelection({"a", "b", "w"}, "w");
+    state->nudgeSelected(0, 1, true, false);
+    state->nudgeSelected(0, 1, true, true);
+    EXPECT_EQ(position(state->supports().at(0)), (PlanPoint{1010, 1100, 0}));
+    EXPECT_EQ(position(state->supports().at(1)), (PlanPoint{5000, 2100, 0}));
+    EXPECT_EQ(position(state->supports().at(2)), (PlanPoint{0, 1600, 1200}));
+    EXPECT_EQ(position(state->supports().at(3)), (PlanPoint{3000, 3000, 0}));
+    EXPECT_EQ(state->undoSteps(), 2);
+    // Another selection's repeat is a step of its own.
+    state->setSelection({"a", "c"}, "a");
+    state->nudgeSelected(0, -1, false, true);
+    EXPECT_EQ(state->undoSteps(), 3);
+    EXPECT_EQ(stored(*state, "w").yMm, 1600) << "the previous group was written first";
+
+    // One undo puts the whole group back, in the store too.
+    state->undo();
+    settle(*state);
+    state->undo();
+    settle(*state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->pendingOperations() == 0; }, 3000));
+    for (const auto &[id, at] :
+         {std::pair{"a", PlanPoint{1010, 1000, 0}}, std::pair{"b", PlanPoint{5000, 2000, 0}},
+          std::pair{"w", PlanPoint{0, 1500, 1200}}, std::pair{"c", PlanPoint{3000, 3000, 0}}}) {
+        EXPECT_EQ(position(stored(*state, id)), at) << id;
+        EXPECT_EQ(shownAt(*state, id), at) << id;
+    }
+
+    // Closing writes the group's nudge still waiting.
+    state->setSelection({"a", "c"}, "a");
+    state->nudgeSelected(-1, 0, false, false);
+    state->close();
+    settle(*state);
+    EXPECT_EQ(stored(*state, "a").xMm, 1005);
+    EXPECT_EQ(stored(*state, "c").xMm, 2995);
+}
+
+TEST_F(WorkspaceDragTest, DraggingOneOfSeveralSelectedMovesThemAll)
+{
+    auto state = openTop({plate("a", "S-01", MountSurface::floor, 1000, 1000),
+                          plate("b", "S-02", MountSurface::floor, 4000, 3000),
+                          plate("c", "S-03", MountSurface::floor, 2000, 2000)});
+    state->setSnapMm(10);
+    settle(*state);
+    state->setSelection({"a", "b"}, "a");
+    ASSERT_TRUE(state->beginSupportDrag("b"));
+    EXPECT_EQ(state->selectedId(), "b");
+    EXPECT_EQ(state->selectedIds().size(), 2);
+    // b snaps to the grid, a follows by b's offset; the first to meet a wall stops both.
+    const struct
+    {
+        double across;
+        double up;
+        PlanPoint a;
+        PlanPoint b;
+    } moves[] = {{123.4, 0, {1120, 1000, 0}, {4120, 3000, 0}},
+                 {2000, 0, {2000, 1000, 0}, {5000, 3000, 0}},
+                 {-99999, 0, {0, 1000, 0}, {3000, 3000, 0}},
+                 {-200, 1500, {800, 2000, 0}, {3800, 4000, 0}}};
+    for (const auto &m : moves) {
+        state->updateSupportDrag(offsetFor(*state, m.across, m.up));
+        EXPECT_EQ(position(state->supports().at(0)), m.a) << m.across << "," << m.up;
+        EXPECT_EQ(position(state->supports().at(1)), m.b) << m.across << "," << m.up;
+        EXPECT_EQ(position(state->supports().at(2)), (PlanPoint{2000, 2000, 0}));
+    }
+    // Escape puts both back and stores nothing.
+    state->cancelSupportDrag();
+    EXPECT_EQ(position(state->supports().at(0)), (PlanPoint{1000, 1000, 0}));
+    EXPECT_EQ(position(state->supports().at(1)), (PlanPoint{4000, 3000, 0}));
+    settle(*state);
+    EXPECT_EQ(state->undoSteps(), 0);
+    EXPECT_EQ(stored(*state, "b").xMm, 4000);
+
+    // Released: both stored, one undo step that takes both back.
+    ASSERT_TRUE(state->beginSupportDrag("a"));
+    state->updateSupportDrag(offsetFor(*state, 300, 200));
+    state->endSupportDrag();
+    settle(*state);
+    EXPECT_EQ(position(stored(*state, "a")), (PlanPoint{1300, 1200, 0}));
+    EXPECT_EQ(position(stored(*state, "b")), (PlanPoint{4300, 3200, 0}));
+    EXPECT_EQ(state->undoSteps(), 1);
+    EXPECT_EQ(state->history()->undoText(),
+              state->strings()(QStringLiteral("undoMoveSeveral")).arg(2));
+    state->undo();
+    settle(*state);
+    EXPECT_EQ(position(stored(*state, "a")), (PlanPoint{1000, 1000, 0}));
+    EXPECT_EQ(position(stored(*state, "b")), (PlanPoint{4000, 3000, 0}));
+
+    // Pressed on a support outside the selection: that one alone, selected alone.
+    ASSERT_TRUE(state->beginSupportDrag("c"));
+    EXPECT_EQ(state->selectedIds().size(), 1);
+    state->updateSupportDrag(offsetFor(*state, 100, 0));
+    state->endSupportDrag();
+    settle(*state);
+    EXPECT_EQ(stored(*state, "c").xMm, 2100);
+    EXPECT_EQ(stored(*state, "a").xMm, 1000);
+}
+
+TEST_F(WorkspaceDragTest, KeyboardZoomKeepsTheMiddleOfTheDrawing)
+{
+    auto state = openTop({});
+    state->wheelZoomAt(-120, {150, 100}); // off the room's own middle
+    const QPointF middle(kCanvas.width() / 2, kCanvas.height() / 2);
+    const PlanPoint under = planPointAt(geometryOf(*state), middle, {});
+    for (const double delta : {-1.0, -1.0, -1.0, 1.0, 1.0, 1.0, 1.0, 1.0}) {
+        const double before = state->orthographicZoom();
+        state->zoomAtCanvasCentre(delta);
+        EXPECT_NE(state->orthographicZoom(), before);
+        const QPointF after = canvasOf(*state, under);
+        EXPECT_NEAR(after.x(), middle.x(), 1e-6) << delta;
+        EXPECT_NEAR(after.y(), middle.y(), 1e-6) << delta;
+    }
 }
 
 TEST_F(WorkspaceDragTest, TheMeasureToolPicksSupportsOrPointsUntilEscape)
