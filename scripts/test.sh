@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer so that memory faults and undefined behaviour fail the run too.
 # Exits with the first failure. Tests build in Debug so that assertions, ours and those in Qt's
 # inline templates, are live; warnings are errors in both builds (the presets of
-# CMakePresets.json).
+# CMakePresets.json). The end-to-end journeys run once, in the sanitizer pass.
 #
 # TAVOLUNE_BUILD_DIR and TAVOLUNE_ASAN_BUILD_DIR choose the two build folders;
 # TAVOLUNE_SKIP_SANITIZERS=1 runs the Debug pass alone; TAVOLUNE_JOBS sets the parallel jobs
@@ -32,8 +32,15 @@ stage "build (Debug)"
 cmake --preset debug -B "$build_dir" "${debug_info[@]}"
 cmake --build "$build_dir" --parallel "$jobs"
 
+# The end-to-end journeys drive the real program for minutes; they run once, in the sanitizer
+# pass, whose build is a Debug build too (assertions live) and also catches memory faults. With
+# the sanitizers skipped they run here.
+debug_filter=()
+if [ "${TAVOLUNE_SKIP_SANITIZERS:-0}" != 1 ]; then
+    debug_filter=(-LE e2e)
+fi
 stage "tests (Debug)"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300 "${debug_filter[@]}"
 
 if [ "${TAVOLUNE_SKIP_SANITIZERS:-0}" = 1 ]; then
     exit 0
