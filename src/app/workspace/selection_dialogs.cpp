@@ -1,17 +1,8 @@
 #include "app/workspace/selection_dialogs.h"
 
-#include "app/widgets/dialogs.h"
-#include "app/widgets/ui_fonts.h"
+#include "app/workspace/workspace_dialogs.h"
 #include "app/workspace/workspace_state.h"
-#include "async/async.h"
 #include "technical_view/technical_view.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tavolune {
 
@@ -37,36 +28,10 @@ void confirmDeleteSeveral(QWidget *parent, WorkspaceState *state,
                           const QList<SupportPlacement> &supports)
 {
     const Strings &strings = state->strings();
-    const QString titleText = strings(QStringLiteral("deleteSupportsTitle")).arg(supports.size());
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("deleteSupportsDialog"));
-    dialog->setWindowTitle(titleText);
-    dialog->setMinimumWidth(340);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(14);
-    auto *title = new QLabel(titleText, dialog);
-    setUiFont(title, 18, QFont::DemiBold);
-    column->addWidget(title);
-    auto *labels = new QLabel(labelsText(supports), dialog);
-    labels->setObjectName(QStringLiteral("deleteSupportsLabels"));
-    labels->setWordWrap(true);
-    column->addWidget(labels);
-    const DialogActions actions = addDialogActions(dialog, strings(QStringLiteral("delete")),
-                                                   strings(QStringLiteral("cancel")));
-    actions.cancel->setObjectName(QStringLiteral("cancelButton"));
-    actions.confirm->setObjectName(QStringLiteral("confirmDeleteButton"));
-    column->addWidget(actions.box);
-    QObject::connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-
-    const QPointer<WorkspaceState> target(state);
-    onResultReady(
-        openDialog(dialog), state,
-        [target, supports](int answer) {
-            if (target && answer == QDialog::Accepted)
-                target->deleteSupports(supports);
-        },
-        [](std::exception_ptr) {});
+    askToDelete(parent, state, QStringLiteral("deleteSupports"),
+                strings(QStringLiteral("deleteSupportsTitle")).arg(supports.size()),
+                labelsText(supports),
+                [supports](WorkspaceState &target) { target.deleteSupports(supports); });
 }
 
 QStringList supportIdsInRect(const TechnicalView &view, const QRectF &rect)

@@ -19,23 +19,24 @@ Q_LOGGING_CATEGORY(lcWorkspaceDialogs, "tavolune.workspace")
 
 namespace tavolune {
 
-void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacement &support)
+void askToDelete(QWidget *parent, WorkspaceState *state, const QString &name, const QString &title,
+                 const QString &labels, std::function<void(WorkspaceState &)> onYes)
 {
     const Strings &strings = state->strings();
     auto *dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("deleteSupportDialog"));
-    dialog->setWindowTitle(strings(QStringLiteral("deleteSupportTitle")));
+    dialog->setObjectName(name + QStringLiteral("Dialog"));
+    dialog->setWindowTitle(title);
     dialog->setMinimumWidth(340);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(14);
-    auto *title = new QLabel(strings(QStringLiteral("deleteSupportTitle")), dialog);
-    setUiFont(title, 18, QFont::DemiBold);
-    column->addWidget(title);
-    auto *label = new QLabel(support.label, dialog);
-    label->setObjectName(QStringLiteral("deleteSupportLabel"));
-    label->setWordWrap(true);
-    column->addWidget(label);
+    auto *heading = new QLabel(title, dialog);
+    setUiFont(heading, 18, QFont::DemiBold);
+    column->addWidget(heading);
+    auto *what = new QLabel(labels, dialog);
+    what->setObjectName(name + QStringLiteral("Label"));
+    what->setWordWrap(true);
+    column->addWidget(what);
     const DialogActions actions = addDialogActions(dialog, strings(QStringLiteral("delete")),
                                                    strings(QStringLiteral("cancel")));
     actions.cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -46,11 +47,18 @@ void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacemen
     const QPointer<WorkspaceState> target(state);
     onResultReady(
         openDialog(dialog), state,
-        [target, support](int answer) {
+        [target, onYes = std::move(onYes)](int answer) {
             if (target && answer == QDialog::Accepted)
-                target->deleteSupport(support);
+                onYes(*target);
         },
         [](std::exception_ptr) {});
+}
+
+void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacement &support)
+{
+    askToDelete(parent, state, QStringLiteral("deleteSupport"),
+                state->strings()(QStringLiteral("deleteSupportTitle")), support.label,
+                [support](WorkspaceState &target) { target.deleteSupport(support); });
 }
 
 void openSupportEditorFor(QWidget *parent, WorkspaceState *state,

@@ -2,6 +2,9 @@
 
 #include "core/support_placement.h"
 
+#include <QString>
+
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -10,8 +13,15 @@ namespace tavolune {
 
 class WorkspaceState;
 
+// The delete question: a title, what goes (labels), cancel or delete. Only a yes runs onYes, and
+// only while the state lives. Window-modal over parent, answered without a nested loop. name
+// prefixes the dialog's and the labels' object names ("deleteSupport": "deleteSupportDialog",
+// "deleteSupportLabel").
+void askToDelete(QWidget *parent, WorkspaceState *state, const QString &name, const QString &title,
+                 const QString &labels, std::function<void(WorkspaceState &)> onYes);
+
 // Asks whether to delete the support ("deleteSupportTitle", its label, cancel or delete); only a
-// yes deletes it. The dialog is window-modal over parent and answers without a nested loop.
+// yes deletes it.
 void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacement &support);
 
 // Opens the support editor to create a support (none) or edit one, with the library's templates
