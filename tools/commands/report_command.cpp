@@ -41,20 +41,37 @@ QCommandLineOption projectOption()
         QStringLiteral("PROJECT_ID"));
 }
 
+// --lang: nothing when absent, the language when known; an unknown code is a usage error, told
+// before the database is opened so that it touches nothing.
+struct LanguageOption
+{
+    std::optional<report::ReportLanguage> language;
+    std::optional<int> usageStatus;
+};
+
+LanguageOption readLanguage(ToolContext &context, const QCommandLineParser &parsed)
+{
+    LanguageOption option;
+    if (!parsed.isSet(QStringLiteral("lang")))
+        return option;
+    const QString code = parsed.value(QStringLiteral("lang"));
+    option.language = report::reportLanguageFromCode(code);
+    if (!option.language)
+        option.usageStatus = usageError(
+            context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
+    return option;
+}
+
 int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
 {
     const QString projectId = parsed.value(projectOption());
     const QStringList arguments = parsed.positionalArguments();
     if (projectId.isEmpty() || arguments.size() > 1)
         return usageError(context, QStringLiteral("report takes --project PROJECT_ID [OUT.pdf]"));
-    std::optional<report::ReportLanguage> language;
-    if (parsed.isSet(QStringLiteral("lang"))) {
-        const QString code = parsed.value(QStringLiteral("lang"));
-        language = report::reportLanguageFromCode(code);
-        if (!language)
-            return usageError(
-                context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
-    }
+    const LanguageOption lang = readLanguage(context, parsed);
+    if (lang.usageStatus)
+        return *lang.usageStatus;
+    std::optional<report::ReportLanguage> language = lang.language;
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
         std::optional<ProjectReportData> data = readProjectReportData(*store, projectId);
@@ -91,15 +108,10 @@ int runReport(ToolContext &context, const QCommandLineParser &parsed)
     const QString &projectId = arguments[0];
     const QString &roomId = arguments[1];
     const QString &outPath = arguments[2];
-    // Checked before the database is opened: a mistyped language touches nothing.
-    std::optional<report::ReportLanguage> language;
-    if (parsed.isSet(QStringLiteral("lang"))) {
-        const QString code = parsed.value(QStringLiteral("lang"));
-        language = report::reportLanguageFromCode(code);
-        if (!language)
-            return usageError(
-                context, QStringLiteral("report: --lang takes fr or en, not \"%1\"").arg(code));
-    }
+    const LanguageOption lang = readLanguage(context, parsed);
+    if (lang.usageStatus)
+        return *lang.usageStatus;
+    std::optional<report::ReportLanguage> language = lang.language;
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
         const std::optional<RoomRecords> r = readRoomRecords(context, *store, projectId, roomId);
