@@ -1,7 +1,7 @@
 #include "window/command_line.h"
 
 #include "l10n/strings.h"
-#include "services/project_file/project_file_service.h"
+#include "services/project_file/project_file_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,9 @@ std::optional<QString> refusalKey(const QString &path)
     }
     if (S_ISDIR(entry.st_mode))
         return QStringLiteral("fileIsFolder");
-    if (S_ISREG(entry.st_mode) && entry.st_size > ProjectFileService::kMaxFileBytes)
+    // The reader's own outer limit: a file with photos may be far above the 50 MiB of the rest,
+    // and only the reader can tell the photo data from the rest.
+    if (S_ISREG(entry.st_mode) && entry.st_size > kMaxProjectFileReadBytes)
         return QStringLiteral("fileTooLarge");
     if (::access(name.constData(), R_OK) != 0 && errno == EACCES)
         return QStringLiteral("storageAccessDenied");

@@ -4,6 +4,7 @@
 #include "app/root/start_screen.h"
 #include "core/errors.h"
 #include "l10n/strings.h"
+#include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
 #include "tests/support/limited_child.h"
 #include "window/command_line.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -88,14 +90,21 @@ TEST(RefusalMessages, AFileTheProgramCannotReadIsNotImportedAndTheNoticeSaysWhy)
         return file.fileName();
     };
     const QString good = make(QStringLiteral("good.tavolune"), 10);
-    const QString large
-        = make(QStringLiteral("large.tavolune"), ProjectFileService::kMaxFileBytes + 1);
+    // Sparse files: only their announced size is judged here. A project file with photos may be
+    // well above the 50 MiB of the rest; the reader decides, so the pre-check lets it through up
+    // to the reader's own outer limit, and refuses only what the reader would never read.
+    const QString withPhotos
+        = make(QStringLiteral("photos.tavolune"), ProjectFileService::kMaxFileBytes + 1);
+    const QString atLimit = make(QStringLiteral("limit.tavolune"), kMaxProjectFileReadBytes);
+    const QString large = make(QStringLiteral("large.tavolune"), kMaxProjectFileReadBytes + 1);
+    ASSERT_EQ(QFileInfo(large).size(), kMaxProjectFileReadBytes + 1);
     const QString missing = dir.filePath(QStringLiteral("gone.tavolune"));
     const QString folder = dir.filePath(QStringLiteral("folder.tavolune"));
     ASSERT_TRUE(QDir().mkdir(folder));
 
     QList<FileRefusal> refusals;
-    EXPECT_EQ(importableFiles({missing, good, folder, large}, &refusals), QStringList{good});
+    EXPECT_EQ(importableFiles({missing, good, withPhotos, folder, atLimit, large}, &refusals),
+              (QStringList{good, withPhotos, atLimit}));
     const Strings fr = Strings::load(QStringLiteral("fr"));
     EXPECT_EQ(refusalNotice(refusals, fr),
               QStringLiteral("Fichier introuvable : %1\n"

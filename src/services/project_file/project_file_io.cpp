@@ -14,7 +14,7 @@ QByteArray readProjectFile(const QString &path)
 {
     // Photo data has a limit of its own beside the 50 MiB of the rest (project_file_photos.h):
     // a larger file is read, then measured without its photos.
-    constexpr qint64 limit = ProjectFileService::kMaxFileBytes + kMaxPhotoDataBytes;
+    constexpr qint64 limit = kMaxProjectFileReadBytes;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ProjectFileReadError(file.errorString());
