@@ -32,6 +32,9 @@ packages=(
     # bus, the real pointer (XTest) and keyboard, a window manager, and Debian's own Python to
     # read the accessibility tree.
     at-spi2-core python3-pyatspi python3-xlib xdotool openbox x11-utils dbus-daemon dbus-bin
+    # A real clipboard owner for the journeys that paste a picture, and pictures made and read
+    # back by them (Debian's Python Imaging Library).
+    xclip python3-pil
     desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libfile-mimeinfo-perl
     man-db groff-base dpkg-dev file
     # The packaging test checks the Debian package with Debian's own policy checker.

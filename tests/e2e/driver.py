@@ -744,3 +744,86 @@ class App:
     def path(self, *parts):
         """A path in this desktop's home, for files a journey asks the program to write."""
         return os.path.join(self.tmp, *parts)
+
+    # ---- what other programs on the desktop hand to this one --------------------------------------
+    def put_on_clipboard(self, path, mime='image/png'):
+        """Makes xclip the owner of the clipboard, offering the file's bytes as `mime`, as a
+        picture copied in another program is offered; waits until the display says so."""
+        owner = self._helper('xclip', ['xclip', '-quiet', '-selection', 'clipboard', '-t', mime,
+                                       '-i', path], self.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+
+        def offered():
+            if owner.poll() is not None:
+                raise AppError('xclip ended without owning the clipboard')
+            r = subprocess.run(['xclip', '-o', '-selection', 'clipboard', '-t', 'TARGETS'],
+                               env=self.env, capture_output=True, text=True, timeout=5)
+            return mime in r.stdout.split()
+        self.wait_for(offered, 10, 'xclip to offer %s on the clipboard' % mime)
+        return owner
+
+    def drag_source_binary(self):
+        """Our own drag source (tests/e2e/tools/drag_source.cpp): named by ctest, or found in
+        the build folder the program was built in."""
+        named = os.environ.get('TAVOLUNE_E2E_DRAG_SOURCE')
+        if named and os.path.isfile(named):
+            return named
+        build = os.path.dirname(os.path.dirname(self.binary))
+        found = os.path.join(build, 'tests', 'e2e', 'tavolune_drag_source')
+        if not os.path.isfile(found):
+            raise AppError('no drag source at %s (build the tavolune_drag_source target)' % found)
+        return found
+
+    def drag_files(self, paths, to, source_at=None, steps=12):
+        """Drops files on the point `to` of the screen as a file manager does: the drag source
+        shows a small window (at `source_at`, by default the bottom-left corner), the real
+        pointer presses on it, which starts an X drag-and-drop of the files, moves in steps to
+        `to`, waits there for the program's answer and lets go. Returns what the drop ended in:
+        'copy' when the program took the files, 'none' when it refused them."""
+        import select
+        sx, sy = source_at or (8, self.size[1] - 72)
+        env = dict(self.env)
+        env.pop('QT_LINUX_ACCESSIBILITY_ALWAYS_ON', None)
+        env['QT_ACCESSIBILITY'] = '0'
+        # The source is ours, not under test: what it leaks at exit is of no interest.
+        env['ASAN_OPTIONS'] = (env.get('ASAN_OPTIONS', '') + ':detect_leaks=0').lstrip(':')
+        with open(os.path.join(self.out, 'drag-source.log'), 'a') as log:
+            source = self._helper('drag-source', [self.drag_source_binary(), '--at',
+                                                  '%d,%d' % (sx, sy)] + list(paths),
+                                  env, stdout=subprocess.PIPE, stderr=log)
+        out = source.stdout.fileno()
+        try:
+            if self._read_line(out, 20 * self.scale, 'the drag source never showed') != 'ready':
+                raise AppError('the drag source did not start')
+            # Let the server map it before the press.
+            time.sleep(0.2 * self.scale)
+            self.move_pointer(sx + 48, sy + 32)
+            self._xdotool('mousedown', '1')
+            try:
+                time.sleep(0.2 * self.scale)  # the drag starts on the press
+                tx, ty = int(to[0]), int(to[1])
+                x0, y0 = sx + 48, sy + 32
+                for i in range(1, steps + 1):
+                    self.move_pointer(x0 + (tx - x0) * i // steps, y0 + (ty - y0) * i // steps)
+                    time.sleep(0.03)
+                # A few small moves over the target: each one asks it again whether it takes
+                # the files, and its answer must be in before the button goes up.
+                for dx in (1, -1, 0):
+                    self.move_pointer(tx + dx, ty)
+                    time.sleep(0.1 * self.scale)
+                time.sleep(0.3 * self.scale)
+            finally:
+                self._xdotool('mouseup', '1')
+            ready, _, _ = select.select([out], [], [], 20 * self.scale)
+            if not ready:
+                raise AppError('the drag never ended')
+            line = self._read_line(out, 5 * self.scale, 'the drag never ended')
+            if not line.startswith('dropped '):
+                raise AppError('the drag source said %r' % line)
+            return line.split()[1]
+        finally:
+            # The source lingers until the program has fetched the dropped names.
+            try:
+                source.wait(20 * self.scale)
+            except subprocess.TimeoutExpired:
+                self._stop(source)
