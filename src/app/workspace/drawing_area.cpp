@@ -4,6 +4,7 @@
 #include "app/workspace/drawing_gestures.h"
 #include "app/workspace/drawing_toolbar.h"
 #include "app/workspace/flow_layout.h"
+#include "app/workspace/photo_strip.h"
 #include "app/workspace/selection_dialogs.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
@@ -124,6 +125,7 @@ DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &
     m_view->setObjectName(QStringLiteral("technicalView"));
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_view->setMinimumHeight(160);
+    acceptPhotoDropsOnDrawing(m_view, state);
     column->addWidget(m_view, 1);
     column->addWidget(line(this));
 

@@ -12,6 +12,7 @@
 #include "platform/platform_registry.h"
 #include "services/photos/photo_import.h"
 #include "technical_view/small_heading.h"
+#include "technical_view/technical_view.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -361,6 +362,76 @@ bool pastePhotoInto(WorkspaceState *state, const QMimeData *data)
         return true;
     }
     return false;
+}
+
+namespace {
+
+class DrawingPhotoDrops final : public QObject
+{
+public:
+    DrawingPhotoDrops(TechnicalView *drawing, WorkspaceState *state)
+        : QObject(drawing)
+        , m_drawing(drawing)
+        , m_state(state)
+    {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            // The pointer comes in from the drawing's edge, rarely over the support: a drawing
+            // that refused the entry would hear nothing of the moves that follow.
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (!m_state->selectedId().isEmpty()
+                && !droppedPictureFiles(drag->mimeData()).isEmpty())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (!target(drag).isEmpty())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString id = target(drop);
+            if (id.isEmpty())
+                return true;
+            drop->acceptProposedAction();
+            m_state->addPhotoFiles(id, droppedPictureFiles(drop->mimeData()));
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    // The selected support when the pointer is over it and picture files are carried.
+    QString target(const QDropEvent *event) const
+    {
+        const QString &selected = m_state->selectedId();
+        if (selected.isEmpty() || droppedPictureFiles(event->mimeData()).isEmpty())
+            return {};
+        const SupportPlacement *under = m_drawing->supportAt(event->position());
+        return under && under->id == selected ? selected : QString();
+    }
+
+    TechnicalView *m_drawing;
+    WorkspaceState *m_state;
+};
+
+} // namespace
+
+void acceptPhotoDropsOnDrawing(TechnicalView *drawing, WorkspaceState *state)
+{
+    drawing->setAcceptDrops(true);
+    drawing->installEventFilter(new DrawingPhotoDrops(drawing, state));
 }
 
 } // namespace tavolune

@@ -17,6 +17,7 @@ class QPushButton;
 namespace tavolune {
 
 class ProgressIndicator;
+class TechnicalView;
 class WorkspaceState;
 
 // The thumbnails of one support's photos, in their order. Each row's accessible text says where
@@ -95,5 +96,10 @@ QStringList droppedPictureFiles(const QMimeData *data);
 // Ctrl+V in the workspace: a picture, or picture files, on the clipboard go to the selected
 // support. False when there was nothing to take or no support is selected.
 bool pastePhotoInto(WorkspaceState *state, const QMimeData *data);
+
+// Picture files dropped on the drawing over the selected support go to it; anywhere else on the
+// drawing, or over another support, the drop is refused (a drop is no way to select). The
+// handler lives as long as the drawing.
+void acceptPhotoDropsOnDrawing(TechnicalView *drawing, WorkspaceState *state);
 
 } // namespace tavolune

@@ -1,6 +1,8 @@
+#include "app/workspace/drawing_area.h"
 #include "app/workspace/photo_strip.h"
 #include "app/workspace/photo_viewer.h"
 #include "services/photos/photo_import.h"
+#include "technical_view/technical_view.h"
 #include "tests/app/workspace/workspace_screen_fixture.h"
 #include "tests/photos/photo_samples.h"
 
@@ -211,6 +213,67 @@ TEST_F(PhotoStripTest, DroppedFilesAndAPastedPictureAreAdded)
     EXPECT_EQ(storedPhotos().size(), 2);
     delete mime;
     delete textOnly;
+}
+
+// Picture files dropped on the drawing go to the selected support when let go over it; over
+// another support, over the background, or without a picture file, the drop is refused.
+TEST_F(PhotoStripTest, FilesDroppedOnTheDrawingGoToTheSelectedSupportOnly)
+{
+    ASSERT_NE(openOnPump(), nullptr);
+    TechnicalView *drawing = screen->desktopDrawing()->drawing();
+    QPoint overPump, overOther, overNothing(-1, -1);
+    QString other;
+    for (int y = 0; y < drawing->height(); y += 2) {
+        for (int x = 0; x < drawing->width(); x += 2) {
+            const SupportPlacement *under = drawing->supportAt(QPointF(x, y));
+            if (!under && overNothing.x() < 0)
+                overNothing = QPoint(x, y);
+            else if (under && under->id == kPump && overPump.isNull())
+                overPump = QPoint(x, y);
+            else if (under && under->id != kPump && overOther.isNull())
+                overOther = QPoint(x, y), other = under->id;
+        }
+    }
+    ASSERT_FALSE(overPump.isNull());
+    ASSERT_FALSE(overOther.isNull());
+    ASSERT_GE(overNothing.x(), 0);
+
+    QMimeData pictures;
+    pictures.setUrls({QUrl::fromLocalFile(picture(QStringLiteral("wall.jpg")))});
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("notes.txt"), "text"))});
+    const struct
+    {
+        const char *name;
+        QPoint at;
+        const QMimeData *data;
+        bool taken;
+    } cases[] = {
+        {"over another support", overOther, &pictures, false},
+        {"over the background", overNothing, &pictures, false},
+        {"a text file over the selected support", overPump, &text, false},
+        {"over the selected support", overPump, &pictures, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The entry is taken wherever it comes in when it carries pictures; the moves and the
+        // drop only over the selected support.
+        QDragEnterEvent enter(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(drawing, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.data == &pictures);
+        QDragMoveEvent move(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(false);
+        QApplication::sendEvent(drawing, &move);
+        EXPECT_EQ(move.isAccepted(), c.taken);
+        QDropEvent drop(QPointF(c.at), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(drawing, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.taken);
+        waitForImports();
+        EXPECT_EQ(storedPhotos().size(), c.taken ? 1 : 0);
+        EXPECT_TRUE(storedPhotos(other).isEmpty());
+    }
+    EXPECT_EQ(state()->selectedId(), kPump); // a drop is no way to select
 }
 
 // Enter on a thumbnail opens the viewer; its caption, Alt+arrows and Delete reach the store.

@@ -2,7 +2,8 @@
 with Ctrl+V on the selected support; a JPEG taken with the camera turned dropped on the inspector
 from a real X drag-and-drop (our drag source, carried by the real pointer), stored upright; a text
 file named as a JPEG dropped there refused with its notice and nothing stored; a text file's drop
-refused outright; last, a project file carrying photos dropped on the home shell, imported with
+refused outright; a JPEG dropped on the selected support in the drawing stored on it, and refused
+on the drawing's background; last, a project file carrying photos dropped on the home shell, imported with
 its photos."""
 import base64
 import io
@@ -82,6 +83,25 @@ def scroll_into_view(app, acc, over):
         app._xdotool('click', '5')
         app.settle(0.2)
     expect(visible_on_screen(app, acc), '%r never came into sight' % acc.name)
+
+
+ROOM = (8000.0, 6000.0)  # the demonstration room, origin at the bottom left, axes not swapped
+
+
+def drawing(app):
+    found = [a for a in app.all(role='filler') if ' — Local 01, ' in (a.name or '')]
+    return found[0] if found else None
+
+
+def top_view_point(app, x_mm, y_mm):
+    """Where the top view draws a plan point on the screen: the room fitted in the drawing with
+    margins of 54, 24, 48 and 58 px, at zoom 1."""
+    x, y, w, h = app.extents(drawing(app))
+    aw, ah = max(w - 78, 1), max(h - 106, 1)
+    s = min(aw / ROOM[0], ah / ROOM[1])
+    left = 54 + (aw - ROOM[0] * s) / 2
+    top = 48 + (ah - ROOM[1] * s) / 2
+    return x + left + x_mm * s, y + top + (ROOM[1] - y_mm) * s
 
 
 def centre(app, acc):
@@ -178,6 +198,22 @@ def run(app):
         expect(app.db('select count(*) from support_photos')[0][0] == 2,
                'a photo was stored from a text file')
 
+    with app.step('in the top view, a JPEG dropped on the selected pump is stored on it; '
+                  'on the background the drop is refused'):
+        on_drawing = picture(app.path('plan.jpg'), (500, 500), 'JPEG', colour=(200, 160, 30))
+        app.press('Vue de dessus', role='radio button')
+        app.wait_for(lambda: drawing(app) is not None
+                     and drawing(app).name.startswith('Vue de dessus — '), 5, 'the top view')
+        answer = app.drag_files([on_drawing], to=top_view_point(app, 4000, 3000))
+        expect(answer == 'none', 'the empty drawing took the file (answered %r)' % answer)
+        answer = app.drag_files([on_drawing], to=top_view_point(app, 1800, 1300))
+        expect(answer == 'copy', 'the pump in the drawing answered the drop with %r' % answer)
+        rows = wait_photos(app, pump, 3, 'the JPEG dropped on the drawing stored on the pump')
+        expect(rows[2][0] == 2 and decoded(rows[2][2]).size == (500, 500),
+               'the photo dropped on the drawing reads %r' % (rows[2][:2],))
+        expect(app.db('select count(*) from support_photos')[0][0] == 3,
+               'a drop stored a photo elsewhere')
+
     imported = app.path('chantier.tavolune')
     with app.step('a project file with photos dropped on the home shell is imported whole'):
         jpegs = [picture(None, (480, 360), 'JPEG', colour=(30, 140, 90)),
@@ -202,7 +238,7 @@ def run(app):
         expect([decoded(r[4]).size for r in rows] == [(480, 360), (300, 500)],
                'the imported photos are %r' % ([decoded(r[4]).size for r in rows],))
         # The pump's photos are untouched by the import.
-        expect(len(photos_of(app, pump)) == 2, 'the import changed the pump\'s photos')
+        expect(len(photos_of(app, pump)) == 3, 'the import changed the pump\'s photos')
 
     with app.step('close the window: the program ends cleanly'):
         quit_cleanly(app)
