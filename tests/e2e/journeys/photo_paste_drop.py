@@ -8,7 +8,6 @@ its photos."""
 import base64
 import io
 import json
-import time
 
 from _common import expect, open_demo_room, quit_cleanly, wait_db
 
@@ -193,8 +192,8 @@ def run(app):
     with app.step('a text file\'s drop is refused outright and stores nothing'):
         strip = app.find('Photos du support', role='list', timeout=10)
         answer = app.drag_files([notes], to=centre(app, strip))
+        # Refused while it hovered: the program never got the drop itself.
         expect(answer == 'none', 'the inspector took a text file (answered %r)' % answer)
-        time.sleep(1)
         expect(app.db('select count(*) from support_photos')[0][0] == 2,
                'a photo was stored from a text file')
 
