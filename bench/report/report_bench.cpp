@@ -192,6 +192,19 @@ void BM_ReportLayout(benchmark::State &state)
             service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, project, room, supports));
 }
 
+// The PDF written from a finished layout: the painting, the writer's compression and the
+// document information, without the layout.
+void BM_ReportWrite(benchmark::State &state)
+{
+    const Room room = benchRoom();
+    const QList<SupportPlacement> supports = benchSupports(room, int(state.range(0)));
+    ReportService service;
+    const auto layout = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, benchProject(),
+                                          room, supports);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::writeReportPdf(*layout).data());
+}
+
 // A crowded top view's detail sheets alone: the overlap finder, the cutting into areas and
 // the sheets' figures.
 void BM_PlanDetailSheets(benchmark::State &state)
@@ -259,6 +272,7 @@ BENCHMARK(BM_TenRoomReportsOneByOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectReportTenRooms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanDetailSheets)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportLayout)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWrite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextSparse)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportBuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

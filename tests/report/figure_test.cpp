@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QSvgRenderer>
 
@@ -468,6 +469,90 @@ TEST(FigureSvg, DirectPaintingMatchesTheSvgRendering)
             if (std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) > 96)
                 ++differing;
     EXPECT_GT(double(differing) / (1000 * 560), 0.0005);
+}
+
+// Share of pixels that clearly differ between two images of one size.
+double differingShare(const QImage &a, const QImage &b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))})
+                > 96)
+                ++differing;
+        }
+    return double(differing) / (a.width() * a.height());
+}
+
+// The figure is drawn in device pixels under whatever transform the painter holds: scaled,
+// moved, mirrored or turned, it lands where painting straight into the image puts it, and the
+// painter is handed back as it came (transform, clip, hints), clipped figure or not.
+TEST(FigurePainting, FollowsThePaintersTransformAndLeavesItAsFound)
+{
+    const report::ReportFonts fonts = report::ReportFonts::load({});
+    Room r = room(8000, 6000, 3500);
+    QList<SupportPlacement> supports = demoSupports();
+    supports.append(pipeSaddle(QStringLiteral("p1"), 1000, 4000, 0, 1));
+    supports[0].rotationDeg = 30;
+    FigureModel plan = report::planFigure(r, supports, SurfacePalette(), PipeRouteMode::ninety);
+    // Cut the first half of the drawing to its left half, as a detail sheet does.
+    plan.clip = QRectF(0, 0, plan.width / 2, plan.height);
+    plan.clippedItems = int(plan.items.size() / 2);
+
+    const QSize size(1000, 560);
+    QImage straight(size, QImage::Format_ARGB32);
+    straight.fill(Qt::white);
+    {
+        QPainter p(&straight);
+        report::paintFigure(p, plan, QRectF(QPointF(0, 0), size), fonts.regularFamily);
+    }
+
+    struct Case
+    {
+        const char *name;
+        QSize image;
+        QTransform painter;
+        QRectF box;
+        QTransform back; // from the painted image to the straight one
+    };
+    QTransform half;
+    half.scale(2, 2);
+    QTransform moved = QTransform::fromTranslate(-100, -50);
+    QTransform upsideDown = QTransform::fromTranslate(1000, 560);
+    upsideDown.rotate(180);
+    QTransform quarter = QTransform::fromTranslate(560, 0);
+    quarter.rotate(90);
+    const QList<Case> cases = {
+        {"scaled", size, half, QRectF(0, 0, 500, 280), QTransform()},
+        {"moved", size, moved, QRectF(100, 50, 1000, 560), QTransform()},
+        {"upside down", size, upsideDown, QRectF(QPointF(0, 0), size), QTransform().rotate(180)},
+        {"turned a quarter", size.transposed(), quarter, QRectF(QPointF(0, 0), size),
+         QTransform().rotate(-90)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.image, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.setWorldTransform(c.painter);
+            p.setClipRect(c.box.adjusted(-5, -5, 5, 5));
+            const QPainterPath clipBefore = p.clipPath();
+            report::paintFigure(p, plan, c.box, fonts.regularFamily);
+            EXPECT_EQ(p.worldTransform(), c.painter);
+            EXPECT_TRUE(p.hasClipping());
+            EXPECT_EQ(p.clipPath(), clipBefore);
+            EXPECT_FALSE(p.testRenderHint(QPainter::Antialiasing));
+        }
+        const QImage seen = c.back.isIdentity() ? image : image.transformed(c.back);
+        EXPECT_LT(differingShare(straight, seen), 0.0005);
+    }
 }
 
 } // namespace

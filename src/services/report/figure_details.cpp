@@ -229,12 +229,14 @@ void appendInWindow(FigureModel &sheet, const FigurePrimitive &p, const QRectF &
         sheet.items.append(p);
         return;
     }
+    // A fresh empty list, never clear(): clearing a list that shares its data (with p, or with
+    // the run just appended) allocates the whole route's capacity anew, once per run.
     FigurePrimitive run = p;
-    run.points.clear();
+    run.points = QList<QPointF>();
     auto flush = [&] {
         if (run.points.size() >= 2)
             sheet.items.append(run);
-        run.points.clear();
+        run.points = QList<QPointF>();
     };
     for (int i = 1; i < p.points.size(); ++i) {
         if (!segmentMeetsBox(p.points[i - 1], p.points[i], reach)) {

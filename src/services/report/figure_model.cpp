@@ -1,5 +1,6 @@
 #include "services/report/figure_model.h"
 
+#include "services/report/figure_canvas.h"
 #include "services/report/text_painter.h"
 
 #include <QFont>
@@ -202,23 +203,6 @@ void appendSvg(QString &out, const FigurePrimitive &p)
     }
 }
 
-QPen penFor(const FigurePrimitive &p)
-{
-    if (!p.stroke.isValid())
-        return Qt::NoPen;
-    QPen pen(QColor(p.stroke.rgb()), p.strokeWidth);
-    // SVG's defaults for elements that do not set caps and joins.
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setMiterLimit(4);
-    return pen;
-}
-
-QBrush brushFor(const FigurePrimitive &p)
-{
-    return p.fill.isValid() ? QBrush(QColor(p.fill.rgb())) : QBrush(Qt::NoBrush);
-}
-
 } // namespace
 
 QString figureToSvg(const FigureModel &figure)
@@ -250,73 +234,83 @@ QString figureToSvg(const FigureModel &figure)
 void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box,
                  const QString &fontFamily, TextPainter *textPainter)
 {
+    paintFigure(painter, painter.worldTransform(), figure, box, fontFamily, textPainter);
+}
+
+void paintFigure(QPainter &painter, const QTransform &toDevice, const FigureModel &figure,
+                 const QRectF &box, const QString &fontFamily, TextPainter *textPainter)
+{
     std::optional<TextPainter> ownTexts;
     if (!textPainter)
         textPainter = &ownTexts.emplace(painter);
     const double scale = std::min(box.width() / figure.width, box.height() / figure.height);
     const QPointF origin(box.x() + (box.width() - figure.width * scale) / 2,
                          box.y() + (box.height() - figure.height * scale) / 2);
+    QTransform local;
+    local.translate(origin.x(), origin.y());
+    local.scale(scale, scale);
+    FigureCanvas canvas(painter, local * toDevice);
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(origin);
-    painter.scale(scale, scale);
+    // Colours as the SVG gives them: opacity dropped; caps and joins SVG's defaults for the
+    // elements that do not set them.
+    const auto stroke = [&canvas](const FigurePrimitive &p, Qt::PenCapStyle cap = Qt::FlatCap,
+                                  Qt::PenJoinStyle join = Qt::MiterJoin) {
+        canvas.setStroke(p.stroke.isValid() ? QColor(p.stroke.rgb()) : QColor(), p.strokeWidth, cap,
+                         join);
+    };
+    const auto fill = [&canvas](const FigurePrimitive &p) {
+        canvas.setFill(p.fill.isValid() ? QColor(p.fill.rgb()) : QColor());
+    };
 
     using Kind = FigurePrimitive::Kind;
     const bool clipped = !figure.clip.isEmpty() && figure.clippedItems > 0;
-    if (clipped) {
-        painter.save();
-        painter.setClipRect(figure.clip, Qt::IntersectClip);
-    }
+    if (clipped)
+        canvas.clipTo(figure.clip);
+    bool afterText = false;
     for (int i = 0; i < figure.items.size(); ++i) {
         if (clipped && i == figure.clippedItems)
-            painter.restore();
+            canvas.endClip();
         const FigurePrimitive &p = figure.items[i];
+        if (afterText && p.kind != Kind::text) {
+            canvas.sync();
+            afterText = false;
+        }
         switch (p.kind) {
         case Kind::rect:
-            painter.save();
-            if (p.rotated) {
-                painter.translate(p.rotationCenter);
-                painter.rotate(p.rotationDeg);
-                painter.translate(-p.rotationCenter);
-            }
-            painter.setPen(penFor(p));
-            painter.setBrush(brushFor(p));
-            painter.drawRect(p.rect);
-            painter.restore();
+            stroke(p);
+            fill(p);
+            if (p.rotated)
+                canvas.drawRotatedRect(p.rect, p.rotationDeg, p.rotationCenter);
+            else
+                canvas.drawRect(p.rect);
             break;
         case Kind::text:
-            textPainter->draw(p.center, p.text, fontFamily, false, p.fontSize, QColor(p.fill.rgb()),
-                              0, p.centred, p.rotated ? p.rotationDeg : 0);
+            textPainter->draw(canvas.toDevice(), p.center, p.text, fontFamily, false, p.fontSize,
+                              QColor(p.fill.rgb()), 0, p.centred, p.rotated ? p.rotationDeg : 0);
+            afterText = true;
             break;
         case Kind::circle:
-            painter.setPen(penFor(p));
-            painter.setBrush(brushFor(p));
-            painter.drawEllipse(p.center, p.radius, p.radius);
+            stroke(p);
+            fill(p);
+            canvas.drawCircle(p.center, p.radius);
             break;
         case Kind::line:
-            painter.setPen(penFor(p));
-            painter.drawLine(p.points[0], p.points[1]);
+            stroke(p);
+            canvas.drawLine(p.points[0], p.points[1]);
             break;
-        case Kind::polyline: {
-            QPen pen = penFor(p);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(QPolygonF(p.points));
+        case Kind::polyline:
+            stroke(p, Qt::RoundCap, Qt::RoundJoin);
+            canvas.setFill(QColor());
+            canvas.drawPolyline(QPolygonF(p.points));
             break;
-        }
         case Kind::polygon:
-            painter.setPen(penFor(p));
-            painter.setBrush(brushFor(p));
-            painter.drawPolygon(QPolygonF(p.points));
+            stroke(p);
+            fill(p);
+            canvas.drawPolygon(QPolygonF(p.points));
             break;
         }
     }
-    if (clipped && figure.clippedItems >= figure.items.size())
-        painter.restore();
-    painter.restore();
+    canvas.endClip();
 }
 
 } // namespace tavolune::report

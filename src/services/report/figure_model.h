@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPainter;
+class QTransform;
 
 namespace tavolune::report {
 
@@ -72,5 +73,9 @@ QString figureToSvg(const FigureModel &figure);
 // real text in the given font family, so they stay selectable and searchable in a PDF.
 void paintFigure(QPainter &painter, const FigureModel &figure, const QRectF &box,
                  const QString &fontFamily, TextPainter *textPainter = nullptr);
+// The same with box in the space that toDevice maps to device pixels, whatever the painter's
+// transform; the painter is left as it was.
+void paintFigure(QPainter &painter, const QTransform &toDevice, const FigureModel &figure,
+                 const QRectF &box, const QString &fontFamily, TextPainter *textPainter);
 
 } // namespace tavolune::report

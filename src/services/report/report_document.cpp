@@ -1,6 +1,7 @@
 #include "services/report/report_document.h"
 
 #include "core/errors.h"
+#include "services/report/figure_canvas.h"
 #include "services/report/figure_model.h"
 #include "services/report/pdf_metadata.h"
 #include "services/report/report_layout.h"
@@ -20,23 +21,24 @@ namespace tavolune::report {
 namespace {
 
 void paintPage(QPainter &painter, TextPainter &texts, const ReportLayout &layout,
-               const ReportPage &page)
+               const ReportPage &page, const QTransform &toDevice)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const PageBox &box : page.boxes) {
-        painter.setPen(box.stroke.isValid() ? QPen(box.stroke, box.strokeWidth) : QPen(Qt::NoPen));
-        painter.setBrush(box.fill.isValid() ? QBrush(box.fill) : QBrush(Qt::NoBrush));
-        if (box.radius > 0)
-            painter.drawRoundedRect(box.rect, box.radius, box.radius);
-        else
-            painter.drawRect(box.rect);
+    {
+        FigureCanvas canvas(painter, toDevice);
+        for (const PageBox &box : page.boxes) {
+            canvas.setStroke(box.stroke, box.strokeWidth, Qt::SquareCap, Qt::BevelJoin);
+            canvas.setFill(box.fill);
+            canvas.drawRoundedRect(box.rect, box.radius);
+        }
+        canvas.sync();
+        for (const PageImage &image : page.images)
+            painter.drawImage(canvas.mapRect(image.rect), QImage::fromData(image.jpeg, "JPEG"));
     }
-    for (const PageImage &image : page.images)
-        painter.drawImage(image.rect, QImage::fromData(image.jpeg, "JPEG"));
     for (const PageFigure &figure : page.figures)
-        paintFigure(painter, *figure.figure, figure.box, layout.fonts.regularFamily, &texts);
+        paintFigure(painter, toDevice, *figure.figure, figure.box, layout.fonts.regularFamily,
+                    &texts);
     for (const PageText &text : page.texts)
-        texts.draw(text.baseline, text.text,
+        texts.draw(toDevice, text.baseline, text.text,
                    text.style.bold ? layout.fonts.boldFamily : layout.fonts.regularFamily,
                    text.style.bold, text.style.size, QColor::fromRgba(text.style.color),
                    text.style.letterSpacing);
@@ -55,6 +57,8 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
     if (!painter.begin(&device))
         throw StateError(QStringLiteral("Cannot paint the report pages"));
 
+    // Once for the whole report: the PDF writer writes the brush again on every change of hint.
+    painter.setRenderHint(QPainter::Antialiasing);
     TextPainter texts(painter);
     const double dpiX = device.logicalDpiX();
     const double dpiY = device.logicalDpiY();
@@ -78,10 +82,9 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
             painter.end();
             throw StateError(QStringLiteral("Cannot start page %1 of the report").arg(i + 1));
         }
-        painter.resetTransform();
-        painter.translate(-offset);
-        painter.scale(sx * fit, sy * fit);
-        paintPage(painter, texts, layout, layout.pages[i]);
+        QTransform toDevice = QTransform::fromTranslate(-offset.x(), -offset.y());
+        toDevice.scale(sx * fit, sy * fit);
+        paintPage(painter, texts, layout, layout.pages[i], toDevice);
     }
     if (!painter.end())
         throw StateError(QStringLiteral("Cannot finish the report pages"));

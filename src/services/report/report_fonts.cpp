@@ -203,8 +203,17 @@ TextMeasurer::Entry &TextMeasurer::entry(const TextStyle &style)
 
 double TextMeasurer::width(const QString &text, const TextStyle &style)
 {
-    const Entry &e = entry(style);
-    return e.metrics->horizontalAdvance(drawableText(text, e.font)) / kPrecision;
+    Entry &e = entry(style);
+    const auto known = e.widths.constFind(text);
+    if (known != e.widths.constEnd())
+        return *known;
+    // Bounded, for a report of a hundred thousand different names.
+    constexpr qsizetype kRemembered = 50000;
+    if (e.widths.size() >= kRemembered)
+        e.widths.clear();
+    const double w = e.metrics->horizontalAdvance(drawableText(text, e.font)) / kPrecision;
+    e.widths.insert(text, w);
+    return w;
 }
 
 double TextMeasurer::ascent(const TextStyle &style)

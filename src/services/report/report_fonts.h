@@ -86,6 +86,9 @@ private:
         double letterSpacing = 0;
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        // Widths already measured: a report's cards and rows repeat the same few texts (a plate's
+        // size, its holes, the units) hundreds of times, and each measure shapes the text anew.
+        QHash<QString, double> widths;
     };
     Entry &entry(const TextStyle &style);
 

@@ -27,8 +27,8 @@ TextPainter::TextPainter(QPainter &painter)
     : m_painter(painter)
 {}
 
-const TextPainter::Face &TextPainter::face(const QString &family, bool bold, double pixelSize,
-                                           double spacingPixels)
+TextPainter::Face &TextPainter::face(const QString &family, bool bold, double pixelSize,
+                                     double spacingPixels)
 {
     if (m_current && m_current->bold == bold && m_current->pixelSize == pixelSize
         && m_current->spacingPixels == spacingPixels && m_current->family == family)
@@ -61,26 +61,50 @@ void TextPainter::draw(const QPointF &at, const QString &text, const QString &fa
                        double rotationDeg)
 {
     const QTransform world = m_painter.worldTransform();
+    draw(world, at, text, family, bold, size, color, letterSpacing, centred, rotationDeg);
+    if (m_painter.worldTransform() != world)
+        m_painter.setWorldTransform(world);
+}
+
+void TextPainter::draw(const QTransform &toDevice, const QPointF &at, const QString &text,
+                       const QString &family, bool bold, double size, const QColor &color,
+                       double letterSpacing, bool centred, double rotationDeg)
+{
     // Device pixels per user unit; the report's transforms scale uniformly.
-    const double scale = std::sqrt(std::abs(world.determinant()));
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
     if (scale <= 0 || text.isEmpty())
         return;
-    const Face &f = face(family, bold, size * scale, letterSpacing * scale);
+    Face &f = face(family, bold, size * scale, letterSpacing * scale);
     if (&f != m_current) {
         m_painter.setFont(f.font);
         m_current = &f;
     }
     m_painter.setPen(color);
 
-    QTransform device = QTransform::fromTranslate(world.map(at).x(), world.map(at).y());
-    const double angle = std::atan2(world.m12(), world.m11()) * 180.0 / M_PI + rotationDeg;
-    if (angle != 0)
-        device.rotate(angle);
-    m_painter.setWorldTransform(device);
+    const QPointF origin = toDevice.map(at);
+    const double angle = std::atan2(toDevice.m12(), toDevice.m11()) * 180.0 / M_PI + rotationDeg;
     const QString drawn = drawableText(text, f.font);
-    const double x = centred ? -f.metrics->horizontalAdvance(drawn) / 2 : 0;
+    double x = 0;
+    if (centred) {
+        auto known = f.widths.constFind(drawn);
+        if (known == f.widths.constEnd())
+            known = f.widths.insert(drawn, f.metrics->horizontalAdvance(drawn));
+        x = -*known / 2;
+    }
+    if (angle == 0) {
+        if (!m_painter.worldTransform().isIdentity())
+            m_painter.setWorldTransform(QTransform());
+        // On a whole device pixel (a fiftieth of a millimetre in the PDF): the writer spells the
+        // first letter's place in a few digits rather than ten.
+        const QPointF start = origin + QPointF(x, 0);
+        m_painter.drawText(QPointF(std::round(start.x()), std::round(start.y())), drawn);
+        return;
+    }
+    QTransform turned = QTransform::fromTranslate(origin.x(), origin.y());
+    turned.rotate(angle);
+    m_painter.setWorldTransform(turned);
     m_painter.drawText(QPointF(x, 0), drawn);
-    m_painter.setWorldTransform(world);
+    m_painter.setWorldTransform(QTransform());
 }
 
 } // namespace tavolune::report

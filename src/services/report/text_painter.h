@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -11,6 +12,7 @@
 class QPaintDevice;
 class QPainter;
 class QPointF;
+class QTransform;
 
 namespace tavolune::report {
 
@@ -31,6 +33,13 @@ public:
     void draw(const QPointF &at, const QString &text, const QString &family, bool bold, double size,
               const QColor &color, double letterSpacing = 0, bool centred = false,
               double rotationDeg = 0);
+    // The same with at and size in the space that toDevice maps to device pixels, whatever the
+    // painter's transform. The painter is left with the identity transform (unturned text is
+    // drawn at mapped points under it), so that a page's texts cost the PDF writer no change of
+    // transform each.
+    void draw(const QTransform &toDevice, const QPointF &at, const QString &text,
+              const QString &family, bool bold, double size, const QColor &color,
+              double letterSpacing = 0, bool centred = false, double rotationDeg = 0);
 
 private:
     struct Face
@@ -41,12 +50,14 @@ private:
         double spacingPixels = 0;
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        // Centred texts' widths: a figure's marker numbers come back on its detail sheets.
+        QHash<QString, double> widths;
     };
-    const Face &face(const QString &family, bool bold, double pixelSize, double spacingPixels);
+    Face &face(const QString &family, bool bold, double pixelSize, double spacingPixels);
 
     QPainter &m_painter;
     std::vector<std::unique_ptr<Face>> m_faces;
-    const Face *m_current = nullptr;
+    Face *m_current = nullptr;
 };
 
 } // namespace tavolune::report
