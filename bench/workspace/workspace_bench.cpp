@@ -473,6 +473,10 @@ void BM_DetailedFrameWithSelection(benchmark::State &state)
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
