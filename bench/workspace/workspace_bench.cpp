@@ -513,7 +513,7 @@ public:
             const double median = screen->second.at("median");
             const double base = baseline->second.at("median");
             std::printf("%s %.2f ms (stddev %.2f) against %s %.2f ms (stddev %.2f): %.2fx "
-                        "(target <= %.2g)\n",
+                        "(target <= %.2f)\n",
                         pair.screen, median, screen->second["stddev"], pair.baseline, base,
                         baseline->second["stddev"], median / base, pair.target);
         }
