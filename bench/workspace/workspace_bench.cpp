@@ -40,8 +40,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 using namespace tavolune;
 
@@ -465,6 +468,62 @@ void BM_DetailedFrameWithSelection(benchmark::State &state)
     }
 }
 
+// The console's figures, then each pair's ratio of medians with both spreads, so that a run
+// reads as the README quotes it.
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate)
+                m_figures[run.run_name.function_name + "/" + run.run_name.args][run.aggregate_name]
+                    = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const struct
+        {
+            const char *screen;
+            const char *baseline;
+            double target;
+        } pairs[] = {
+            {"BM_OpenToFirstCompletePaint/1000", "BM_ReadSupportsAndDetailedFrame/1000", 1.5},
+            {"BM_OpenToFirstCompletePaint/10", "BM_ReadSupportsAndDetailedFrame/10", 2},
+            {"BM_DragStep/", "BM_FrameWithoutDetails/", 1.25},
+            {"BM_UndoByKey/", "BM_ReplaceSupportsAndFrame/", 1.5},
+            {"BM_TypedMove/", "BM_SaveReadAndFrame/", 1.5},
+            {"BM_RotationPreviewStep/", "BM_DetailedFrameWithSelection/", 1.25},
+        };
+        for (const auto &pair : pairs) {
+            const auto screen = m_figures.find(pair.screen);
+            const auto baseline = m_figures.find(pair.baseline);
+            if (screen == m_figures.end() || baseline == m_figures.end()
+                || !screen->second.count("median") || !baseline->second.count("median")
+                || baseline->second.at("median") <= 0)
+                continue;
+            const double median = screen->second.at("median");
+            const double base = baseline->second.at("median");
+            std::printf("%s %.2f ms (stddev %.2f) against %s %.2f ms (stddev %.2f): %.2fx "
+                        "(target <= %.2f)\n",
+                        pair.screen, median, screen->second["stddev"], pair.baseline, base,
+                        baseline->second["stddev"], median / base, pair.target);
+        }
+    }
+
+private:
+    // By "function/arguments": the two rooms of the open are two figures.
+    std::map<std::string, std::map<std::string, double>> m_figures;
+};
+
 void configure(benchmark::internal::Benchmark *b, int iterations)
 {
     b->UseManualTime()
@@ -498,7 +557,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

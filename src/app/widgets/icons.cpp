@@ -106,6 +106,19 @@ QPixmap faded(const QPixmap &source)
     return pixmap;
 }
 
+struct IconKey
+{
+    QString name;
+    QRgb rgba;
+    int side;
+    bool operator==(const IconKey &) const = default;
+};
+
+size_t qHash(const IconKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.rgba, key.side);
+}
+
 } // namespace
 
 void paintTintedIcon(QPainter &painter, const QString &name, const QRectF &box, const QColor &color)
@@ -120,12 +133,22 @@ void paintTintedIcon(QPainter &painter, const QString &name, const QRectF &box, 
 
 QIcon tintedIcon(const QString &name, const QColor &color, int side)
 {
+    // Every screen asks for the same few icons each time it is built: they are painted once for
+    // the process (a QIcon copy shares its pixmaps). Never freed, so no pixmap outlives the
+    // application in a static destructor.
+    static auto &icons = *new QHash<IconKey, QIcon>;
+    const IconKey key{name, color.rgba(), side};
+    if (const auto found = icons.constFind(key); found != icons.cend())
+        return *found;
     QIcon icon;
     for (int scale : {1, 2}) {
         const QPixmap pixmap = iconPixmap(name, color, side, scale);
         icon.addPixmap(pixmap, QIcon::Normal);
         icon.addPixmap(faded(pixmap), QIcon::Disabled);
     }
+    if (icons.size() >= 512)
+        icons.clear();
+    icons.insert(key, icon);
     return icon;
 }
 

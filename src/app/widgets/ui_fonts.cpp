@@ -23,6 +23,10 @@ void setUiFont(QWidget *widget, qreal pixelSize, QFont::Weight weight, qreal let
 void setStyleRole(QWidget *widget, const char *role)
 {
     widget->setProperty("tavRole", QString::fromLatin1(role));
+    // A widget not polished yet reads its role when it is first shown; polishing it here too
+    // made every new control work out its style sheet rules twice.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }

@@ -137,13 +137,13 @@ DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &
     flow->setContentsMargins(18, 8, 18, 8);
     m_hint->setObjectName(QStringLiteral("drawingHint"));
     setUiFont(m_hint, 11);
-    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(theme).name()));
+    setStyleRole(m_hint, "muted");
     flow->addWidget(iconWithText(iconLabel(WorkspaceIcon::mouse, workspaceGrey(theme), 15, status),
                                  m_hint, status),
                     0);
     m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
     setUiFont(m_saveStatus, 10);
-    m_saveStatus->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(theme).name()));
+    setStyleRole(m_saveStatus, "muted");
     flow->addWidget(
         iconWithText(iconLabel(WorkspaceIcon::check, QColor::fromRgba(0xFF63A979), 14, status),
                      m_saveStatus, status),

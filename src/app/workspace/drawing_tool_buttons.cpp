@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,11 @@ enum class ToolIcon { fitRoom, fitSelection, measure };
 // Line icons on a 24-unit grid: corner brackets around the view, a plate inside them, a ruler.
 QIcon toolIcon(ToolIcon kind, const QColor &color)
 {
+    // Painted once per colour for the process: every drawing area asks for the same three.
+    static auto &cache = *new QHash<std::pair<int, QRgb>, QIcon>;
+    const std::pair<int, QRgb> key(int(kind), color.rgba());
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
     QIcon icon;
     for (int scale : {1, 2}) {
         const int side = 20 * scale;
@@ -55,6 +61,7 @@ QIcon toolIcon(ToolIcon kind, const QColor &color)
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
+    cache.insert(key, icon);
     return icon;
 }
 

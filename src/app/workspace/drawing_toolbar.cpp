@@ -11,6 +11,7 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -42,6 +43,16 @@ QToolButton *chip(QWidget *parent, const QIcon &icon, const QString &tooltip)
 
 QIcon pipeRouteIcon(int saddleCount, bool shown, bool darkTheme, const QColor &plainColor)
 {
+    // Each room's count is painted once for the process; the bound keeps a long session of
+    // large routes from growing it without end.
+    using Key = std::pair<qint64, QRgb>;
+    static auto &cache = *new QHash<Key, QIcon>;
+    const Key key(qint64(saddleCount) * 4 + (shown ? 2 : 0) + (darkTheme ? 1 : 0),
+                  plainColor.rgba());
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    if (cache.size() >= 256)
+        cache.clear();
     const QColor accent = QColor::fromRgba(darkTheme ? 0xFF35C5D4 : 0xFF007C89);
     const QColor color = shown ? accent : plainColor;
     QIcon icon;
@@ -71,6 +82,7 @@ QIcon pipeRouteIcon(int saddleCount, bool shown, bool darkTheme, const QColor &p
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
+    cache.insert(key, icon);
     return icon;
 }
 

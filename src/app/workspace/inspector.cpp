@@ -88,15 +88,33 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages->addWidget(buildEmptyPage());
-    m_pages->addWidget(buildSupportPage());
-    m_pages->addWidget(buildSeveralPage());
     setWidget(m_pages);
-    connect(m_edit, &QPushButton::clicked, this, &Inspector::editRequested);
-    connect(m_duplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
-    connect(m_delete, &QPushButton::clicked, this, &Inspector::deleteRequested);
-    connect(m_severalDuplicate, &QPushButton::clicked, this, &Inspector::duplicateRequested);
-    connect(m_severalDelete, &QPushButton::clicked, this, &Inspector::deleteRequested);
     refresh();
+}
+
+Inspector *Inspector::supportPage() const
+{
+    auto *self = const_cast<Inspector *>(this);
+    if (!m_supportPage) {
+        self->m_supportPage = self->buildSupportPage();
+        self->m_pages->addWidget(m_supportPage);
+        connect(m_edit, &QPushButton::clicked, self, &Inspector::editRequested);
+        connect(m_duplicate, &QPushButton::clicked, self, &Inspector::duplicateRequested);
+        connect(m_delete, &QPushButton::clicked, self, &Inspector::deleteRequested);
+    }
+    return self;
+}
+
+Inspector *Inspector::severalPage() const
+{
+    auto *self = const_cast<Inspector *>(this);
+    if (!m_severalPage) {
+        self->m_severalPage = self->buildSeveralPage();
+        self->m_pages->addWidget(m_severalPage);
+        connect(m_severalDuplicate, &QPushButton::clicked, self, &Inspector::duplicateRequested);
+        connect(m_severalDelete, &QPushButton::clicked, self, &Inspector::deleteRequested);
+    }
+    return self;
 }
 
 QWidget *Inspector::buildEmptyPage()
@@ -110,7 +128,7 @@ QWidget *Inspector::buildEmptyPage()
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     setUiFont(m_empty, 14);
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
+    setStyleRole(m_empty, "muted");
     column->addStretch();
     column->addWidget(m_empty);
     column->addStretch(2);
@@ -193,7 +211,7 @@ QWidget *Inspector::buildSeveralPage()
 
 QLabel *Inspector::severalValue(const QString &key) const
 {
-    for (const auto &[name, value] : m_severalValues) {
+    for (const auto &[name, value] : severalPage()->m_severalValues) {
         if (name == key)
             return value;
     }
@@ -202,7 +220,7 @@ QLabel *Inspector::severalValue(const QString &key) const
 
 bool Inspector::showsSeveral() const
 {
-    return m_pages->currentIndex() == 2;
+    return m_severalPage && m_pages->currentWidget() == m_severalPage;
 }
 
 void Inspector::showSeveral(const QList<SupportPlacement> &supports)
@@ -385,7 +403,7 @@ QLabel *Inspector::addValueRow(QVBoxLayout *column, const QString &label)
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 10, 0, 10);
     auto *name = new QLabel(label);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(m_theme).name()));
+    setStyleRole(name, "muted");
     auto *value = new QLabel;
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setWordWrap(true);
@@ -397,7 +415,7 @@ QLabel *Inspector::addValueRow(QVBoxLayout *column, const QString &label)
 
 bool Inspector::showsSupport() const
 {
-    return m_pages->currentIndex() == 1;
+    return m_supportPage && m_pages->currentWidget() == m_supportPage;
 }
 
 void Inspector::apply(int axis, bool leaving)
@@ -494,7 +512,7 @@ void Inspector::refresh()
     if (m_state->selectedIds().size() > 1) {
         const QList<SupportPlacement> several = m_state->selectedSupports();
         if (several.size() > 1) {
-            m_pages->setCurrentIndex(2);
+            m_pages->setCurrentWidget(severalPage()->m_severalPage);
             m_shownId.clear();
             for (bool &changed : m_changed)
                 changed = false;
@@ -504,7 +522,7 @@ void Inspector::refresh()
     }
     const std::optional<SupportPlacement> selected = m_state->selected();
     if (!selected) {
-        m_pages->setCurrentIndex(0);
+        m_pages->setCurrentIndex(0); // the empty page
         m_shownId.clear();
         for (bool &changed : m_changed)
             changed = false;
@@ -512,7 +530,7 @@ void Inspector::refresh()
     }
     const SupportPlacement &s = *selected;
     const WorkspaceState &state = *m_state;
-    m_pages->setCurrentIndex(1);
+    m_pages->setCurrentWidget(supportPage()->m_supportPage);
     m_title->setText(s.label);
     m_surface->setText(state.surfaceName(s.surface));
     m_surface->setStyleSheet(QStringLiteral("color: %1;")

@@ -35,21 +35,26 @@ public:
     // changed, and a refused text left behind gives way to the stored value.
     void refresh();
 
-    QLineEdit *coordinateField(int axis) const { return m_coordinates[axis]; } // 0 X, 1 Y, 2 Z
-    RotationEditor *rotationEditor() const { return m_rotation; }
-    QPushButton *editButton() const { return m_edit; }
-    QPushButton *duplicateButton() const { return m_duplicate; }
-    QPushButton *deleteButton() const { return m_delete; }
-    QLabel *titleText() const { return m_title; }
+    // The support's page and the several page are built the first time they are shown (or
+    // asked for here): a room opens with nothing selected.
+    QLineEdit *coordinateField(int axis) const // 0 X, 1 Y, 2 Z
+    {
+        return supportPage()->m_coordinates[axis];
+    }
+    RotationEditor *rotationEditor() const { return supportPage()->m_rotation; }
+    QPushButton *editButton() const { return supportPage()->m_edit; }
+    QPushButton *duplicateButton() const { return supportPage()->m_duplicate; }
+    QPushButton *deleteButton() const { return supportPage()->m_delete; }
+    QLabel *titleText() const { return supportPage()->m_title; }
     QLabel *emptyText() const { return m_empty; }
     bool showsSupport() const;
     // Several selected: what they share, "—" where they differ, nothing to edit; duplicate and
     // delete act on all of them.
     bool showsSeveral() const;
-    QLabel *severalTitle() const { return m_severalTitle; }
+    QLabel *severalTitle() const { return severalPage()->m_severalTitle; }
     QLabel *severalValue(const QString &key) const;
-    QPushButton *severalDuplicateButton() const { return m_severalDuplicate; }
-    QPushButton *severalDeleteButton() const { return m_severalDelete; }
+    QPushButton *severalDuplicateButton() const { return severalPage()->m_severalDuplicate; }
+    QPushButton *severalDeleteButton() const { return severalPage()->m_severalDelete; }
 
 signals:
     void editRequested();
@@ -64,6 +69,9 @@ private:
     QWidget *buildEmptyPage();
     QWidget *buildSupportPage();
     QWidget *buildSeveralPage();
+    // This inspector, with the page built.
+    Inspector *supportPage() const;
+    Inspector *severalPage() const;
     void showSeveral(const QList<SupportPlacement> &supports);
     void addCoordinateFields(QWidget *page, QVBoxLayout *column);
     void addPlateRows(QWidget *page, QVBoxLayout *column);
@@ -81,28 +89,30 @@ private:
     WorkspaceState *m_state;
     TavolTheme m_theme;
     QStackedWidget *m_pages;
+    QWidget *m_supportPage = nullptr;
+    QWidget *m_severalPage = nullptr;
     QLabel *m_empty;
-    QLabel *m_title;
-    QLabel *m_surface;
-    QLineEdit *m_coordinates[3];
+    QLabel *m_title = nullptr;
+    QLabel *m_surface = nullptr;
+    QLineEdit *m_coordinates[3] = {nullptr, nullptr, nullptr};
     double m_shownCoordinates[3] = {0, 0, 0};
     bool m_changed[3] = {false, false, false}; // text changed since the stored value was shown
     bool m_showingStored = false;
     QString m_shownId;
-    RotationEditor *m_rotation;
-    QLabel *m_dimensions;
-    QLabel *m_anchors;
-    QLabel *m_spacing;
-    QLabel *m_model;
-    QWidget *m_saddleRows;
-    QLabel *m_supportHeight;
-    QLabel *m_pipeDiameter;
-    QLabel *m_routeOrder;
-    QWidget *m_notesBlock;
-    QLabel *m_notes;
-    QPushButton *m_edit;
-    QPushButton *m_duplicate;
-    QPushButton *m_delete;
+    RotationEditor *m_rotation = nullptr;
+    QLabel *m_dimensions = nullptr;
+    QLabel *m_anchors = nullptr;
+    QLabel *m_spacing = nullptr;
+    QLabel *m_model = nullptr;
+    QWidget *m_saddleRows = nullptr;
+    QLabel *m_supportHeight = nullptr;
+    QLabel *m_pipeDiameter = nullptr;
+    QLabel *m_routeOrder = nullptr;
+    QWidget *m_notesBlock = nullptr;
+    QLabel *m_notes = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_duplicate = nullptr;
+    QPushButton *m_delete = nullptr;
     QLabel *m_severalTitle = nullptr;
     QList<std::pair<QString, QLabel *>> m_severalValues; // by the key of their row's name
     QPushButton *m_severalDuplicate = nullptr;

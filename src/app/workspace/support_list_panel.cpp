@@ -41,7 +41,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     auto *title = new QLabel(strings(QStringLiteral("supports")), this);
     setUiFont(title, 18, QFont::DemiBold);
     setUiFont(m_count, 14);
-    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
+    setStyleRole(m_count, "muted");
     titleRow->addWidget(title, 1);
     titleRow->addWidget(m_count);
     column->addLayout(titleRow);
@@ -58,7 +58,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     setUiFont(m_filter, 13);
     m_filterCount->setObjectName(QStringLiteral("supportFilterCount"));
     setUiFont(m_filterCount, 12);
-    m_filterCount->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
+    setStyleRole(m_filterCount, "muted");
     m_filterCount->hide();
     filterRow->addWidget(m_filter, 1);
     filterRow->addWidget(m_filterCount);
@@ -79,7 +79,6 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     m_view->setMouseTracking(true);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_view->setAccessibleName(strings(QStringLiteral("supports")));
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (form == Form::fitted) {
@@ -93,7 +92,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_empty->setContentsMargins(0, 28, 0, 28);
     setUiFont(m_empty, 14);
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(theme.mutedOnSurface().name()));
+    setStyleRole(m_empty, "muted");
     column->addWidget(m_empty);
     if (form == Form::column)
         column->addStretch();

@@ -28,6 +28,19 @@ QSize SupportRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return QSize(qMax(option.rect.width(), 120), tileHeight() + kGapBelow);
 }
 
+namespace {
+
+// The rows repaint often (hover, selection, scrolling): their icons come from the process's
+// painted icons instead of drawing the vector source each time.
+void drawIcon(QPainter &painter, WorkspaceIcon kind, const QColor &color, QPointF at, int side)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pixmap = workspaceIcon(kind, color, side).pixmap(QSize(side, side), ratio);
+    painter.drawPixmap(QRectF(at, QSizeF(side, side)), pixmap, QRectF(pixmap.rect()));
+}
+
+} // namespace
+
 void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
@@ -57,19 +70,15 @@ void SupportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(QPen(color, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    painter->translate(badge.topLeft() + QPointF(7, 7));
     const bool saddle = index.data(SupportListModel::PipeSaddleRole).toBool();
-    paintWorkspaceIcon(*painter, saddle ? WorkspaceIcon::plumbing : WorkspaceIcon::squareOutline,
-                       color, 18);
-    painter->translate(-(badge.topLeft() + QPointF(7, 7)));
+    drawIcon(*painter, saddle ? WorkspaceIcon::plumbing : WorkspaceIcon::squareOutline, color,
+             badge.topLeft() + QPointF(7, 7), 18);
 
     const qreal chevronSide = 18;
     const QPointF chevronAt(tile.right() - kMargin - chevronSide,
                             tile.center().y() - chevronSide / 2);
-    painter->translate(chevronAt);
-    paintWorkspaceIcon(*painter, WorkspaceIcon::chevronRight, m_theme.mutedOnSurface(),
-                       chevronSide);
-    painter->translate(-chevronAt);
+    drawIcon(*painter, WorkspaceIcon::chevronRight, m_theme.mutedOnSurface(), chevronAt,
+             int(chevronSide));
 
     // A support with photos shows a camera before the chevron, with the count from two on.
     qreal textRight = chevronAt.x() - 8;

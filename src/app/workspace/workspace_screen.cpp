@@ -74,12 +74,8 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     , m_state(new WorkspaceState(inputs.project, inputs.room, inputs.store, inputs.unit,
                                  inputs.palette, inputs.strings, this))
     , m_wide(initialWidth >= kWideFrom)
-    , m_titleBar(new WorkspaceTitleBar(m_state, m_theme, this))
     , m_body(new QStackedLayout)
-    , m_loadingPage(new QWidget(this))
-    , m_errorPage(new QWidget(this))
     , m_model(new SupportListModel(this))
-    , m_addButton(new QToolButton(this))
 {
     setObjectName(QStringLiteral("workspaceScreen"));
     setProperty("tavRole", QStringLiteral("page"));
@@ -89,7 +85,12 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     // The supports are read while the widgets are built: their answer comes through the event
     // loop, after this constructor, to the connections made below.
     m_state->start();
+    // The sheet goes on before any child exists: set later, it re-styled every child built so far.
     setStyleSheet(workspaceStyleSheet(m_theme));
+    m_titleBar = new WorkspaceTitleBar(m_state, m_theme, this);
+    m_loadingPage = new QWidget(this);
+    m_errorPage = new QWidget(this);
+    m_addButton = new QToolButton(this);
     resize(initialWidth, height());
     const Strings &strings = inputs.strings;
 
@@ -175,8 +176,7 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
 
     buildShortcuts();
     buildHistoryActions();
-    rebuildBody();
-    refreshBody();
+    rebuildBody(); // ends with a refresh of everything it built
 }
 
 WorkspaceScreen::~WorkspaceScreen()

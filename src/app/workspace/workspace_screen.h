@@ -121,10 +121,10 @@ private:
     TavolTheme m_theme;
     WorkspaceState *m_state;
     bool m_wide = true;
-    WorkspaceTitleBar *m_titleBar;
+    WorkspaceTitleBar *m_titleBar = nullptr;
     QStackedLayout *m_body;
-    QWidget *m_loadingPage;
-    QWidget *m_errorPage;
+    QWidget *m_loadingPage = nullptr;
+    QWidget *m_errorPage = nullptr;
     QWidget *m_contentPage = nullptr;
     SupportListModel *m_model;
     DesktopDrawingArea *m_desktopDrawing = nullptr;
@@ -132,7 +132,7 @@ private:
     SupportListPanel *m_list = nullptr;
     Inspector *m_inspector = nullptr;
     QPointer<DetailsSheet> m_sheet;
-    QToolButton *m_addButton;
+    QToolButton *m_addButton = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QPointer<QWidget> m_titledWindow;

@@ -30,6 +30,8 @@ QWidget[tavRole="drawingBar"] { background: @lowest; }
 QWidget[tavRole="inspectorPanel"], QWidget[tavRole="listPanel"] { background: @page; }
 QFrame[tavRole="rotationFrame"] { background: @highest; border: 1px solid @outline; border-radius: 7px; }
 QFrame[tavRole="rotationFrame"] QLabel { background: transparent; border: none; }
+QLabel[tavRole="muted"] { color: @muted; }
+QListView#supportListView { background: transparent; border: none; }
 QLabel[tavRole="notesBox"] { background: @highest; border-radius: 7px; padding: 12px; }
 QFrame[tavRole="drawingBox"] { border: 1px solid #3B4249; border-radius: 10px; background: transparent; }
 QWidget[tavRole="sheet"] { background: @surface; border-top-left-radius: 18px; border-top-right-radius: 18px; }
@@ -107,6 +109,7 @@ QFrame[tavRole="focusRing"] { border: 2px solid @focus; background: transparent;
         {"@fab", hex(theme.fabBackground)},
         {"@primary", hex(theme.primary)},
         {"@hover", rgba(hover)},
+        {"@muted", hex(workspaceGrey(theme))},
     };
     for (const auto &[token, value] : tokens)
         css.replace(QLatin1String(token), value);

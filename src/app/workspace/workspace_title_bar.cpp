@@ -62,7 +62,6 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     , m_reportSlot(new QStackedWidget(this))
     , m_report(action(m_reportSlot, workspaceIcon(WorkspaceIcon::document, theme.titleBarText),
                       state->strings()(QStringLiteral("report")), "reportButton"))
-    , m_reportMenu(new QMenu(this))
     , m_progress(new ProgressIndicator(20, 2, m_reportSlot))
 {
     setObjectName(QStringLiteral("workspaceTitleBar"));
@@ -86,7 +85,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
     setUiFont(m_title, 18, QFont::DemiBold);
     m_subtitle->setObjectName(QStringLiteral("workspaceSubtitle"));
     setUiFont(m_subtitle, 11);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(workspaceGrey(theme).name()));
+    setStyleRole(m_subtitle, "muted");
     // Both lines give way to the actions in a narrow window, ending in an ellipsis.
     for (QLabel *label : {m_title, m_subtitle}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -101,6 +100,53 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
 
     connect(m_room, &QToolButton::clicked, this, &WorkspaceTitleBar::roomEditRequested);
 
+    // The menu is built on its first use: most visits to a room never open it.
+    connect(m_report, &QToolButton::clicked, this, [this] {
+        reportMenu()->popup(m_report->mapToGlobal(QPoint(0, m_report->height() + 2)));
+    });
+    m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));
+    m_progress->setAccessibleName(m_progress->toolTip());
+    auto *progressBox = new QWidget(m_reportSlot);
+    auto *progressRow = new QHBoxLayout(progressBox);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->addWidget(m_progress, 0, Qt::AlignCenter);
+    m_reportSlot->addWidget(m_report);
+    m_reportSlot->addWidget(progressBox);
+    m_reportSlot->setFixedSize(m_report->sizeHint().expandedTo(QSize(36, 36)));
+
+    for (QToolButton *button : {m_undo, m_redo})
+        button->setEnabled(false); // until actions are bound
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 6, 14, 6);
+    row->setSpacing(6);
+    row->addWidget(m_back);
+    row->addSpacing(4);
+    row->addLayout(titles, 1);
+    row->addWidget(m_undo);
+    row->addWidget(m_redo);
+    row->addWidget(m_room);
+    row->addWidget(m_reportSlot);
+    refresh();
+}
+
+QMenu *WorkspaceTitleBar::reportMenu() const
+{
+    if (!m_reportMenu)
+        const_cast<WorkspaceTitleBar *>(this)->buildReportMenu();
+    return m_reportMenu;
+}
+
+QMenu *WorkspaceTitleBar::reportLanguageMenu() const
+{
+    reportMenu();
+    return m_reportLanguageMenu;
+}
+
+void WorkspaceTitleBar::buildReportMenu()
+{
+    const Strings &strings = m_state->strings();
+    m_reportMenu = new QMenu(this);
     using Action = WorkspaceState::ReportAction;
     for (auto [key, action] :
          {std::pair{"savePdf", Action::save}, std::pair{"sharePdf", Action::share},
@@ -132,7 +178,7 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         show();
         connect(withPhotos, &QAction::toggled, this,
                 [this](bool on) { m_state->setReportWithPhotos(on); });
-        connect(state, &WorkspaceState::photosChanged, withPhotos, show);
+        connect(m_state, &WorkspaceState::photosChanged, withPhotos, show);
         connect(m_reportMenu, &QMenu::aboutToShow, withPhotos, show);
     }
     {
@@ -167,31 +213,6 @@ WorkspaceTitleBar::WorkspaceTitleBar(WorkspaceState *state, const TavolTheme &th
         connect(m_state, &WorkspaceState::reportLanguageChanged, this, showLanguage);
         showLanguage();
     }
-    popUpMenuOnClick(m_report, m_reportMenu);
-    m_progress->setToolTip(strings(QStringLiteral("generatingPdf")));
-    m_progress->setAccessibleName(m_progress->toolTip());
-    auto *progressBox = new QWidget(m_reportSlot);
-    auto *progressRow = new QHBoxLayout(progressBox);
-    progressRow->setContentsMargins(0, 0, 0, 0);
-    progressRow->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_reportSlot->addWidget(m_report);
-    m_reportSlot->addWidget(progressBox);
-    m_reportSlot->setFixedSize(m_report->sizeHint().expandedTo(QSize(36, 36)));
-
-    for (QToolButton *button : {m_undo, m_redo})
-        button->setEnabled(false); // until actions are bound
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 6, 14, 6);
-    row->setSpacing(6);
-    row->addWidget(m_back);
-    row->addSpacing(4);
-    row->addLayout(titles, 1);
-    row->addWidget(m_undo);
-    row->addWidget(m_redo);
-    row->addWidget(m_room);
-    row->addWidget(m_reportSlot);
-    refresh();
 }
 
 void WorkspaceTitleBar::bindHistoryActions(QAction *undo, QAction *redo)

@@ -35,9 +35,9 @@ public:
     QToolButton *redoButton() const { return m_redo; }
     QToolButton *roomButton() const { return m_room; }
     QToolButton *reportButton() const { return m_report; }
-    QMenu *reportMenu() const { return m_reportMenu; }
+    QMenu *reportMenu() const; // built on first use
     // The report menu's last entry: the project's report language, French or English.
-    QMenu *reportLanguageMenu() const { return m_reportLanguageMenu; }
+    QMenu *reportLanguageMenu() const;
     ProgressIndicator *reportProgress() const { return m_progress; }
     QLabel *titleText() const { return m_title; }
     QLabel *subtitleText() const { return m_subtitle; }
@@ -51,6 +51,8 @@ protected:
 
 private:
     void elide();
+    // The report menu and its language submenu, on their first use.
+    void buildReportMenu();
 
     WorkspaceState *m_state;
     QToolButton *m_back;
@@ -63,7 +65,7 @@ private:
     QToolButton *m_room;
     QStackedWidget *m_reportSlot;
     QToolButton *m_report;
-    QMenu *m_reportMenu;
+    QMenu *m_reportMenu = nullptr;
     QMenu *m_reportLanguageMenu = nullptr;
     ProgressIndicator *m_progress;
 };

@@ -1,3 +1,4 @@
+#include "app/workspace/workspace_style.h"
 #include "services/report/report_layout.h"
 #include "services/report/report_service.h"
 #include "technical_view/technical_painter.h"
@@ -466,8 +467,6 @@ TEST_F(WorkspaceScreenTest, BadgeNumbersAreTheReportsNumbersInNaturalOrder)
     }
 }
 
-} // namespace
-
 // The add button floats over the page: it must never sit on the drawing (the room's corner and
 // the legend under it), on the inspector's values, nor on the open details sheet.
 TEST_F(WorkspaceScreenTest, TheAddButtonHidesNothing)
@@ -524,3 +523,36 @@ TEST_F(WorkspaceScreenTest, TheListWidensWithTheWindowWithinBounds)
         EXPECT_EQ(screen->supportList()->width(), listWidth) << windowWidth;
     }
 }
+
+// The quiet texts (subtitle, hints, counts, the empty inspector) take their colour from the
+// screen's one style sheet, also when their role was given before they were first polished.
+TEST_F(WorkspaceScreenTest, QuietTextsTakeTheThemesMutedColourInBothThemes)
+{
+    for (TavolThemeStyle style : {TavolThemeStyle::anthracite, TavolThemeStyle::beige}) {
+        WorkspaceInputs in = inputs();
+        in.themeStyle = style;
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 860);
+        screen = new WorkspaceScreen(in, 1280, window.get());
+        screen->setGeometry(window->rect());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        const QColor muted = workspaceGrey(screen->theme());
+        const QList<QLabel *> labels{
+            screen->titleBar()->subtitleText(),
+            screen->findChild<QLabel *>(QStringLiteral("drawingHint")),
+            screen->findChild<QLabel *>(QStringLiteral("saveStatus")),
+            screen->findChild<QLabel *>(QStringLiteral("supportFilterCount")),
+            screen->inspector()->emptyText(),
+        };
+        for (QLabel *label : labels) {
+            ASSERT_NE(label, nullptr);
+            label->ensurePolished();
+            EXPECT_EQ(label->palette().color(QPalette::WindowText).name(), muted.name())
+                << label->objectName().toStdString() << " " << storedName(style).toStdString();
+        }
+    }
+}
+
+} // namespace
