@@ -226,8 +226,9 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         paintGrid(painter, size);
     }
     paintRoom(painter, view);
+    std::optional<QRectF> caption;
     if (m_state.showPipeRoute)
-        paintPipeRoute(painter, view);
+        caption = paintPipeRoute(painter, view);
 
     const int selected = selectedForGuidesIndex();
     if (selected >= 0 && !view.isPerspective())
@@ -244,8 +245,11 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         painter.setOpacity(opacity);
     }
 
-    if (labelsShown())
-        paintNumbers(painter, size, labelsFor(shapes));
+    if (labelsShown()) {
+        const QList<PlacedNumber> numbers = paintNumbers(painter, size, labelsFor(shapes));
+        paintCameraMarks(painter, marksFor(shapes, numbers, caption, size), m_colors.background,
+                         m_colors.cameraMark);
+    }
     if (selected >= 0 && view.isPerspective())
         paintTarget(painter, view, selected);
     if (m_state.measuring)
@@ -329,42 +333,61 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
     originStyle.draw(painter, QStringLiteral("O"), axes.originLabelTopLeft, m_colors.text);
 }
 
-void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &view) const
+TechnicalPainter::RouteLine TechnicalPainter::routeLine(const ViewGeometry &view) const
 {
-    const QList<SupportPlacement> saddles = orderedPipeSupports(m_supports);
-    if (saddles.size() < 2)
-        return;
+    RouteLine line;
+    line.saddles = orderedPipeSupports(m_supports);
+    if (line.saddles.size() < 2)
+        return line;
     const QList<PipeRoutePoint> route = buildPipeRoute(m_supports, m_state.pipeRouteMode);
-    QList<QPointF> points;
-    points.reserve(route.size());
+    line.points.reserve(route.size());
     for (const PipeRoutePoint &point : route)
-        points.append(view.point(point.x, point.y, point.z));
-
-    const double diameter = meanPipeDiameter(saddles);
+        line.points.append(view.point(point.x, point.y, point.z));
+    line.diameter = meanPipeDiameter(line.saddles);
     const double zoom = view.isPerspective() ? m_state.zoom : m_state.orthographicZoom;
-    const double width = pipeRouteWidth(diameter, m_room, view.canvasSize, zoom);
-    const QColor color = pipeAccentColor(m_colors.background);
-    strokePipeRoute(painter, m_routeCache, view, saddles, points, m_state.draggedId,
-                    m_state.pipeRouteMode, width, kPipeCasing, color);
+    line.width = pipeRouteWidth(line.diameter, m_room, view.canvasSize, zoom);
+    return line;
+}
 
-    if (m_state.showDetails && points.size() >= 2) {
-        static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
-        const QString caption
-            = pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode);
-        const QSizeF size = captionStyle.size(caption);
-        if (const std::optional<QPointF> at
-            = pipeCaptionTopLeft(points, width, size,
-                                 QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4))) {
-            // On a plate of the page's colour in the drawing's text colour: readable over grid,
-            // walls or another support, where the route's own colour is not.
-            QColor plate = m_colors.background;
-            plate.setAlphaF(0.88);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(plate);
-            painter.drawRoundedRect(QRectF(*at, size).adjusted(-3, -1, 3, 1), 3, 3);
-            captionStyle.draw(painter, caption, *at, m_colors.text);
-        }
-    }
+std::optional<QRectF> TechnicalPainter::pipeCaption(const ViewGeometry &view, const RouteLine &line,
+                                                    QString *caption) const
+{
+    if (!m_state.showDetails || line.points.size() < 2)
+        return std::nullopt;
+    static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
+    *caption = pipeRouteCaption(m_strings, line.diameter, m_state.unit, m_state.pipeRouteMode);
+    const QSizeF size = captionStyle.size(*caption);
+    const std::optional<QPointF> at
+        = pipeCaptionTopLeft(line.points, line.width, size,
+                             QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4));
+    if (!at)
+        return std::nullopt;
+    return QRectF(*at, size);
+}
+
+std::optional<QRectF> TechnicalPainter::paintPipeRoute(QPainter &painter,
+                                                       const ViewGeometry &view) const
+{
+    const RouteLine line = routeLine(view);
+    if (line.saddles.size() < 2)
+        return std::nullopt;
+    const QColor color = pipeAccentColor(m_colors.background);
+    strokePipeRoute(painter, m_routeCache, view, line.saddles, line.points, m_state.draggedId,
+                    m_state.pipeRouteMode, line.width, kPipeCasing, color);
+
+    QString caption;
+    const std::optional<QRectF> at = pipeCaption(view, line, &caption);
+    if (!at)
+        return std::nullopt;
+    // On a plate of the page's colour in the drawing's text colour: readable over grid, walls or
+    // another support, where the route's own colour is not.
+    QColor plate = m_colors.background;
+    plate.setAlphaF(0.88);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plate);
+    painter.drawRoundedRect(at->adjusted(-3, -1, 3, 1), 3, 3);
+    DrawingTextStyle::label(10).draw(painter, caption, at->topLeft(), m_colors.text);
+    return at->adjusted(-3, -1, 3, 1);
 }
 
 void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const
@@ -478,9 +501,10 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
     }
 }
 
-void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const
+QList<PlacedNumber> TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size,
+                                                   const Labels &labels) const
 {
-    const QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
+    QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
     const bool sprites = raster_cache::usable(painter);
     const qreal ratio = painter.device()->devicePixelRatioF();
 
@@ -533,6 +557,50 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
                                        numberStyle.layout(labels.labels[number.labelIndex].text));
         }
     }
+    return placed;
+}
+
+QList<PlacedCameraMark> TechnicalPainter::marksFor(const std::vector<SupportShape> &shapes,
+                                                   const QList<PlacedNumber> &numbers,
+                                                   const std::optional<QRectF> &caption,
+                                                   QSizeF size) const
+{
+    if (m_state.photoCounts.isEmpty())
+        return {};
+    QList<CameraMarkRequest> requests;
+    for (const SupportShape &shape : shapes) {
+        const SupportPlacement &s = m_supports[shape.index];
+        if (const int count = m_state.photoCounts.value(s.id); count > 0)
+            requests.append(
+                {shape.index, quadBounds(shape.outline), count, m_state.dimmedIds.contains(s.id)});
+    }
+    if (requests.isEmpty())
+        return {};
+    QList<QRectF> keepClear;
+    keepClear.reserve(numbers.size() + 1);
+    for (const PlacedNumber &number : numbers)
+        keepClear.append(number.badge);
+    if (caption)
+        keepClear.append(*caption);
+    return placeCameraMarks(requests, keepClear, size);
+}
+
+QList<PlacedCameraMark> TechnicalPainter::cameraMarks(QSizeF size) const
+{
+    if (!labelsShown() || m_state.photoCounts.isEmpty())
+        return {};
+    const ViewGeometry view = viewGeometry(size);
+    const std::vector<SupportShape> shapes = supportShapes(view);
+    const Labels labels = labelsFor(shapes);
+    std::optional<QRectF> caption;
+    if (m_state.showPipeRoute) {
+        QString text;
+        caption = pipeCaption(view, routeLine(view), &text);
+        if (caption)
+            caption = caption->adjusted(-3, -1, 3, 1);
+    }
+    return marksFor(shapes, placePlateNumbers(labels.labels, labels.textSizes, size), caption,
+                    size);
 }
 
 void TechnicalPainter::paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const
