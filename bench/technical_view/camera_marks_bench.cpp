@@ -5,9 +5,12 @@
 //   build-release/bench/technical_view/camera_marks_bench
 //   --benchmark_enable_random_interleaving=true
 //
-// The repetitions of the four run interleaved; the program ends by printing the ratio of the
-// medians of each view with their spread.
+// The repetitions run interleaved; the program ends by printing the ratio of the medians of each
+// view with their spread, and the marks' own cost (placing and painting 200 of them) against the
+// top view's frame.
 
+#include "technical_view/camera_mark.h"
+#include "technical_view/plate_numbers.h"
 #include "technical_view/technical_painter.h"
 
 #include <QGuiApplication>
@@ -115,6 +118,36 @@ void BM_PerspectiveFrameWithMarks(benchmark::State &state)
     frame(state, TechnicalViewMode::perspective, true);
 }
 
+// The marks alone in the top view: their placement among the numbers' badges and their painting,
+// what a frame with photos adds to the frame without.
+void BM_TopMarksAlone(benchmark::State &state)
+{
+    TechnicalViewState view;
+    view.mode = TechnicalViewMode::top;
+    const TechnicalPainter painter(hall(), supports(), view, SurfacePalette(),
+                                   TechnicalColors::dark(), Strings());
+    const QSizeF size(1400, 900);
+    const TechnicalPainter::Labels labels = painter.plateLabels(size);
+    QList<QRectF> badges;
+    for (const PlacedNumber &number : placePlateNumbers(labels.labels, labels.textSizes, size))
+        badges.append(number.badge);
+    QList<CameraMarkRequest> requests;
+    for (int i = 0; i < labels.labels.size(); i += 5)
+        requests.append({i, labels.labels[i].bounds, 1 + i % 4, false});
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    for (auto _ : state) {
+        const QList<PlacedCameraMark> marks = placeCameraMarks(requests, badges, size);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintCameraMarks(p, marks, TechnicalColors::dark().background,
+                         TechnicalColors::dark().cameraMark);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["marks"] = double(requests.size());
+}
+
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -142,6 +175,12 @@ public:
                         with, a.at("median"), a.at("stddev"), without, b.at("median"),
                         b.at("stddev"), a.at("median") / b.at("median"));
         }
+        const auto &alone = m_figures["BM_TopMarksAlone"];
+        const auto &frame = m_figures["BM_TopFrame"];
+        if (alone.count("median") && frame.count("median") && frame.at("median") > 0)
+            std::printf("BM_TopMarksAlone %.3f ms (stddev %.3f): %.1f %% of BM_TopFrame\n",
+                        alone.at("median"), alone.at("stddev"),
+                        100 * alone.at("median") / frame.at("median"));
     }
 
 private:
@@ -159,6 +198,7 @@ BENCHMARK(BM_TopFrame)->Apply(configure);
 BENCHMARK(BM_TopFrameWithMarks)->Apply(configure);
 BENCHMARK(BM_PerspectiveFrame)->Apply(configure);
 BENCHMARK(BM_PerspectiveFrameWithMarks)->Apply(configure);
+BENCHMARK(BM_TopMarksAlone)->Apply(configure);
 
 int main(int argc, char **argv)
 {

@@ -49,26 +49,63 @@ const DrawingTextStyle &countStyle()
     return style;
 }
 
-// The camera as a picture, one per colour and pixel ratio: a room may carry hundreds of marks and
-// stroking the outline each time would cost more than the rest of a mark.
-QImage cameraSprite(const QColor &color, qreal ratio)
+// One mark drawn as shapes and text: an opaque plate, so that the mark reads the same over the
+// grid, a wall or another plate, with the camera and the count on it.
+void paintOneMark(QPainter &painter, const PlacedCameraMark &mark, const QColor &plateColor,
+                  const QColor &markColor)
 {
-    thread_local QHash<QPair<QRgb, qreal>, QImage> sprites;
-    const auto key = qMakePair(color.rgba(), ratio);
-    auto it = sprites.constFind(key);
-    if (it != sprites.constEnd())
-        return *it;
-    const int pixels = qCeil(kCameraMarkSide * ratio);
-    QImage sprite(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    QColor edge = markColor;
+    edge.setAlphaF(0.45f);
+    painter.setPen(QPen(edge, 0.8));
+    painter.setBrush(plateColor);
+    painter.drawRoundedRect(mark.plate.adjusted(0.4, 0.4, -0.4, -0.4), 3, 3);
+    paintCameraMark(painter, mark.camera, markColor);
+    if (const QString count = cameraMarkCountText(mark.photoCount); !count.isEmpty()) {
+        painter.setFont(countStyle().font());
+        painter.setPen(markColor);
+        painter.drawStaticText(mark.countTopLeft, countStyle().layout(count));
+    }
+}
+
+// A whole mark as a picture, one per count, colours and pixel ratio: a room may carry hundreds of
+// marks, and shaping each plate, camera and count again would cost more than the rest of the
+// frame's supports. The picture has a margin of one pixel.
+QImage markSprite(const PlacedCameraMark &mark, const QColor &plateColor, const QColor &markColor,
+                  qreal ratio)
+{
+    struct Key
+    {
+        int count;
+        QRgb plate, color;
+        qreal ratio;
+        bool operator==(const Key &) const = default;
+    };
+    thread_local QList<QPair<Key, QImage>> sprites;
+    const Key key{mark.photoCount > 1 ? mark.photoCount : 1, plateColor.rgba(), markColor.rgba(),
+                  ratio};
+    for (const auto &[cached, image] : std::as_const(sprites)) {
+        if (cached == key)
+            return image;
+    }
+    const QPointF shift = QPointF(1, 1) - mark.plate.topLeft();
+    PlacedCameraMark atOrigin = mark;
+    atOrigin.plate.translate(shift);
+    atOrigin.camera.translate(shift);
+    atOrigin.countTopLeft += shift;
+    const QSize pixels = ((mark.plate.size() + QSizeF(2, 2)) * ratio).toSize() + QSize(1, 1);
+    QImage sprite(pixels, QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
     sprite.setDevicePixelRatio(ratio);
     {
         QPainter painter(&sprite);
-        paintCameraMark(painter, QRectF(0, 0, kCameraMarkSide, kCameraMarkSide), color);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintOneMark(painter, atOrigin, plateColor, markColor);
     }
-    if (sprites.size() > 16)
+    if (sprites.size() > 64)
         sprites.clear();
-    return *sprites.insert(key, sprite);
+    sprites.append({key, sprite});
+    return sprite;
 }
 
 } // namespace
@@ -149,29 +186,17 @@ void paintCameraMarks(QPainter &painter, const QList<PlacedCameraMark> &marks,
     if (marks.isEmpty())
         return;
     painter.save();
-    // An opaque plate: the mark reads the same over the grid, a wall or another plate.
-    QColor edge = markColor;
-    edge.setAlphaF(0.45f);
-    const QPen edgePen(edge, 0.8);
     const bool sprites = raster_cache::usable(painter);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage sprite = sprites ? cameraSprite(markColor, ratio) : QImage();
-    const DrawingTextStyle &style = countStyle();
     const qreal opacity = painter.opacity();
     for (const PlacedCameraMark &mark : marks) {
         painter.setOpacity(mark.faded ? opacity * 0.22 : opacity);
-        painter.setPen(edgePen);
-        painter.setBrush(plateColor);
-        painter.drawRoundedRect(mark.plate.adjusted(0.4, 0.4, -0.4, -0.4), 3, 3);
-        if (sprites)
-            painter.drawImage(
-                mark.camera.topLeft() + pixelSnap(painter, mark.camera.topLeft(), ratio), sprite);
-        else
-            paintCameraMark(painter, mark.camera, markColor);
-        if (const QString count = cameraMarkCountText(mark.photoCount); !count.isEmpty()) {
-            painter.setFont(style.font());
-            painter.setPen(markColor);
-            painter.drawStaticText(mark.countTopLeft, style.layout(count));
+        if (sprites) {
+            const QPointF at = mark.plate.topLeft() - QPointF(1, 1);
+            painter.drawImage(at + pixelSnap(painter, at, ratio),
+                              markSprite(mark, plateColor, markColor, ratio));
+        } else {
+            paintOneMark(painter, mark, plateColor, markColor);
         }
     }
     painter.restore();
