@@ -231,8 +231,13 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         caption = paintPipeRoute(painter, view);
 
     const int selected = selectedForGuidesIndex();
+    // What the camera marks keep off, besides the numbers: the view's title, the route's caption,
+    // the selection's readings.
+    QList<QRectF> keepClear{viewTitleRect()};
+    if (caption)
+        keepClear.append(*caption);
     if (selected >= 0 && !view.isPerspective())
-        paintGuides(painter, view, selected);
+        keepClear.append(paintGuides(painter, view, selected));
 
     const std::vector<SupportShape> shapes = supportShapes(view);
     for (const SupportShape &shape : shapes) {
@@ -247,7 +252,7 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
 
     if (labelsShown()) {
         const QList<PlacedNumber> numbers = paintNumbers(painter, size, labelsFor(shapes));
-        paintCameraMarks(painter, marksFor(shapes, numbers, caption, size), m_colors.background,
+        paintCameraMarks(painter, marksFor(shapes, numbers, keepClear, size), m_colors.background,
                          m_colors.cameraMark);
     }
     if (selected >= 0 && view.isPerspective())
@@ -256,8 +261,14 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         paintMeasure(painter, view);
     if (labelsShown())
         DrawingTextStyle::label(11).draw(painter, viewTitle(m_state.mode, m_strings),
-                                         QPointF(20, 18), m_colors.line);
+                                         viewTitleRect().topLeft(), m_colors.line);
     painter.restore();
+}
+
+QRectF TechnicalPainter::viewTitleRect() const
+{
+    return QRectF(QPointF(20, 18),
+                  DrawingTextStyle::label(11).size(viewTitle(m_state.mode, m_strings)));
 }
 
 QColor TechnicalPainter::gridDotColor() const
@@ -390,24 +401,33 @@ std::optional<QRectF> TechnicalPainter::paintPipeRoute(QPainter &painter,
     return at->adjusted(-3, -1, 3, 1);
 }
 
-void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const
+SelectionGuides TechnicalPainter::guidesFor(const ViewGeometry &view, int selected) const
 {
     const SupportPlacement &support = m_supports[selected];
     const QPointF p = view.supportPoint(support);
     // While a support is dragged its guides measure the nearest walls; the measure tool shows
     // every wall; otherwise they read the coordinates the user types.
     const bool dragged = !m_state.draggedId.isEmpty() && support.id == m_state.draggedId;
-    const SelectionGuides guides
-        = dragged || m_state.measuring
-              ? wallDistanceGuides(m_room, support, view, p, m_state.unit, dragged)
-              : selectionGuides(m_room, support, view.mode, view.observedWall, view.rect, p,
-                                m_state.unit);
+    return dragged || m_state.measuring
+               ? wallDistanceGuides(m_room, support, view, p, m_state.unit, dragged)
+               : selectionGuides(m_room, support, view.mode, view.observedWall, view.rect, p,
+                                 m_state.unit);
+}
+
+QList<QRectF> TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view,
+                                            int selected) const
+{
+    const SelectionGuides guides = guidesFor(view, selected);
     painter.setPen(strokePen(m_colors.guideLine, 0.9));
     for (const QLineF &line : guides.lines)
         painter.drawLines(dashSegments(line.p1(), line.p2()));
     const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
-    for (const GuideReading &reading : guides.readings)
+    QList<QRectF> readings;
+    for (const GuideReading &reading : guides.readings) {
         readingStyle.draw(painter, reading.text, reading.topLeft, m_colors.guideText);
+        readings.append(QRectF(reading.topLeft, readingStyle.size(reading.text)));
+    }
+    return readings;
 }
 
 void TechnicalPainter::paintMeasure(QPainter &painter, const ViewGeometry &view) const
@@ -562,8 +582,7 @@ QList<PlacedNumber> TechnicalPainter::paintNumbers(QPainter &painter, QSizeF siz
 
 QList<PlacedCameraMark> TechnicalPainter::marksFor(const std::vector<SupportShape> &shapes,
                                                    const QList<PlacedNumber> &numbers,
-                                                   const std::optional<QRectF> &caption,
-                                                   QSizeF size) const
+                                                   const QList<QRectF> &others, QSizeF size) const
 {
     if (m_state.photoCounts.isEmpty())
         return {};
@@ -576,12 +595,10 @@ QList<PlacedCameraMark> TechnicalPainter::marksFor(const std::vector<SupportShap
     }
     if (requests.isEmpty())
         return {};
-    QList<QRectF> keepClear;
-    keepClear.reserve(numbers.size() + 1);
+    QList<QRectF> keepClear = others;
+    keepClear.reserve(numbers.size() + others.size());
     for (const PlacedNumber &number : numbers)
         keepClear.append(number.badge);
-    if (caption)
-        keepClear.append(*caption);
     return placeCameraMarks(requests, keepClear, size);
 }
 
@@ -592,14 +609,19 @@ QList<PlacedCameraMark> TechnicalPainter::cameraMarks(QSizeF size) const
     const ViewGeometry view = viewGeometry(size);
     const std::vector<SupportShape> shapes = supportShapes(view);
     const Labels labels = labelsFor(shapes);
-    std::optional<QRectF> caption;
+    QList<QRectF> keepClear{viewTitleRect()};
     if (m_state.showPipeRoute) {
         QString text;
-        caption = pipeCaption(view, routeLine(view), &text);
-        if (caption)
-            caption = caption->adjusted(-3, -1, 3, 1);
+        if (const std::optional<QRectF> caption = pipeCaption(view, routeLine(view), &text))
+            keepClear.append(caption->adjusted(-3, -1, 3, 1));
     }
-    return marksFor(shapes, placePlateNumbers(labels.labels, labels.textSizes, size), caption,
+    const int selected = selectedForGuidesIndex();
+    if (selected >= 0 && !view.isPerspective()) {
+        const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
+        for (const GuideReading &reading : guidesFor(view, selected).readings)
+            keepClear.append(QRectF(reading.topLeft, readingStyle.size(reading.text)));
+    }
+    return marksFor(shapes, placePlateNumbers(labels.labels, labels.textSizes, size), keepClear,
                     size);
 }
 

@@ -6,6 +6,7 @@
 #include "l10n/strings.h"
 #include "technical_view/camera_mark.h"
 #include "technical_view/plate_numbers.h"
+#include "technical_view/selection_marks.h"
 #include "technical_view/support_geometry.h"
 #include "technical_view/technical_colors.h"
 #include "technical_view/technical_view_state.h"
@@ -79,6 +80,7 @@ private:
     std::vector<SupportShape> supportShapes(const ViewGeometry &view) const;
     Labels labelsFor(const std::vector<SupportShape> &shapes) const;
 
+    QRectF viewTitleRect() const;
     QColor gridDotColor() const;
     void paintGrid(QPainter &painter, QSizeF size) const;
     void paintRoom(QPainter &painter, const ViewGeometry &view) const;
@@ -95,13 +97,15 @@ private:
                                       QString *caption) const;
     // Returns the caption's plate, for the marks to keep clear of.
     std::optional<QRectF> paintPipeRoute(QPainter &painter, const ViewGeometry &view) const;
-    void paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const;
+    SelectionGuides guidesFor(const ViewGeometry &view, int selected) const;
+    // Returns where the readings went, for the marks to keep clear of.
+    QList<QRectF> paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const;
     void paintSupport(QPainter &painter, const ViewGeometry &view, const SupportShape &shape) const;
     // Returns the placed numbers, for the marks to keep clear of.
     QList<PlacedNumber> paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
     QList<PlacedCameraMark> marksFor(const std::vector<SupportShape> &shapes,
                                      const QList<PlacedNumber> &numbers,
-                                     const std::optional<QRectF> &caption, QSizeF size) const;
+                                     const QList<QRectF> &others, QSizeF size) const;
     void paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const;
     void paintMeasure(QPainter &painter, const ViewGeometry &view) const;
 

@@ -1,4 +1,6 @@
 #include "technical_view/camera_mark.h"
+#include "technical_view/drawing_text.h"
+#include "technical_view/selection_marks.h"
 #include "technical_view/technical_painter.h"
 #include "tests/technical_view/demo_rooms.h"
 
@@ -103,11 +105,15 @@ TechnicalPainter painterWith(TechnicalViewMode mode, const QHash<QString, int> &
     state.mode = mode;
     state.observedWall = MountSurface::yMin; // the plate on the xMax wall is out of its sight
     state.photoCounts = photos;
+    // Its guide readings are to be kept clear as well; the perspective would centre on it.
+    if (mode != TechnicalViewMode::perspective)
+        state.selectedId = QStringLiteral("s1");
     return TechnicalPainter(pipeRoom(), pipeSupports(), state, SurfacePalette(), colors, Strings());
 }
 
 // In the drawing: a mark for each support with photos in sight, clear of the number badges, the
-// pipe caption and one another; the side view leaves out the supports of the other walls.
+// selection's guide readings and one another; the side view leaves out the supports of the other
+// walls.
 TEST(CameraMarksInTheDrawing, MarkTheSupportsWithPhotosAndLeaveTheNumbersFree)
 {
     const QHash<QString, int> photos{
@@ -131,8 +137,23 @@ TEST(CameraMarksInTheDrawing, MarkTheSupportsWithPhotosAndLeaveTheNumbersFree)
         const TechnicalPainter::Labels labels = painter.plateLabels(kCanvas);
         const QList<PlacedNumber> numbers
             = placePlateNumbers(labels.labels, labels.textSizes, kCanvas);
+        QList<QRectF> readings;
+        if (c.mode != TechnicalViewMode::perspective) {
+            const ViewGeometry view = painter.viewGeometry(kCanvas);
+            const SupportPlacement &selected = painter.supports().first();
+            for (const GuideReading &reading :
+                 selectionGuides(pipeRoom(), selected, c.mode, MountSurface::yMin, view.rect,
+                                 view.supportPoint(selected), MeasureUnit::mm)
+                     .readings)
+                readings.append(
+                    QRectF(reading.topLeft, DrawingTextStyle::label(9).size(reading.text)));
+            EXPECT_TRUE(c.mode != TechnicalViewMode::top || !readings.isEmpty());
+        }
         for (const PlacedCameraMark &mark : marks) {
             EXPECT_TRUE(mark.free) << int(c.mode) << " support " << mark.supportIndex;
+            for (const QRectF &reading : readings)
+                EXPECT_FALSE(overlaps(mark.plate, reading))
+                    << int(c.mode) << " support " << mark.supportIndex;
             for (const PlacedNumber &number : numbers)
                 EXPECT_FALSE(overlaps(mark.plate, number.badge))
                     << int(c.mode) << " support " << mark.supportIndex;
