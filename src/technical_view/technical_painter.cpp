@@ -368,9 +368,11 @@ std::optional<QRectF> TechnicalPainter::pipeCaption(const ViewGeometry &view, co
     static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
     *caption = pipeRouteCaption(m_strings, line.diameter, m_state.unit, m_state.pipeRouteMode);
     const QSizeF size = captionStyle.size(*caption);
-    const std::optional<QPointF> at
-        = pipeCaptionTopLeft(line.points, line.width, size,
-                             QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4));
+    // Below the view's title, which the caption would otherwise cover where the route runs near
+    // the top of the canvas.
+    QRectF bounds = QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4);
+    bounds.setTop(std::max(bounds.top(), viewTitleRect().bottom() + 2));
+    const std::optional<QPointF> at = pipeCaptionTopLeft(line.points, line.width, size, bounds);
     if (!at)
         return std::nullopt;
     return QRectF(*at, size);
