@@ -11,6 +11,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace tavolune {
@@ -135,33 +136,42 @@ QList<PlacedCameraMark> placeCameraMarks(const QList<CameraMarkRequest> &request
         const double width
             = kCameraMarkSide + 2 * kCameraMarkPad + (count.isEmpty() ? 0 : countSize.width() + 1);
         const double height = kCameraMarkSide + 2 * kCameraMarkPad;
-        // The corners first, off the plate where the plate's number seldom sits, then the sides.
-        const QPointF corners[] = {
-            {b.right() + gap, b.top() - gap - height},
-            {b.left() - gap - width, b.top() - gap - height},
-            {b.right() + gap, b.bottom() + gap},
-            {b.left() - gap - width, b.bottom() + gap},
-            {b.center().x() - width / 2, b.top() - gap - height},
-            {b.center().x() - width / 2, b.bottom() + gap},
-            {b.right() + gap, b.center().y() - height / 2},
-            {b.left() - gap - width, b.center().y() - height / 2},
+        // The corners first, off the plate where the plate's number seldom sits, then the sides;
+        // then the same places a mark further out, for a plate crowded by its neighbours' numbers
+        // or its own readings.
+        const auto around = [&](double away) {
+            return std::array<QPointF, 8>{{
+                {b.right() + away, b.top() - away - height},
+                {b.left() - away - width, b.top() - away - height},
+                {b.right() + away, b.bottom() + away},
+                {b.left() - away - width, b.bottom() + away},
+                {b.center().x() - width / 2, b.top() - away - height},
+                {b.center().x() - width / 2, b.bottom() + away},
+                {b.right() + away, b.center().y() - height / 2},
+                {b.left() - away - width, b.center().y() - height / 2},
+            }};
         };
+        const auto near = around(gap);
         std::optional<QRectF> chosen;
         std::optional<QRectF> fallback;
-        for (const QPointF &at : corners) {
-            const QRectF rect(at, QSizeF(width, height));
-            if (!canvas.contains(rect))
-                continue;
-            if (!fallback)
-                fallback = rect;
-            if (!taken.collides(rect)) {
-                chosen = rect;
-                break;
+        for (const auto &ring : {near, around(gap + height + 1)}) {
+            for (const QPointF &at : ring) {
+                const QRectF rect(at, QSizeF(width, height));
+                if (!canvas.contains(rect))
+                    continue;
+                if (!fallback)
+                    fallback = rect;
+                if (!taken.collides(rect)) {
+                    chosen = rect;
+                    break;
+                }
             }
+            if (chosen)
+                break;
         }
         if (!chosen && !fallback) // a plate at the canvas's edge: its corner, kept in the canvas
-            fallback = QRectF(QPointF(std::clamp(corners[0].x(), 0.0, canvas.width() - width),
-                                      std::clamp(corners[0].y(), 0.0, canvas.height() - height)),
+            fallback = QRectF(QPointF(std::clamp(near[0].x(), 0.0, canvas.width() - width),
+                                      std::clamp(near[0].y(), 0.0, canvas.height() - height)),
                               QSizeF(width, height));
         const QRectF plate = chosen ? *chosen : *fallback;
         taken.add(plate);

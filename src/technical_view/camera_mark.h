@@ -41,9 +41,10 @@ inline constexpr double kCameraMarkSide = 13;
 inline constexpr double kCameraMarkPad = 2;
 
 // Puts each mark at a corner just off its plate, the first corner that covers none of the rects
-// to keep clear (number badges, the pipe caption) and no mark placed before it. A mark with no free
-// corner goes on its first one: a support's photos are worth showing even over a crowded spot.
-// Plates out of the canvas get no mark.
+// to keep clear (number badges, the pipe caption, readings) and no mark placed before it; then
+// at the sides, then the same places a mark's height further out. A mark with no free place goes
+// on its first one: a support's photos are worth showing even over a crowded spot. Plates out of
+// the canvas get no mark.
 QList<PlacedCameraMark> placeCameraMarks(const QList<CameraMarkRequest> &requests,
                                          const QList<QRectF> &keepClear, QSizeF canvasSize);
 

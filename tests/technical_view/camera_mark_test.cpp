@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace tavolune;
@@ -168,6 +170,40 @@ TEST(CameraMarksInTheDrawing, MarkTheSupportsWithPhotosAndLeaveTheNumbersFree)
                                  TechnicalColors::dark(), Strings())
                     .cameraMarks(kCanvas)
                     .isEmpty());
+}
+
+// A plate in the room's corner: its mark's first place is where the selection's readings go, so
+// the mark of the selected plate moves off them.
+TEST(CameraMarksInTheDrawing, TheSelectedSupportsMarkLeavesItsReadingsFree)
+{
+    const QList<SupportPlacement> supports{
+        plate(QStringLiteral("a"), QStringLiteral("A"), MountSurface::floor, 300, 300, 0)};
+    TechnicalViewState state;
+    state.mode = TechnicalViewMode::top;
+    state.photoCounts = {{QStringLiteral("a"), 3}};
+    const TechnicalPainter unselected(pipeRoom(), supports, state, SurfacePalette(),
+                                      TechnicalColors::dark(), Strings());
+    state.selectedId = QStringLiteral("a");
+    const TechnicalPainter selected(pipeRoom(), supports, state, SurfacePalette(),
+                                    TechnicalColors::dark(), Strings());
+
+    const ViewGeometry view = selected.viewGeometry(kCanvas);
+    QList<QRectF> readings;
+    for (const GuideReading &reading :
+         selectionGuides(pipeRoom(), supports[0], TechnicalViewMode::top, MountSurface::yMin,
+                         view.rect, view.supportPoint(supports[0]), MeasureUnit::mm)
+             .readings)
+        readings.append(QRectF(reading.topLeft, DrawingTextStyle::label(9).size(reading.text)));
+    const auto onAReading = [&](const QRectF &mark) {
+        return std::any_of(readings.begin(), readings.end(),
+                           [&](const QRectF &r) { return overlaps(r, mark); });
+    };
+    ASSERT_EQ(unselected.cameraMarks(kCanvas).size(), 1);
+    EXPECT_TRUE(onAReading(unselected.cameraMarks(kCanvas).first().plate));
+    const QList<PlacedCameraMark> marks = selected.cameraMarks(kCanvas);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_TRUE(marks.first().free);
+    EXPECT_FALSE(onAReading(marks.first().plate));
 }
 
 QImage picture(const TechnicalPainter &painter)
