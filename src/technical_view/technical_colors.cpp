@@ -47,6 +47,7 @@ TechnicalColors TechnicalColors::dark()
     c.dimensionText = argb(0xFFA8BDD1);
     c.guideLine = argb(0xFF8797A4);
     c.guideText = argb(0xFFC3CDD5);
+    c.cameraMark = argb(0xFFE3AC77);
     // The letters may stand on the perspective's floor, which is lighter than the background.
     c.axisX = argb(0xFF5799D3);
     c.axisY = argb(0xFFE27D7D);
@@ -76,6 +77,7 @@ TechnicalColors TechnicalColors::light()
     c.dimensionText = argb(0xFF3F4A54);
     c.guideLine = argb(0xFF565F69);
     c.guideText = argb(0xFF2F3840);
+    c.cameraMark = argb(0xFF7A4414);
     c.axisX = argb(0xFF1A5494);
     c.axisY = argb(0xFF933131);
     c.axisZ = argb(0xFF2F5F37);
@@ -121,6 +123,7 @@ QList<ContrastPair> TechnicalColors::contrastPairs() const
         {QStringLiteral("guide reading"), guideText, background},
         {QStringLiteral("guide line"), guideLine, background, kGraphicContrast},
         {QStringLiteral("pipe caption"), pipeAccentColor(background), background},
+        {QStringLiteral("camera mark"), cameraMark, background},
         {QStringLiteral("focus ring"), focusRing, background, kGraphicContrast},
         {QStringLiteral("origin caption"), caption, background},
         {QStringLiteral("origin help"), helpText, background},

@@ -33,6 +33,7 @@ struct TechnicalColors
     QColor dimensionLine, dimensionText; // the room's measurements around the plan
     QColor guideLine, guideText;         // the selected support's distances to the walls
     QColor axisX, axisY, axisZ;          // arrows and letters of the room's axes
+    QColor cameraMark; // a support's photos: camera and count, on a plate of the background
     QColor focusRing;
 
     // The room's origin chooser, drawn on the page or dialog it sits in.

@@ -226,12 +226,18 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         paintGrid(painter, size);
     }
     paintRoom(painter, view);
+    std::optional<QRectF> caption;
     if (m_state.showPipeRoute)
-        paintPipeRoute(painter, view);
+        caption = paintPipeRoute(painter, view);
 
     const int selected = selectedForGuidesIndex();
+    // What the camera marks keep off, besides the numbers: the view's title, the route's caption,
+    // the selection's readings.
+    QList<QRectF> keepClear{viewTitleRect()};
+    if (caption)
+        keepClear.append(*caption);
     if (selected >= 0 && !view.isPerspective())
-        paintGuides(painter, view, selected);
+        keepClear.append(paintGuides(painter, view, selected));
 
     const std::vector<SupportShape> shapes = supportShapes(view);
     for (const SupportShape &shape : shapes) {
@@ -244,16 +250,25 @@ void TechnicalPainter::paint(QPainter &painter, QSizeF size) const
         painter.setOpacity(opacity);
     }
 
-    if (labelsShown())
-        paintNumbers(painter, size, labelsFor(shapes));
+    if (labelsShown()) {
+        const QList<PlacedNumber> numbers = paintNumbers(painter, size, labelsFor(shapes));
+        paintCameraMarks(painter, marksFor(shapes, numbers, keepClear, size), m_colors.background,
+                         m_colors.cameraMark);
+    }
     if (selected >= 0 && view.isPerspective())
         paintTarget(painter, view, selected);
     if (m_state.measuring)
         paintMeasure(painter, view);
     if (labelsShown())
         DrawingTextStyle::label(11).draw(painter, viewTitle(m_state.mode, m_strings),
-                                         QPointF(20, 18), m_colors.line);
+                                         viewTitleRect().topLeft(), m_colors.line);
     painter.restore();
+}
+
+QRectF TechnicalPainter::viewTitleRect() const
+{
+    return QRectF(QPointF(20, 18),
+                  DrawingTextStyle::label(11).size(viewTitle(m_state.mode, m_strings)));
 }
 
 QColor TechnicalPainter::gridDotColor() const
@@ -329,62 +344,92 @@ void TechnicalPainter::paintRoom(QPainter &painter, const ViewGeometry &view) co
     originStyle.draw(painter, QStringLiteral("O"), axes.originLabelTopLeft, m_colors.text);
 }
 
-void TechnicalPainter::paintPipeRoute(QPainter &painter, const ViewGeometry &view) const
+TechnicalPainter::RouteLine TechnicalPainter::routeLine(const ViewGeometry &view) const
 {
-    const QList<SupportPlacement> saddles = orderedPipeSupports(m_supports);
-    if (saddles.size() < 2)
-        return;
+    RouteLine line;
+    line.saddles = orderedPipeSupports(m_supports);
+    if (line.saddles.size() < 2)
+        return line;
     const QList<PipeRoutePoint> route = buildPipeRoute(m_supports, m_state.pipeRouteMode);
-    QList<QPointF> points;
-    points.reserve(route.size());
+    line.points.reserve(route.size());
     for (const PipeRoutePoint &point : route)
-        points.append(view.point(point.x, point.y, point.z));
-
-    const double diameter = meanPipeDiameter(saddles);
+        line.points.append(view.point(point.x, point.y, point.z));
+    line.diameter = meanPipeDiameter(line.saddles);
     const double zoom = view.isPerspective() ? m_state.zoom : m_state.orthographicZoom;
-    const double width = pipeRouteWidth(diameter, m_room, view.canvasSize, zoom);
-    const QColor color = pipeAccentColor(m_colors.background);
-    strokePipeRoute(painter, m_routeCache, view, saddles, points, m_state.draggedId,
-                    m_state.pipeRouteMode, width, kPipeCasing, color);
-
-    if (m_state.showDetails && points.size() >= 2) {
-        static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
-        const QString caption
-            = pipeRouteCaption(m_strings, diameter, m_state.unit, m_state.pipeRouteMode);
-        const QSizeF size = captionStyle.size(caption);
-        if (const std::optional<QPointF> at
-            = pipeCaptionTopLeft(points, width, size,
-                                 QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4))) {
-            // On a plate of the page's colour in the drawing's text colour: readable over grid,
-            // walls or another support, where the route's own colour is not.
-            QColor plate = m_colors.background;
-            plate.setAlphaF(0.88);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(plate);
-            painter.drawRoundedRect(QRectF(*at, size).adjusted(-3, -1, 3, 1), 3, 3);
-            captionStyle.draw(painter, caption, *at, m_colors.text);
-        }
-    }
+    line.width = pipeRouteWidth(line.diameter, m_room, view.canvasSize, zoom);
+    return line;
 }
 
-void TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const
+std::optional<QRectF> TechnicalPainter::pipeCaption(const ViewGeometry &view, const RouteLine &line,
+                                                    QString *caption) const
+{
+    if (!m_state.showDetails || line.points.size() < 2)
+        return std::nullopt;
+    static const DrawingTextStyle captionStyle = DrawingTextStyle::label(10);
+    *caption = pipeRouteCaption(m_strings, line.diameter, m_state.unit, m_state.pipeRouteMode);
+    const QSizeF size = captionStyle.size(*caption);
+    // Below the view's title, which the caption would otherwise cover where the route runs near
+    // the top of the canvas.
+    QRectF bounds = QRectF(QPointF(0, 0), view.canvasSize).adjusted(4, 4, -4, -4);
+    bounds.setTop(std::max(bounds.top(), viewTitleRect().bottom() + 2));
+    const std::optional<QPointF> at = pipeCaptionTopLeft(line.points, line.width, size, bounds);
+    if (!at)
+        return std::nullopt;
+    return QRectF(*at, size);
+}
+
+std::optional<QRectF> TechnicalPainter::paintPipeRoute(QPainter &painter,
+                                                       const ViewGeometry &view) const
+{
+    const RouteLine line = routeLine(view);
+    if (line.saddles.size() < 2)
+        return std::nullopt;
+    const QColor color = pipeAccentColor(m_colors.background);
+    strokePipeRoute(painter, m_routeCache, view, line.saddles, line.points, m_state.draggedId,
+                    m_state.pipeRouteMode, line.width, kPipeCasing, color);
+
+    QString caption;
+    const std::optional<QRectF> at = pipeCaption(view, line, &caption);
+    if (!at)
+        return std::nullopt;
+    // On a plate of the page's colour in the drawing's text colour: readable over grid, walls or
+    // another support, where the route's own colour is not.
+    QColor plate = m_colors.background;
+    plate.setAlphaF(0.88);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plate);
+    painter.drawRoundedRect(at->adjusted(-3, -1, 3, 1), 3, 3);
+    DrawingTextStyle::label(10).draw(painter, caption, at->topLeft(), m_colors.text);
+    return at->adjusted(-3, -1, 3, 1);
+}
+
+SelectionGuides TechnicalPainter::guidesFor(const ViewGeometry &view, int selected) const
 {
     const SupportPlacement &support = m_supports[selected];
     const QPointF p = view.supportPoint(support);
     // While a support is dragged its guides measure the nearest walls; the measure tool shows
     // every wall; otherwise they read the coordinates the user types.
     const bool dragged = !m_state.draggedId.isEmpty() && support.id == m_state.draggedId;
-    const SelectionGuides guides
-        = dragged || m_state.measuring
-              ? wallDistanceGuides(m_room, support, view, p, m_state.unit, dragged)
-              : selectionGuides(m_room, support, view.mode, view.observedWall, view.rect, p,
-                                m_state.unit);
+    return dragged || m_state.measuring
+               ? wallDistanceGuides(m_room, support, view, p, m_state.unit, dragged)
+               : selectionGuides(m_room, support, view.mode, view.observedWall, view.rect, p,
+                                 m_state.unit);
+}
+
+QList<QRectF> TechnicalPainter::paintGuides(QPainter &painter, const ViewGeometry &view,
+                                            int selected) const
+{
+    const SelectionGuides guides = guidesFor(view, selected);
     painter.setPen(strokePen(m_colors.guideLine, 0.9));
     for (const QLineF &line : guides.lines)
         painter.drawLines(dashSegments(line.p1(), line.p2()));
     const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
-    for (const GuideReading &reading : guides.readings)
+    QList<QRectF> readings;
+    for (const GuideReading &reading : guides.readings) {
         readingStyle.draw(painter, reading.text, reading.topLeft, m_colors.guideText);
+        readings.append(QRectF(reading.topLeft, readingStyle.size(reading.text)));
+    }
+    return readings;
 }
 
 void TechnicalPainter::paintMeasure(QPainter &painter, const ViewGeometry &view) const
@@ -478,9 +523,10 @@ void TechnicalPainter::paintSupport(QPainter &painter, const ViewGeometry &view,
     }
 }
 
-void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const
+QList<PlacedNumber> TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size,
+                                                   const Labels &labels) const
 {
-    const QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
+    QList<PlacedNumber> placed = placePlateNumbers(labels.labels, labels.textSizes, size);
     const bool sprites = raster_cache::usable(painter);
     const qreal ratio = painter.device()->devicePixelRatioF();
 
@@ -533,6 +579,52 @@ void TechnicalPainter::paintNumbers(QPainter &painter, QSizeF size, const Labels
                                        numberStyle.layout(labels.labels[number.labelIndex].text));
         }
     }
+    return placed;
+}
+
+QList<PlacedCameraMark> TechnicalPainter::marksFor(const std::vector<SupportShape> &shapes,
+                                                   const QList<PlacedNumber> &numbers,
+                                                   const QList<QRectF> &others, QSizeF size) const
+{
+    if (m_state.photoCounts.isEmpty())
+        return {};
+    QList<CameraMarkRequest> requests;
+    for (const SupportShape &shape : shapes) {
+        const SupportPlacement &s = m_supports[shape.index];
+        if (const int count = m_state.photoCounts.value(s.id); count > 0)
+            requests.append(
+                {shape.index, quadBounds(shape.outline), count, m_state.dimmedIds.contains(s.id)});
+    }
+    if (requests.isEmpty())
+        return {};
+    QList<QRectF> keepClear = others;
+    keepClear.reserve(numbers.size() + others.size());
+    for (const PlacedNumber &number : numbers)
+        keepClear.append(number.badge);
+    return placeCameraMarks(requests, keepClear, size);
+}
+
+QList<PlacedCameraMark> TechnicalPainter::cameraMarks(QSizeF size) const
+{
+    if (!labelsShown() || m_state.photoCounts.isEmpty())
+        return {};
+    const ViewGeometry view = viewGeometry(size);
+    const std::vector<SupportShape> shapes = supportShapes(view);
+    const Labels labels = labelsFor(shapes);
+    QList<QRectF> keepClear{viewTitleRect()};
+    if (m_state.showPipeRoute) {
+        QString text;
+        if (const std::optional<QRectF> caption = pipeCaption(view, routeLine(view), &text))
+            keepClear.append(caption->adjusted(-3, -1, 3, 1));
+    }
+    const int selected = selectedForGuidesIndex();
+    if (selected >= 0 && !view.isPerspective()) {
+        const DrawingTextStyle readingStyle = DrawingTextStyle::label(9);
+        for (const GuideReading &reading : guidesFor(view, selected).readings)
+            keepClear.append(QRectF(reading.topLeft, readingStyle.size(reading.text)));
+    }
+    return marksFor(shapes, placePlateNumbers(labels.labels, labels.textSizes, size), keepClear,
+                    size);
 }
 
 void TechnicalPainter::paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const

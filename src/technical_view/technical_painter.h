@@ -4,7 +4,9 @@
 #include "core/support_placement.h"
 #include "core/surface_palette.h"
 #include "l10n/strings.h"
+#include "technical_view/camera_mark.h"
 #include "technical_view/plate_numbers.h"
+#include "technical_view/selection_marks.h"
 #include "technical_view/support_geometry.h"
 #include "technical_view/technical_colors.h"
 #include "technical_view/technical_view_state.h"
@@ -61,6 +63,8 @@ public:
         QList<QSizeF> textSizes;
     };
     Labels plateLabels(QSizeF size) const;
+    // The camera marks of the supports with photos in a picture of this size, as painted.
+    QList<PlacedCameraMark> cameraMarks(QSizeF size) const;
 
 private:
     struct SupportShape
@@ -76,13 +80,32 @@ private:
     std::vector<SupportShape> supportShapes(const ViewGeometry &view) const;
     Labels labelsFor(const std::vector<SupportShape> &shapes) const;
 
+    QRectF viewTitleRect() const;
     QColor gridDotColor() const;
     void paintGrid(QPainter &painter, QSizeF size) const;
     void paintRoom(QPainter &painter, const ViewGeometry &view) const;
-    void paintPipeRoute(QPainter &painter, const ViewGeometry &view) const;
-    void paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const;
+    struct RouteLine
+    {
+        QList<SupportPlacement> saddles;
+        QList<QPointF> points;
+        double diameter = 0;
+        double width = 0;
+    };
+    RouteLine routeLine(const ViewGeometry &view) const;
+    // Where the route's caption goes (its text in caption), if it is shown and finds a place.
+    std::optional<QRectF> pipeCaption(const ViewGeometry &view, const RouteLine &line,
+                                      QString *caption) const;
+    // Returns the caption's plate, for the marks to keep clear of.
+    std::optional<QRectF> paintPipeRoute(QPainter &painter, const ViewGeometry &view) const;
+    SelectionGuides guidesFor(const ViewGeometry &view, int selected) const;
+    // Returns where the readings went, for the marks to keep clear of.
+    QList<QRectF> paintGuides(QPainter &painter, const ViewGeometry &view, int selected) const;
     void paintSupport(QPainter &painter, const ViewGeometry &view, const SupportShape &shape) const;
-    void paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
+    // Returns the placed numbers, for the marks to keep clear of.
+    QList<PlacedNumber> paintNumbers(QPainter &painter, QSizeF size, const Labels &labels) const;
+    QList<PlacedCameraMark> marksFor(const std::vector<SupportShape> &shapes,
+                                     const QList<PlacedNumber> &numbers,
+                                     const QList<QRectF> &others, QSizeF size) const;
     void paintTarget(QPainter &painter, const ViewGeometry &view, int selected) const;
     void paintMeasure(QPainter &painter, const ViewGeometry &view) const;
 

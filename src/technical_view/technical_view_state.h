@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "technical_view/view_projection.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QSet>
@@ -32,9 +33,10 @@ struct TechnicalViewState
     double zoom = 1;
     double orthographicZoom = 1;
     QPointF orthographicPan;
-    QString selectedId;        // empty: nothing selected
-    QSet<QString> selectedIds; // the others selected with it, outlined too (empty: only one)
-    QSet<QString> dimmedIds;   // supports a search leaves out, drawn faded
+    QString selectedId;              // empty: nothing selected
+    QSet<QString> selectedIds;       // the others selected with it, outlined too (empty: only one)
+    QSet<QString> dimmedIds;         // supports a search leaves out, drawn faded
+    QHash<QString, int> photoCounts; // supports with photos and how many: they get a camera mark
     bool showDetails = true;
     bool showPipeRoute = true;
     PipeRouteMode pipeRouteMode = PipeRouteMode::ninety;

@@ -15,16 +15,26 @@ using namespace testing;
 using report::PlacedBlock;
 using report::ReportPhoto;
 
-// A landscape, a portrait and a caption-less photo: the appendix's three shapes of slot.
+// A landscape, a portrait and a caption-less photo: the appendix's three shapes of slot. Without
+// thumbnails, so that the cards stay as they are and only the appendix shows them.
 QList<ReportPhoto> threePhotos()
 {
     return {
-        {1, QStringLiteral("Console pompe"), QStringLiteral("cheville M10"),
-         encodedPicture(samplePicture(QSize(1600, 1200)), "jpeg")},
-        {1, QStringLiteral("Console pompe"), QStringLiteral("vue de loin"),
-         encodedPicture(samplePicture(QSize(600, 1200)), "jpeg")},
-        {3, QStringLiteral("Support chemin de câbles"), QString(),
-         encodedPicture(samplePicture(QSize(800, 800)), "jpeg")},
+        {1,
+         QStringLiteral("Console pompe"),
+         QStringLiteral("cheville M10"),
+         encodedPicture(samplePicture(QSize(1600, 1200)), "jpeg"),
+         {}},
+        {1,
+         QStringLiteral("Console pompe"),
+         QStringLiteral("vue de loin"),
+         encodedPicture(samplePicture(QSize(600, 1200)), "jpeg"),
+         {}},
+        {3,
+         QStringLiteral("Support chemin de câbles"),
+         QString(),
+         encodedPicture(samplePicture(QSize(800, 800)), "jpeg"),
+         {}},
     };
 }
 
@@ -39,11 +49,12 @@ ReportService serviceWith(const QList<ReportPhoto> &photos)
 
 TEST(ReportPhotos, CaptionNamesTheSupportAndSaysTheCaptionWhenThereIsOne)
 {
+    EXPECT_EQ(report::reportPhotoCaption(
+                  {12, QStringLiteral("Console"), QStringLiteral(" M10 "), {}, {}}),
+              QStringLiteral("12 · Console — M10"));
     EXPECT_EQ(
-        report::reportPhotoCaption({12, QStringLiteral("Console"), QStringLiteral(" M10 "), {}}),
-        QStringLiteral("12 · Console — M10"));
-    EXPECT_EQ(report::reportPhotoCaption({3, QStringLiteral("Console"), QStringLiteral("  "), {}}),
-              QStringLiteral("3 · Console"));
+        report::reportPhotoCaption({3, QStringLiteral("Console"), QStringLiteral("  "), {}, {}}),
+        QStringLiteral("3 · Console"));
 }
 
 // Two photos a page after the cards, each within the page's body, wide or tall as its picture,

@@ -122,6 +122,8 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
         if (const SupportPlacement *support = m_view->supportAt(point))
             emit supportTapped(support->id);
     });
+    // A photo added or deleted changes the support's mark at once.
+    connect(state, &WorkspaceState::photosChanged, this, &CompactDrawingArea::refreshDrawing);
     setWindowWidth(parent ? parent->window()->width() : 800);
     refresh();
 }

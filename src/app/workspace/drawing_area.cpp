@@ -10,6 +10,7 @@
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
 #include "technical_view/legend.h"
+#include "technical_view/plate_numbers.h"
 #include "technical_view/technical_view.h"
 
 #include <QFrame>
@@ -75,14 +76,36 @@ QString drawingAccessibleName(const WorkspaceState &state)
              count > 1 ? QStringLiteral("supports") : QStringLiteral("support"));
 }
 
+QString drawingAccessibleDescription(const WorkspaceState &state)
+{
+    const QHash<QString, int> &counts = state.photoCounts();
+    if (counts.isEmpty())
+        return QString();
+    // By the numbers the drawing shows, in list order.
+    QStringList items;
+    const QList<SupportPlacement> &supports = state.supports();
+    for (qsizetype i = 0; i < supports.size() && items.size() < counts.size(); ++i) {
+        if (const int count = counts.value(supports[i].id); count > 0)
+            items.append(QStringLiteral("%1 (%2)").arg(plateNumberText(i)).arg(count));
+    }
+    if (items.isEmpty())
+        return QString();
+    return state.strings()(QStringLiteral("drawingPhotos")).arg(items.join(QStringLiteral(", ")));
+}
+
 void showStateInDrawing(TechnicalView *view, const WorkspaceState &state, const TavolTheme &theme)
 {
-    view->setInputs(state.room(), state.supports(), state.viewState(), state.palette(),
+    TechnicalViewState viewState = state.viewState();
+    viewState.photoCounts = state.photoCounts();
+    view->setInputs(state.room(), state.supports(), viewState, state.palette(),
                     theme.dark ? TechnicalColors::dark() : TechnicalColors::light(),
                     state.strings());
     const QString name = drawingAccessibleName(state);
     if (view->accessibleName() != name)
         view->setAccessibleName(name);
+    const QString description = drawingAccessibleDescription(state);
+    if (view->accessibleDescription() != description)
+        view->setAccessibleDescription(description);
 }
 
 QWidget *legendRow(const WorkspaceState &state, const TavolTheme &theme, QWidget *parent)
@@ -157,6 +180,8 @@ DesktopDrawingArea::DesktopDrawingArea(WorkspaceState *state, const TavolTheme &
         else
             emit supportTapped(support.id);
     });
+    // A photo added or deleted changes the support's mark at once.
+    connect(state, &WorkspaceState::photosChanged, this, &DesktopDrawingArea::refreshDrawing);
     connect(m_gestures, &DrawingGestures::bandSelected, this, [this](QRectF rect, bool adding) {
         emit supportsBanded(supportIdsInRect(*m_view, rect), adding);
     });

@@ -18,6 +18,8 @@ class WorkspaceState;
 // ("Vue de dessus — Local 01, 3 supports").
 void showStateInDrawing(TechnicalView *view, const WorkspaceState &state, const TavolTheme &theme);
 QString drawingAccessibleName(const WorkspaceState &state);
+// The supports with photos, by number with their count; empty when none has any.
+QString drawingAccessibleDescription(const WorkspaceState &state);
 
 // The three surface legend entries, in a row with gaps of 18.
 QWidget *legendRow(const WorkspaceState &state, const TavolTheme &theme, QWidget *parent);

@@ -1,9 +1,9 @@
 #include "app/workspace/support_row_delegate.h"
 
 #include "app/widgets/ui_fonts.h"
-#include "app/workspace/camera_mark.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/workspace_icons.h"
+#include "technical_view/camera_mark.h"
 
 #include <QFontMetrics>
 #include <QPainter>

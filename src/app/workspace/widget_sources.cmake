@@ -1,6 +1,4 @@
 set(WORKSPACE_WIDGET_SOURCES
-    camera_mark.cpp
-    camera_mark.h
     compact_drawing_area.cpp
     compact_drawing_area.h
     details_sheet.cpp

@@ -220,7 +220,8 @@ report::ReportPhotoSource WorkspaceState::reportPhotoSource() const
         QList<report::ReportPhoto> photos;
         for (const Entry &entry : entries) {
             for (const SupportPhoto &photo : store->supportPhotosWithImages(entry.id).result())
-                photos.append({entry.number, entry.label, photo.caption, photo.jpeg});
+                photos.append(
+                    {entry.number, entry.label, photo.caption, photo.jpeg, photo.thumbnail});
         }
         return photos;
     };

@@ -7,6 +7,7 @@
 #include "services/report/report_layout.h"
 #include "services/report/report_texts.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,13 @@ inline constexpr double kCellPadX = 5;
 inline constexpr double kCellPadY = 6;
 inline constexpr double kCardPad = 10;
 inline constexpr double kCardGapBelow = 12;
+// The thumbnails under a card's text: slots of 4:3, a little taller than six body lines.
+inline constexpr double kCardPhotoWidth = 76;
+inline constexpr double kCardPhotoHeight = 57;
+inline constexpr double kCardPhotoGap = 6;
+
+// A stored picture's size read from its header, without decoding it (report_photos.cpp).
+QSizeF storedPictureSize(const QByteArray &jpeg);
 
 class LayoutBuilder
 {
@@ -147,7 +155,10 @@ private:
     void cards();
     QStringList cardBody(const SupportPlacement &s) const;
     QList<FlowLine> cardLines(int index);
-    Fragment cardPiece(const QList<FlowLine> &lines);
+    // A framed piece of a card: its lines, then the row of photos when there are some.
+    Fragment cardPiece(const QList<FlowLine> &lines, const CardPhotos &photos = {});
+    // The row of thumbnails under a card's text, from top, its height returned.
+    double cardPhotoRow(ReportPage &items, const CardPhotos &photos, double top);
     void card(int index);
 
     void photoAppendix(); // report_photos.cpp
@@ -161,6 +172,7 @@ private:
     double m_bodyBottom = 0;
     double m_y = 0;
     int m_nextDetail = 0; // detail sheets are named on from "A" over the whole report
+    QHash<int, CardPhotos> m_cardPhotos; // by support number
 };
 
 } // namespace report::layout

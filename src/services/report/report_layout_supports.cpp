@@ -163,7 +163,7 @@ QList<FlowLine> LayoutBuilder::cardLines(int index)
     return lines;
 }
 
-Fragment LayoutBuilder::cardPiece(const QList<FlowLine> &lines)
+Fragment LayoutBuilder::cardPiece(const QList<FlowLine> &lines, const CardPhotos &photos)
 {
     Fragment f;
     double y = kCardPad;
@@ -173,6 +173,8 @@ Fragment LayoutBuilder::cardPiece(const QList<FlowLine> &lines)
         y += addLines(f.items, {line.text}, line.style, kLeft + kCardPad, y,
                       kContentWidth - 2 * kCardPad, Align::left);
     }
+    if (!photos.thumbnails.isEmpty())
+        y += kCardPhotoGap + cardPhotoRow(f.items, photos, y + kCardPhotoGap);
     const double frameHeight = y + kCardPad;
     f.items.boxes.append(PageBox{QRectF(kLeft + 0.5, 0.5, kContentWidth - 1, frameHeight - 1),
                                  QColor(), QColor::fromRgba(kRule), 1, 0});
@@ -216,10 +218,34 @@ QList<QList<FlowLine>> LayoutBuilder::cutLines(const QList<FlowLine> &lines, dou
     return pieces;
 }
 
+double LayoutBuilder::cardPhotoRow(ReportPage &items, const CardPhotos &photos, double top)
+{
+    double x = kLeft + kCardPad;
+    for (const QByteArray &thumbnail : photos.thumbnails) {
+        // Each picture keeps its shape within one slot, standing on the row's foot.
+        const QSizeF fitted = storedPictureSize(thumbnail).scaled(
+            QSizeF(kCardPhotoWidth, kCardPhotoHeight), Qt::KeepAspectRatio);
+        const QRectF rect(x, top + kCardPhotoHeight - fitted.height(), fitted.width(),
+                          fitted.height());
+        items.images.append(PageImage{rect, thumbnail});
+        items.boxes.append(PageBox{rect, QColor(), QColor::fromRgba(kRule), 0.5, 0});
+        x = rect.right() + kCardPhotoGap;
+    }
+    // More photos than the card shows: "+2", the rest are in the appendix.
+    if (const int more = photos.total - int(photos.thumbnails.size()); more > 0) {
+        const TextStyle moreStyle = style(9, true, kSecondary);
+        const double lineHeight = m_measure.lineHeight(moreStyle);
+        addLines(items, {QStringLiteral("+%1").arg(more)}, moreStyle, x + 2,
+                 top + (kCardPhotoHeight - lineHeight) / 2, kCardPhotoWidth, Align::left);
+    }
+    return kCardPhotoHeight;
+}
+
 void LayoutBuilder::card(int index)
 {
     const QList<FlowLine> lines = cardLines(index);
-    const Fragment whole = cardPiece(lines);
+    const CardPhotos photos = m_cardPhotos.value(index + 1);
+    const Fragment whole = cardPiece(lines, photos);
     // The space below the card may fall off the page's end.
     const double wholeHeight = whole.height - kCardGapBelow;
     const double bodyHeight = pageRoom();
@@ -247,11 +273,23 @@ void LayoutBuilder::card(int index)
     const QList<QList<FlowLine>> pieces
         = cutLines(lines, remaining() - 2 * kCardPad, bodyHeight - 2 * kCardPad,
                    FlowLine{more, titleStyle, 0});
-    for (int part = 0; part < pieces.size(); ++part) {
+    QList<Fragment> parts;
+    for (const QList<FlowLine> &piece : pieces)
+        parts.append(cardPiece(piece));
+    // The photos close the card: under its last piece when they fit there, otherwise on a piece
+    // of their own under the "(suite)" title.
+    if (!photos.thumbnails.isEmpty()) {
+        const double space = pieces.size() == 1 ? remaining() : bodyHeight;
+        const Fragment last = cardPiece(pieces.last(), photos);
+        if (last.height - kCardGapBelow <= space)
+            parts.last() = last;
+        else
+            parts.append(cardPiece({FlowLine{more, titleStyle, 0}}, photos));
+    }
+    for (int part = 0; part < parts.size(); ++part) {
         if (part > 0)
             newPage();
-        place(cardPiece(pieces[part]), PlacedBlock::Kind::card, index + 1, part,
-              int(pieces.size()));
+        place(parts[part], PlacedBlock::Kind::card, index + 1, part, int(parts.size()));
         m_y = std::min(m_y, m_bodyBottom);
     }
 }
@@ -264,6 +302,7 @@ void LayoutBuilder::cards()
                            0, kContentWidth)
                    + 14;
     placeWhole(intro, PlacedBlock::Kind::heading);
+    m_cardPhotos = cardPhotosBySupport(m_in.photos);
     for (int i = 0; i < m_in.supports->size(); ++i)
         card(i);
 }

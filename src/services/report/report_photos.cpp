@@ -19,12 +19,29 @@ QString reportPhotoCaption(const ReportPhoto &photo)
     return text;
 }
 
+QHash<int, CardPhotos> cardPhotosBySupport(const QList<ReportPhoto> &photos)
+{
+    QHash<int, CardPhotos> cards;
+    for (const ReportPhoto &photo : photos) {
+        CardPhotos &card = cards[photo.supportNumber];
+        ++card.total;
+        if (!photo.thumbnail.isEmpty() && card.thumbnails.size() < CardPhotos::kShown)
+            card.thumbnails.append(photo.thumbnail);
+    }
+    // A support whose photos all lack a thumbnail keeps its card as it is.
+    for (auto it = cards.begin(); it != cards.end();) {
+        if (it->thumbnails.isEmpty())
+            it = cards.erase(it);
+        else
+            ++it;
+    }
+    return cards;
+}
+
 namespace layout {
 
-namespace {
-
 // The picture's size from its header alone: the layout never decodes a photo.
-QSizeF storedSize(const QByteArray &jpeg)
+QSizeF storedPictureSize(const QByteArray &jpeg)
 {
     QBuffer buffer;
     buffer.setData(jpeg);
@@ -34,8 +51,6 @@ QSizeF storedSize(const QByteArray &jpeg)
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() ? QSizeF(size) : QSizeF(4, 3);
 }
-
-} // namespace
 
 void LayoutBuilder::photoAppendix()
 {
@@ -62,7 +77,7 @@ void LayoutBuilder::photoAppendix()
         const double captionHeight
             = addText(f.items, reportPhotoCaption(photo), captionStyle, kLeft, 0, kContentWidth);
         const QSizeF fitted
-            = storedSize(photo.jpeg)
+            = storedPictureSize(photo.jpeg)
                   .scaled(QSizeF(kContentWidth, height - captionHeight - kCaptionGap),
                           Qt::KeepAspectRatio);
         const QRectF image(kLeft + (kContentWidth - fitted.width()) / 2,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -9,14 +10,16 @@
 
 namespace tavolune::report {
 
-// One photo for the report's appendix: the support it documents (its number in the report and
-// its label), the caption and the stored JPEG.
+// One photo for the report: the support it documents (its number in the report and its label),
+// the caption, the stored JPEG for the appendix and the stored thumbnail for the support's card
+// (none: the card leaves that photo out).
 struct ReportPhoto
 {
     int supportNumber = 0;
     QString supportLabel;
     QString caption;
     QByteArray jpeg;
+    QByteArray thumbnail;
 };
 
 // Read when the report is laid out, on its worker thread: the photos go straight from the store
@@ -29,6 +32,18 @@ struct PageImage
     QRectF rect;
     QByteArray jpeg;
 };
+
+// What a support's card shows of its photos: the first thumbnails, and how many photos it has in
+// all, so that the card can say that more follow in the appendix.
+struct CardPhotos
+{
+    static constexpr int kShown = 3;
+    QList<QByteArray> thumbnails;
+    int total = 0;
+};
+
+// The card photos of each support number, in the photos' order.
+QHash<int, CardPhotos> cardPhotosBySupport(const QList<ReportPhoto> &photos);
 
 // "12 · Console pompe — cheville M10", or without the dash when there is no caption.
 QString reportPhotoCaption(const ReportPhoto &photo);

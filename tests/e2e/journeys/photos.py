@@ -2,7 +2,9 @@
 ImageMagick picked in the real file chooser and found in the database; the viewer opened with
 Enter on the thumbnail, a caption typed into it and stored; then the report saved through the real
 chooser holds the picture and its caption, and without "Avec photos" it holds neither; last, the
-viewer deletes the photo after asking."""
+viewer deletes the photo after asking. All along, the drawing tells the accessibility interface
+which supports carry photos (the camera marks it paints), and the report's card of the support
+shows the thumbnail besides the appendix's picture."""
 import os
 import subprocess
 
@@ -13,6 +15,22 @@ PUMP = 'Console pompe'
 CAPTION = 'cheville M10'
 # "Avec photos": after the six entries of the report menu and a separator.
 WITH_PHOTOS = 7
+
+
+def drawing(app):
+    found = [a for a in app.all(role='filler') if ' — Local 01, ' in (a.name or '')]
+    return found[0] if found else None
+
+
+def drawing_description(app):
+    acc = drawing(app)
+    return (acc.description or '') if acc is not None else None
+
+
+def pdf_images(path):
+    out = subprocess.run(['pdfimages', '-list', path], capture_output=True, text=True,
+                         check=True).stdout
+    return out, [line for line in out.splitlines()[2:] if ' image ' in line]
 
 
 def visible_on_screen(app, acc):
@@ -47,6 +65,8 @@ def run(app):
         app.find(PUMP, role='label')
         app.find('Aucune photo. Ajoutez-en, déposez des images ici ou collez-en une (Ctrl+V).',
                  role='label')
+        app.wait_for(lambda: drawing_description(app) == '', 10,
+                     'a drawing that marks no support yet')
 
     with app.step('"Ajouter des photos" pressed with the pointer opens the chooser'):
         add = app.find('Ajouter des photos', role='push button')
@@ -68,6 +88,14 @@ def run(app):
         expect(position == 0 and caption == '' and jpeg > 10000 and thumbnail > 1000,
                'the stored photo reads %r' % (rows[0],))
         app.wait_text('1 photo ajoutée.', timeout=20)
+
+    with app.step('the drawing marks the pump console with its photo'):
+        # The camera mark is painted; what the accessibility interface reads is the drawing's
+        # description of the supports it marks, by their numbers.
+        # The pump console is the first of the list: number 1, with 1 photo.
+        marked = 'Supports avec photos, et combien : 1 (1)'
+        app.wait_for(lambda: drawing_description(app) == marked, 20,
+                     'the drawing to mark the pump (it says %r)' % drawing_description(app))
 
     with app.step('the strip shows the thumbnail; Enter on it opens the viewer'):
         thumbnail = app.find('Photo 1 sur 1', role='list item', timeout=20)
@@ -103,10 +131,12 @@ def run(app):
         text = rm.check_pdf(app, target)
         expect('Console pompe — ' + CAPTION in text,
                'the caption line is not in the PDF text:\n%s' % text[-2000:])
-        images = subprocess.run(['pdfimages', '-list', target], capture_output=True,
-                                text=True, check=True).stdout
-        image_rows = [line for line in images.splitlines()[2:] if ' image ' in line]
-        expect(len(image_rows) >= 1, 'pdfimages lists no image:\n%s' % images)
+        # The card's thumbnail (256 px on its long side) and the appendix's picture.
+        images, image_rows = pdf_images(target)
+        expect(len(image_rows) == 2, 'pdfimages does not list two images:\n%s' % images)
+        widths = sorted(int(line.split()[3]) for line in image_rows)
+        expect(widths[0] <= 256 < widths[1],
+               'no thumbnail beside the full picture:\n%s' % images)
         pages = subprocess.run(['pdfinfo', target], capture_output=True, text=True).stdout
         last = [line.split()[-1] for line in pages.splitlines() if line.startswith('Pages:')][0]
         subprocess.run(['pdftoppm', '-r', '60', '-png', '-f', last, '-l', last, target,
@@ -120,10 +150,8 @@ def run(app):
         rm.wait_saved_notice(app, without)
         text = rm.check_pdf(app, without)
         expect(CAPTION not in text, 'the caption is still in the PDF without photos')
-        images = subprocess.run(['pdfimages', '-list', without], capture_output=True,
-                                text=True, check=True).stdout
-        expect(not [line for line in images.splitlines()[2:] if ' image ' in line],
-               'the PDF without photos holds images:\n%s' % images)
+        images, image_rows = pdf_images(without)
+        expect(not image_rows, 'the PDF without photos holds images:\n%s' % images)
 
     with app.step('the delete of the viewer, confirmed, removes the photo and closes the viewer'):
         thumbnail = app.find('Photo 1 sur 1 : ' + CAPTION, role='list item', timeout=10)
@@ -139,6 +167,8 @@ def run(app):
                      'the viewer to close with its last photo')
         app.find('Aucune photo. Ajoutez-en, déposez des images ici ou collez-en une (Ctrl+V).',
                  role='label', timeout=10)
+        app.wait_for(lambda: drawing_description(app) == '', 10,
+                     'the drawing to drop the mark of the deleted photo')
 
     with app.step('close the window: the program ends cleanly'):
         quit_cleanly(app)
