@@ -73,6 +73,9 @@ inline constexpr RoomSettingKey pipeRouteMode{{"pipe_route_mode_", SettingType::
 
 // Per project: the language its reports are written in ("fr", "en").
 inline constexpr ProjectSettingKey reportLanguage{{"report_language_", SettingType::choice, "fr"}};
+// Per project: whether its reports carry the photos ("on", "off"); "auto", as when none is stored,
+// means they do when there are photos.
+inline constexpr ProjectSettingKey reportPhotos{{"report_photos_", SettingType::choice, "auto"}};
 
 // The last workspace opened, for the shortcut back into it.
 inline constexpr SettingKey lastProjectId{"last_project_id", SettingType::text, ""};
@@ -103,6 +106,7 @@ inline constexpr std::array all{language,
                                 workspaceSnapMm.prefix,
                                 pipeRouteMode.prefix,
                                 reportLanguage.prefix,
+                                reportPhotos.prefix,
                                 lastProjectId,
                                 lastRoomId,
                                 lastWorkspaceAt,

@@ -29,6 +29,7 @@ TEST(SettingsKeys, StoredNamesStayAsDatabasesHoldThem)
         {settingKeys::workspaceSnapMm.prefix, "workspace_snap_mm_", SettingType::number},
         {settingKeys::pipeRouteMode.prefix, "pipe_route_mode_", SettingType::choice},
         {settingKeys::reportLanguage.prefix, "report_language_", SettingType::choice},
+        {settingKeys::reportPhotos.prefix, "report_photos_", SettingType::choice},
         {settingKeys::lastProjectId, "last_project_id", SettingType::text},
         {settingKeys::lastRoomId, "last_room_id", SettingType::text},
         {settingKeys::lastWorkspaceAt, "last_workspace_at", SettingType::timestamp},

@@ -19,11 +19,13 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -177,8 +179,8 @@ PhotoStrip::PhotoStrip(WorkspaceState *state, const TavolTheme &theme, QWidget *
     m_view->setModel(m_model);
     m_view->setItemDelegate(new ThumbnailDelegate(theme, m_view));
     m_view->setViewMode(QListView::IconMode);
-    // Icon mode turns dragging and free movement on: the strip keeps its order (the viewer's
-    // Alt+arrows reorder) and leaves drops to the strip around it.
+    // Icon mode turns dragging and free movement on: the strip keeps its order (Alt+arrows
+    // reorder, here and in the viewer) and leaves drops to the strip around it.
     m_view->setMovement(QListView::Static);
     m_view->setDragEnabled(false);
     m_view->setAcceptDrops(false);
@@ -214,6 +216,7 @@ PhotoStrip::PhotoStrip(WorkspaceState *state, const TavolTheme &theme, QWidget *
     column->addWidget(m_add, 0, Qt::AlignLeft);
 
     connect(m_add, &QPushButton::clicked, this, &PhotoStrip::choosePhotos);
+    m_view->installEventFilter(this);
     connect(m_view, &QListView::activated, this,
             [this](const QModelIndex &index) { openViewer(index.row()); });
     connect(state, &WorkspaceState::selectionChanged, this, &PhotoStrip::followSelection);
@@ -307,6 +310,73 @@ void PhotoStrip::openViewer(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     openPhotoViewer(this, m_state, m_theme, m_supportId, m_model->photos(), row);
+}
+
+namespace {
+
+// The keys the strip keeps for its photos; in the rest of the workspace they delete or nudge the
+// selected support, which a user on a thumbnail does not mean.
+int photoKeyStep(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        return 0;
+    if (modifiers == Qt::AltModifier && key->key() == Qt::Key_Left)
+        return -1;
+    if (modifiers == Qt::AltModifier && key->key() == Qt::Key_Right)
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+bool PhotoStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const int step = photoKeyStep(static_cast<QKeyEvent *>(event));
+        if (step != 2 && m_view->currentIndex().isValid()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                if (step == 0)
+                    deleteCurrentPhoto();
+                else
+                    moveCurrentPhoto(step);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoStrip::deleteCurrentPhoto()
+{
+    const QString photoId = m_view->currentIndex().data(PhotoThumbnailModel::IdRole).toString();
+    if (photoId.isEmpty() || m_supportId.isEmpty())
+        return;
+    const QPointer<PhotoStrip> self(this);
+    const QString supportId = m_supportId;
+    askToDeletePhoto(this, m_state->strings(), [self, supportId, photoId] {
+        if (self && self->m_state->isOpen())
+            self->m_state->deletePhoto(supportId, photoId);
+    });
+}
+
+void PhotoStrip::moveCurrentPhoto(int delta)
+{
+    const int row = m_view->currentIndex().row();
+    const int target = row + delta;
+    QList<SupportPhoto> photos = m_model->photos();
+    if (row < 0 || target < 0 || target >= photos.size() || m_supportId.isEmpty())
+        return;
+    photos.swapItemsAt(row, target);
+    QStringList ids;
+    for (const SupportPhoto &photo : photos)
+        ids.append(photo.id);
+    // Shown at once; the store's answer re-reads the same order and keeps the focus on it.
+    m_model->setPhotos(photos);
+    m_view->setCurrentIndex(m_model->index(target));
+    m_state->reorderPhotos(m_supportId, ids);
 }
 
 void PhotoStrip::dragEnterEvent(QDragEnterEvent *event)

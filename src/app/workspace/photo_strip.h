@@ -70,6 +70,7 @@ public:
     void openViewer(int row);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -78,6 +79,9 @@ private:
     void followSelection();
     void reload();
     void showImporting();
+    // Delete and Alt+arrows on a focused thumbnail act on that photo, never on the support.
+    void deleteCurrentPhoto();
+    void moveCurrentPhoto(int delta);
 
     WorkspaceState *m_state;
     TavolTheme m_theme;

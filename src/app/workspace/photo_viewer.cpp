@@ -264,8 +264,28 @@ void PhotoViewer::requestDelete()
     if (m_photos.isEmpty())
         return;
     storeCaption();
-    const Strings &strings = m_state->strings();
-    auto *dialog = new QDialog(this);
+    const QString photoId = m_photos.at(m_index).id;
+    const QPointer<PhotoViewer> self(this);
+    askToDeletePhoto(this, m_state->strings(), [self, photoId] {
+        if (!self)
+            return;
+        for (int i = 0; i < self->m_photos.size(); ++i) {
+            if (self->m_photos.at(i).id == photoId) {
+                self->m_photos.removeAt(i);
+                break;
+            }
+        }
+        self->m_state->deletePhoto(self->m_supportId, photoId);
+        if (self->m_photos.isEmpty())
+            self->accept();
+        else
+            self->showPhoto(qMin(self->m_index, int(self->m_photos.size()) - 1));
+    });
+}
+
+void askToDeletePhoto(QWidget *parent, const Strings &strings, std::function<void()> confirmed)
+{
+    auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("deletePhotoDialog"));
     dialog->setWindowTitle(strings(QStringLiteral("deletePhotoTitle")));
     dialog->setMinimumWidth(340);
@@ -280,25 +300,12 @@ void PhotoViewer::requestDelete()
     actions.confirm->setObjectName(QStringLiteral("confirmDeletePhotoButton"));
     actions.cancel->setObjectName(QStringLiteral("cancelButton"));
     column->addWidget(actions.box);
-    connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    const QString photoId = m_photos.at(m_index).id;
-    const QPointer<PhotoViewer> self(this);
+    QObject::connect(actions.confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     onResultReady(
-        openDialog(dialog), this,
-        [self, photoId](int answer) {
-            if (!self || answer != QDialog::Accepted)
-                return;
-            for (int i = 0; i < self->m_photos.size(); ++i) {
-                if (self->m_photos.at(i).id == photoId) {
-                    self->m_photos.removeAt(i);
-                    break;
-                }
-            }
-            self->m_state->deletePhoto(self->m_supportId, photoId);
-            if (self->m_photos.isEmpty())
-                self->accept();
-            else
-                self->showPhoto(qMin(self->m_index, int(self->m_photos.size()) - 1));
+        openDialog(dialog), parent,
+        [confirmed = std::move(confirmed)](int answer) {
+            if (answer == QDialog::Accepted)
+                confirmed();
         },
         [](const std::exception_ptr &) {});
 }

@@ -2,10 +2,13 @@
 
 #include "app/theme/tavol_theme.h"
 #include "core/support_photo.h"
+#include "l10n/strings.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QList>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -70,6 +73,10 @@ private:
 
 // Opens the viewer window-modal over parent, on the photo at index; it deletes itself when
 // closed.
+// "Supprimer cette photo ?" with its own buttons; confirmed runs only on Delete. The one question
+// before a photo goes, from the viewer and from the strip alike.
+void askToDeletePhoto(QWidget *parent, const Strings &strings, std::function<void()> confirmed);
+
 PhotoViewer *openPhotoViewer(QWidget *parent, WorkspaceState *state, const TavolTheme &theme,
                              const QString &supportId, const QList<SupportPhoto> &photos,
                              int index);

@@ -101,6 +101,7 @@ void WorkspaceState::start()
     refreshPhotoCounts();
     loadWorkspacePreferences();
     loadReportLanguage();
+    loadReportPhotos();
     recordWorkspaceSession();
 }
 
@@ -109,6 +110,10 @@ void WorkspaceState::close()
     // A nudge still waiting for the keys to rest is written now: closing loses nothing.
     flushNudge();
     m_interactionTimer.stop();
+    // The undo history goes with the workspace, so nothing can bring back the photos of the
+    // supports it deleted.
+    if (m_open && m_store)
+        m_store->forgetDeletedPhotos();
     m_open = false;
 }
 
@@ -401,6 +406,35 @@ void WorkspaceState::setReportLanguage(report::ReportLanguage language)
         [](const std::exception_ptr &error) {
             // The choice still holds for this session's reports.
             qWarning().noquote() << "Storing the report language failed:" << errorMessage(error);
+        });
+}
+
+void WorkspaceState::setReportWithPhotos(bool with)
+{
+    m_reportWithPhotos = with;
+    follow(
+        m_store->setSetting(settingKeys::reportPhotos.key(m_project.id),
+                            report::reportPhotosCode(with)),
+        [] {},
+        [](const std::exception_ptr &error) {
+            // The choice still holds for this session's reports.
+            qWarning().noquote() << "Storing the report's photo choice failed:"
+                                 << errorMessage(error);
+        });
+}
+
+void WorkspaceState::loadReportPhotos()
+{
+    follow(
+        m_store->setting(settingKeys::reportPhotos.key(m_project.id)),
+        [this](const std::optional<QString> &stored) {
+            if (!m_open || m_reportWithPhotos)
+                return;
+            m_reportWithPhotos = report::reportPhotosChoice(stored);
+        },
+        [](const std::exception_ptr &error) {
+            qWarning().noquote() << "Reading the report's photo choice failed:"
+                                 << errorMessage(error);
         });
 }
 

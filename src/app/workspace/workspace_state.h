@@ -215,6 +215,7 @@ public:
     report::ReportLanguage reportLanguage() const { return m_reportLanguage; }
     void setReportLanguage(report::ReportLanguage language);
     void loadReportLanguage();
+    void loadReportPhotos();
     // The report menu's "Rapport du projet": every room of the project in one PDF, the rooms
     // read from the store and this room as shown. Ignored like report().
     void saveProjectReport();
@@ -266,7 +267,8 @@ public:
     // "With photos" in the report menu: on by default when the room has photos, until the user
     // chooses.
     bool reportWithPhotos() const { return m_reportWithPhotos.value_or(!m_photoCounts.isEmpty()); }
-    void setReportWithPhotos(bool with) { m_reportWithPhotos = with; }
+    // Kept for the project: its next reports, here and from its card, follow it.
+    void setReportWithPhotos(bool with);
     // The photos of the room's supports in report order, read on the report's worker.
     report::ReportPhotoSource reportPhotoSource() const;
 

@@ -80,8 +80,16 @@ QFuture<void> LocalStore::updateProjectRoom(const QString &projectId, const QStr
 
 QFuture<qint64> LocalStore::deleteProject(const QString &id) const
 {
-    // The rooms and their supports go with it through the cascading links.
-    return m_database->execute(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
+    return m_database->transaction([id](SqlExecutor &executor) {
+        // A project is deleted for good: its photos go first, while their supports still exist,
+        // so that the cascade below has none left to keep aside for an undo.
+        executor.execute(
+            QStringLiteral("DELETE FROM support_photos WHERE support_id IN (SELECT s.id FROM "
+                           "supports s JOIN rooms r ON r.id = s.room_id WHERE r.project_id = ?)"),
+            {id});
+        // The rooms and their supports go with it through the cascading links.
+        return executor.execute(QStringLiteral("DELETE FROM projects WHERE id = ?"), {id});
+    });
 }
 
 QFuture<QList<Room>> LocalStore::rooms(const QString &projectId) const

@@ -61,6 +61,7 @@ public:
     QFuture<void> updateProjectRoom(const QString &projectId, const QString &projectName,
                                     const Room &room,
                                     const QList<SupportPlacement> &supports) const;
+    // For good: the photos of its supports are not kept aside for an undo.
     QFuture<qint64> deleteProject(const QString &id) const;
 
     QFuture<QList<Room>> rooms(const QString &projectId) const;
@@ -103,6 +104,9 @@ public:
     QFuture<QList<SupportPhoto>> deleteSupportKeepingPhotos(const QString &supportId) const;
     QFuture<void> restoreSupportWithPhotos(const SupportPlacement &support,
                                            const QList<SupportPhoto> &photos) const;
+    // Drops every photo kept aside for an undo, when no undo history can bring them back any
+    // more (the workspace that held it has closed).
+    QFuture<void> forgetDeletedPhotos() const;
 
     QFuture<QList<SupportTemplate>> supportTemplates() const;
     QFuture<void> saveSupportTemplate(const SupportTemplate &supportTemplate) const;

@@ -213,4 +213,14 @@ QFuture<void> LocalStore::insertProjectWithRooms(const Project &project, const Q
         });
 }
 
+QFuture<void> LocalStore::forgetDeletedPhotos() const
+{
+    return m_database->run([](SqlExecutor &executor) {
+        // Read first: the common case has nothing kept, and a read takes no write lock.
+        if (executor.query(QStringLiteral("SELECT 1 FROM support_photos_undo LIMIT 1")).isEmpty())
+            return;
+        executor.execute(QStringLiteral("DELETE FROM support_photos_undo"));
+    });
+}
+
 } // namespace tavolune

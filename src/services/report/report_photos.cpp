@@ -90,4 +90,18 @@ void LayoutBuilder::photoAppendix()
 }
 
 } // namespace layout
+std::optional<bool> reportPhotosChoice(const std::optional<QString> &stored)
+{
+    if (stored == reportPhotosCode(true))
+        return true;
+    if (stored == reportPhotosCode(false))
+        return false;
+    return std::nullopt;
+}
+
+QString reportPhotosCode(bool withPhotos)
+{
+    return withPhotos ? QStringLiteral("on") : QStringLiteral("off");
+}
+
 } // namespace tavolune::report

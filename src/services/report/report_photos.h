@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavolune::report {
 
@@ -44,6 +45,11 @@ struct CardPhotos
 
 // The card photos of each support number, in the photos' order.
 QHash<int, CardPhotos> cardPhotosBySupport(const QList<ReportPhoto> &photos);
+
+// The stored choice of a project's reports ("on", "off"); nothing for "auto", none stored or a
+// value not known, where the reports carry the photos when there are some.
+std::optional<bool> reportPhotosChoice(const std::optional<QString> &stored);
+QString reportPhotosCode(bool withPhotos);
 
 // "12 · Console pompe — cheville M10", or without the dash when there is no caption.
 QString reportPhotoCaption(const ReportPhoto &photo);
