@@ -233,7 +233,8 @@ ProjectReportData benchProjectRooms()
     for (int i = 1; i <= 10; ++i) {
         const Room room(QStringLiteral("r%1").arg(i), QStringLiteral("p"),
                         QStringLiteral("Local %1").arg(i), 8000 + 100 * i, 6000, 3500);
-        data.rooms.append(ProjectReportRoom{room, benchSupports(room, 100), PipeRouteMode::ninety});
+        data.rooms.append(
+            ProjectReportRoom{room, benchSupports(room, 100), PipeRouteMode::ninety, {}});
     }
     return data;
 }

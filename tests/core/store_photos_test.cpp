@@ -148,15 +148,23 @@ TEST_F(StorePhotos, PhotosGoWithTheirSupportRoomOrProject)
         const char *name;
         std::function<void(LocalStore &)> remove;
         qint64 photosLeft;
+        qint64 keptForUndo; // a project deleted for good keeps none
     };
     const std::vector<Case> cases = {
-        {"support", [](LocalStore &s) { await(s.deleteSupport("s1")); }, 1},
+        {"support", [](LocalStore &s) { await(s.deleteSupport("s1")); }, 1, 2},
         {"support by replacement",
-         [](LocalStore &s) { await(s.replaceSupports("r1", {support("s2", "S-2")})); }, 1},
+         [](LocalStore &s) { await(s.replaceSupports("r1", {support("s2", "S-2")})); }, 1, 2},
         {"room",
          [](LocalStore &s) { await(databaseOf(s).execute("DELETE FROM rooms WHERE id = 'r1'")); },
-         0},
-        {"project", [](LocalStore &s) { await(s.deleteProject("p1")); }, 0},
+         0, 3},
+        {"project", [](LocalStore &s) { await(s.deleteProject("p1")); }, 0, 0},
+    };
+    const auto keptRows = [](const LocalStore &s) {
+        return await(databaseOf(s).query("SELECT COUNT(*) FROM support_photos_undo"))
+            .first()
+            .values()
+            .value(0)
+            .toLongLong();
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +174,11 @@ TEST_F(StorePhotos, PhotosGoWithTheirSupportRoomOrProject)
         await(own->addSupportPhotos("s1", {photo("a"), photo("b")}));
         await(own->addSupportPhotos("s2", {photo("c")}));
         c.remove(*own);
+        EXPECT_EQ(photoRows(*own), c.photosLeft);
+        EXPECT_EQ(keptRows(*own), c.keptForUndo);
+        // The workspace's close ends every undo: nothing stays aside.
+        await(own->forgetDeletedPhotos());
+        EXPECT_EQ(keptRows(*own), 0);
         EXPECT_EQ(photoRows(*own), c.photosLeft);
         await(own->close());
     }

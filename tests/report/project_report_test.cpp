@@ -31,7 +31,7 @@ const QDate kDate(2025, 3, 5);
 ProjectReportRoom roomWith(const QString &name, int supports)
 {
     Room room(QStringLiteral("room-") + name, demoProject().id, name, 6000, 4000, 3000);
-    return ProjectReportRoom{room, manySupports(room, supports), PipeRouteMode::ninety};
+    return ProjectReportRoom{room, manySupports(room, supports), PipeRouteMode::ninety, {}};
 }
 
 ProjectReportData projectWith(const QList<ProjectReportRoom> &rooms)
@@ -366,7 +366,65 @@ TEST(ProjectReportData, ReadFromTheStore)
         const bool isFull = r.room.id == full.id;
         EXPECT_EQ(r.supports.size(), isFull ? 4 : 0);
         EXPECT_EQ(r.mode, isFull ? PipeRouteMode::fortyFive : PipeRouteMode::ninety);
+        EXPECT_TRUE(r.photos.isEmpty());
     }
+    await(store->close());
+}
+
+// The photos come as the room's own report numbers them, unless the project's reports are set
+// without them; "auto" and nothing stored print them.
+TEST(ProjectReportData, PhotosFollowTheProjectsChoice)
+{
+    TempDatabases databases;
+    const std::shared_ptr<LocalStore> store = databases.openStore();
+    Project project = demoProject();
+    project.id = QStringLiteral("project-photos");
+    const Room room(QStringLiteral("room-photos"), project.id, QStringLiteral("Local"), 4000, 3000,
+                    2800);
+    QList<SupportPlacement> supports = manySupports(room, 3);
+    for (int i = 0; i < supports.size(); ++i) {
+        supports[i].id = QStringLiteral("support-%1").arg(i);
+        supports[i].roomId = room.id;
+    }
+    await(store->insertProjectWithRooms(project, {room}, supports));
+    const QList<SupportPlacement> ordered = await(store->supports(room.id));
+    SupportPhoto photo;
+    photo.id = QStringLiteral("photo-1");
+    photo.caption = QStringLiteral("Ancrage");
+    photo.jpeg = QByteArrayLiteral("jpeg");
+    photo.thumbnail = QByteArrayLiteral("thumb");
+    await(store->addSupportPhotos(ordered.at(2).id, {photo}));
+
+    const struct
+    {
+        const char *stored; // nullptr: nothing stored
+        bool printed;
+    } cases[] = {{nullptr, true}, {"auto", true}, {"on", true}, {"off", false}};
+    QList<qsizetype> pageCounts;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing");
+        if (c.stored) {
+            await(store->setSetting(settingKeys::reportPhotos.key(project.id),
+                                    QString::fromLatin1(c.stored)));
+        }
+        const std::optional<ProjectReportData> data = readProjectReportData(*store, project.id);
+        ASSERT_TRUE(data.has_value());
+        ASSERT_EQ(data->rooms.size(), 1);
+        const QList<report::ReportPhoto> &photos = data->rooms.first().photos;
+        pageCounts.append(dated().layoutNow(*data)->document.pages.size());
+        if (!c.printed) {
+            EXPECT_TRUE(photos.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(photos.size(), 1);
+        EXPECT_EQ(photos.first().supportNumber, 3);
+        EXPECT_EQ(photos.first().supportLabel, ordered.at(2).label);
+        EXPECT_EQ(photos.first().caption, photo.caption);
+        EXPECT_EQ(photos.first().jpeg, photo.jpeg);
+        EXPECT_EQ(photos.first().thumbnail, photo.thumbnail);
+    }
+    // The photo's own page, as in the room's report.
+    EXPECT_EQ(pageCounts.first(), pageCounts.last() + 1);
     await(store->close());
 }
 

@@ -36,7 +36,7 @@ void WorkspaceState::saveProjectReport()
     };
     // The other rooms come from the store; this one as the screen shows it, so a style chosen a
     // moment ago is in the document even if its setting is still on its way to the store.
-    ProjectReportRoom shown{m_room, m_supports, m_view.pipeRouteMode};
+    ProjectReportRoom shown{m_room, m_supports, m_view.pipeRouteMode, {}};
     auto gather = [store = m_store, id = m_project.id, project = m_project, palette = m_palette,
                    language = m_reportLanguage, shown] {
         std::optional<ProjectReportData> data = readProjectReportData(*store, id);
@@ -49,9 +49,12 @@ void WorkspaceState::saveProjectReport()
         auto same = std::find_if(
             data->rooms.begin(), data->rooms.end(),
             [&shown](const ProjectReportRoom &r) { return r.room.id == shown.room.id; });
-        if (same != data->rooms.end())
-            *same = shown;
-        else
+        if (same != data->rooms.end()) {
+            // Its photos as the store has them: the screen holds only their counts.
+            ProjectReportRoom room = shown;
+            room.photos = std::move(same->photos);
+            *same = std::move(room);
+        } else
             data->rooms.append(shown);
         return std::move(*data);
     };

@@ -69,6 +69,7 @@ ProjectReportLayout layoutProjectReport(const ProjectReportData &data, const Rep
         input.supports = &r->supports;
         input.today = today;
         input.language = data.language;
+        input.photos = r->photos;
         roomLayouts.append(layoutReport(input, fonts));
         entries.append(ContentsEntry{r->room.name, int(r->supports.size()), 0});
         supportTotal += int(r->supports.size());
@@ -135,6 +136,7 @@ std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const 
     auto wall = store.setting(settingKeys::colorWall);
     auto ceiling = store.setting(settingKeys::colorCeiling);
     auto language = store.setting(settingKeys::reportLanguage.key(projectId));
+    auto withPhotos = store.setting(settingKeys::reportPhotos.key(projectId));
     const std::optional<Project> project = projectAnswer.result();
     if (!project)
         return std::nullopt;
@@ -146,19 +148,40 @@ std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const 
                         language.result().value_or(settingKeys::reportLanguage.fallbackText()))
                         .value_or(report::ReportLanguage::french);
 
+    // "Auto", like nothing stored, prints the photos there are.
+    const bool photos = report::reportPhotosChoice(withPhotos.result()).value_or(true);
+
     const QList<Room> rooms = roomsAnswer.result();
     QList<QFuture<QList<SupportPlacement>>> supports;
     QList<QFuture<std::optional<QString>>> modes;
+    QList<QFuture<QHash<QString, int>>> photoCounts;
     for (const Room &room : rooms) {
         supports.append(store.supports(room.id));
         modes.append(store.setting(settingKeys::pipeRouteMode, room.id));
+        if (photos)
+            photoCounts.append(store.supportPhotoCounts(room.id));
     }
     for (int i = 0; i < rooms.size(); ++i) {
         const std::optional<QString> modeName = modes[i].result();
-        data.rooms.append(
-            ProjectReportRoom{rooms[i], supports[i].result(),
-                              (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
-                                  .value_or(PipeRouteMode::ninety)});
+        ProjectReportRoom room{rooms[i],
+                               supports[i].result(),
+                               (modeName ? pipeRouteModeFromName(*modeName) : std::nullopt)
+                                   .value_or(PipeRouteMode::ninety),
+                               {}};
+        if (photos) {
+            // Numbered as the room's own report numbers its supports: by their place in the
+            // list, which the store gives in the report's order.
+            const QHash<QString, int> counts = photoCounts[i].result();
+            for (int n = 0; n < room.supports.size(); ++n) {
+                const SupportPlacement &support = room.supports.at(n);
+                if (counts.value(support.id) == 0)
+                    continue;
+                for (const SupportPhoto &photo : store.supportPhotosWithImages(support.id).result())
+                    room.photos.append(
+                        {n + 1, support.label, photo.caption, photo.jpeg, photo.thumbnail});
+            }
+        }
+        data.rooms.append(std::move(room));
     }
     return data;
 }

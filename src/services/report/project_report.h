@@ -9,6 +9,7 @@
 #include "services/report/report_fonts.h"
 #include "services/report/report_language.h"
 #include "services/report/report_layout.h"
+#include "services/report/report_photos.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -30,6 +31,8 @@ struct ProjectReportRoom
     Room room;
     QList<SupportPlacement> supports;
     PipeRouteMode mode = PipeRouteMode::ninety;
+    // The room's photos as its own report would print them; none leaves its appendix out.
+    QList<report::ReportPhoto> photos;
 };
 
 // Everything a project report is made from: the project and all its rooms.
@@ -72,7 +75,8 @@ QString projectReportFileName(const Project &project);
 } // namespace report
 
 // Reads a project and all its rooms, with their supports and stored pipe-route styles, the
-// surface colours and the project's report language, from the store. Waits for the store: for
+// surface colours, the project's report language and, unless the project's reports are set
+// without them, the photos, from the store. Waits for the store: for
 // worker threads and the command-line tool, never the interface thread. Nothing when the project is
 // unknown; throws on a store failure.
 std::optional<ProjectReportData> readProjectReportData(LocalStore &store, const QString &projectId);

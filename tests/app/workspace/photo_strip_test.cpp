@@ -1,6 +1,7 @@
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/photo_strip.h"
 #include "app/workspace/photo_viewer.h"
+#include "core/settings_keys.h"
 #include "services/photos/photo_import.h"
 #include "technical_view/technical_view.h"
 #include "tests/app/workspace/workspace_screen_fixture.h"
@@ -339,6 +340,40 @@ TEST_F(PhotoStripTest, ViewerStoresCaptionOrderAndDeletion)
               QStringLiteral("Photo 1 sur 2 : cheville M10"));
 }
 
+// On a thumbnail, Delete and Alt+arrows are the photo's: in the rest of the workspace they
+// delete or move the support.
+TEST_F(PhotoStripTest, DeleteAndAltArrowsOnAThumbnailActOnThePhotoNotTheSupport)
+{
+    storeThreePhotos();
+    PhotoStrip *strip = openOnPump();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 3; }, 5000));
+    const SupportPlacement before = state()->selectedSupports().value(0);
+    strip->view()->setFocus();
+    strip->view()->setCurrentIndex(strip->model()->index(0));
+
+    QTest::keyClick(strip->view(), Qt::Key_Right, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(strip->view()->currentIndex().row(), 1);
+    QTest::keyClick(strip->view(), Qt::Key_Left, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(state()->selectedSupports().value(0).xMm, before.xMm); // no nudge
+    EXPECT_EQ(state()->selectedSupports().value(0).yMm, before.yMm);
+
+    strip->view()->setCurrentIndex(strip->model()->index(1));
+    QTest::keyClick(strip->view(), Qt::Key_Delete);
+    QPointer<QDialog> ask = waitForChild<QDialog>(QStringLiteral("deletePhotoDialog"));
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("confirmDeletePhotoButton")),
+                      Qt::LeftButton);
+    settle();
+    EXPECT_EQ(captions(storedPhotos()), (QStringList{"a", "c"}));
+    EXPECT_EQ(state()->selectedId(), kPump); // the support stays
+    EXPECT_EQ(state()->supports().size(), await(store->supports(state()->room().id)).size());
+}
+
 // "Avec photos" follows the room until the user chooses, and the report reads every photo with
 // its support's number in the list.
 TEST_F(PhotoStripTest, ReportWithPhotosIsOnOnceTheRoomHasPhotosAndReadsThemAll)
@@ -374,6 +409,10 @@ TEST_F(PhotoStripTest, ReportWithPhotosIsOnOnceTheRoomHasPhotosAndReadsThemAll)
 
     withPhotos->trigger(); // the user's choice stands after more photos come
     EXPECT_FALSE(state()->reportWithPhotos());
+    // ... and is kept for the project's next reports.
+    settle();
+    EXPECT_EQ(await(store->setting(settingKeys::reportPhotos.key(state()->project().id))),
+              std::optional<QString>(QStringLiteral("off")));
     state()->addPhotoFiles(second, {picture(QStringLiteral("b.jpg"))});
     waitForImports();
     EXPECT_FALSE(withPhotos->isChecked());
