@@ -3,6 +3,7 @@
 
 #include "bench/import/baseline_import.h"
 #include "bench/import/bench_file.h"
+#include "bench/import/sample_stats.h"
 #include "core/database/local_store.h"
 #include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
@@ -128,12 +129,7 @@ void BM_DecodeAndPersist(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * fixture.text.size());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 // Baseline and import alternate inside each iteration, so that both meet the same machine load;
 // the counters are the medians in milliseconds and the ratio of the sum to the baseline.
@@ -165,10 +161,10 @@ void BM_ImportAgainstBaseline(benchmark::State &state)
         }
         state.SetIterationTime((baseline.back() + sum.back()) / 1e3);
     }
-    state.counters["baseline_ms"] = median(baseline);
-    state.counters["decode_ms"] = median(decode);
-    state.counters["persist_ms"] = median(persist);
-    state.counters["decode+persist_ms"] = median(sum);
+    bench::reportTimes(state, "baseline", baseline);
+    bench::reportTimes(state, "decode", decode);
+    bench::reportTimes(state, "persist", persist);
+    bench::reportTimes(state, "decode+persist", sum);
     state.counters["ratio_to_baseline"] = median(sum) / median(baseline);
 }
 
@@ -263,8 +259,8 @@ void BM_ToolImportAgainstBaseline(benchmark::State &state)
     }
     if (tool.empty())
         return;
-    state.counters["tool_ms"] = median(tool);
-    state.counters["limit_ms"] = median(limit);
+    bench::reportTimes(state, "tool", tool);
+    bench::reportTimes(state, "limit", limit);
     state.counters["ratio_to_limit"] = median(tool) / median(limit);
 }
 
