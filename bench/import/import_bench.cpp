@@ -132,11 +132,12 @@ void BM_DecodeAndPersist(benchmark::State &state)
 using bench::median;
 
 // Baseline and import alternate inside each iteration, so that both meet the same machine load;
-// the counters are the medians in milliseconds and the ratio of the sum to the baseline.
+// the counters are the medians in milliseconds with their spread, the ratio of decode + persist
+// to the baseline, and that of importText (decode and persist overlapped) to the baseline.
 void BM_ImportAgainstBaseline(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::instance();
-    std::vector<double> baseline, decode, persist, sum;
+    std::vector<double> baseline, decode, persist, sum, streamed;
     for (auto _ : state) {
         QElapsedTimer timer;
         {
@@ -159,6 +160,15 @@ void BM_ImportAgainstBaseline(benchmark::State &state)
             sum.push_back(decoded + persisted);
             store->close().waitForFinished();
         }
+        {
+            // The import as the program makes it: the store writes while the file is read.
+            FreshDatabase database;
+            const auto store = openStore(database);
+            timer.start();
+            ProjectFileService::importText(fixture.text, [&store] { return store; });
+            streamed.push_back(timer.nsecsElapsed() / 1e6);
+            store->close().waitForFinished();
+        }
         state.SetIterationTime((baseline.back() + sum.back()) / 1e3);
     }
     bench::reportTimes(state, "baseline", baseline);
@@ -166,6 +176,8 @@ void BM_ImportAgainstBaseline(benchmark::State &state)
     bench::reportTimes(state, "persist", persist);
     bench::reportTimes(state, "decode+persist", sum);
     state.counters["ratio_to_baseline"] = median(sum) / median(baseline);
+    bench::reportTimes(state, "import_text", streamed);
+    state.counters["import_text_to_baseline"] = median(streamed) / median(baseline);
 }
 
 // Peak resident memory of a process that imports the file as tavolune-tool does (read, decode,
