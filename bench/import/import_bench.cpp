@@ -3,6 +3,7 @@
 
 #include "bench/import/baseline_import.h"
 #include "bench/import/bench_file.h"
+#include "bench/import/sample_stats.h"
 #include "core/database/local_store.h"
 #include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
@@ -128,19 +129,15 @@ void BM_DecodeAndPersist(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * fixture.text.size());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 // Baseline and import alternate inside each iteration, so that both meet the same machine load;
-// the counters are the medians in milliseconds and the ratio of the sum to the baseline.
+// the counters are the medians in milliseconds with their spread, the ratio of decode + persist
+// to the baseline, and that of importText (decode and persist overlapped) to the baseline.
 void BM_ImportAgainstBaseline(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::instance();
-    std::vector<double> baseline, decode, persist, sum;
+    std::vector<double> baseline, decode, persist, sum, streamed;
     for (auto _ : state) {
         QElapsedTimer timer;
         {
@@ -163,13 +160,24 @@ void BM_ImportAgainstBaseline(benchmark::State &state)
             sum.push_back(decoded + persisted);
             store->close().waitForFinished();
         }
+        {
+            // The import as the program makes it: the store writes while the file is read.
+            FreshDatabase database;
+            const auto store = openStore(database);
+            timer.start();
+            ProjectFileService::importText(fixture.text, [&store] { return store; });
+            streamed.push_back(timer.nsecsElapsed() / 1e6);
+            store->close().waitForFinished();
+        }
         state.SetIterationTime((baseline.back() + sum.back()) / 1e3);
     }
-    state.counters["baseline_ms"] = median(baseline);
-    state.counters["decode_ms"] = median(decode);
-    state.counters["persist_ms"] = median(persist);
-    state.counters["decode+persist_ms"] = median(sum);
+    bench::reportTimes(state, "baseline", baseline);
+    bench::reportTimes(state, "decode", decode);
+    bench::reportTimes(state, "persist", persist);
+    bench::reportTimes(state, "decode+persist", sum);
     state.counters["ratio_to_baseline"] = median(sum) / median(baseline);
+    bench::reportTimes(state, "import_text", streamed);
+    state.counters["import_text_to_baseline"] = median(streamed) / median(baseline);
 }
 
 // Peak resident memory of a process that imports the file as tavolune-tool does (read, decode,
@@ -263,8 +271,8 @@ void BM_ToolImportAgainstBaseline(benchmark::State &state)
     }
     if (tool.empty())
         return;
-    state.counters["tool_ms"] = median(tool);
-    state.counters["limit_ms"] = median(limit);
+    bench::reportTimes(state, "tool", tool);
+    bench::reportTimes(state, "limit", limit);
     state.counters["ratio_to_limit"] = median(tool) / median(limit);
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/projects/project_shell_host.h"
 #include "bench/import/baseline_import.h"
 #include "bench/import/bench_file.h"
+#include "bench/import/sample_stats.h"
 #include "core/database/local_store.h"
 #include "platform/file_chooser_service.h"
 #include "platform/platform_registry.h"
@@ -74,6 +75,16 @@ void spinUntil(Done done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// As spinUntil, but sleeping between events as the program's interface thread does: a thread
+// that spins without rest is the first one a busy machine's scheduler makes wait, which would
+// measure the spinning rather than the import.
+template<typename Done>
+void waitUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 double median(std::vector<double> values)
@@ -299,8 +310,10 @@ void BM_OpenProjectFileStall(benchmark::State &state)
         sinceProbe.start();
         timer.start();
         list.openProjectFile();
-        spinUntil([&] { return finished; });
+        waitUntil([&] { return finished; });
         imports.push_back(timer.nsecsElapsed() / 1e6);
+        // The list read that the import starts belongs to it: the probe runs until it is shown.
+        waitUntil([&] { return list.listStatus() != ProjectListState::ListStatus::pending; });
         probe.stop();
         // The gap is counted beyond the probe's own 10 ms period.
         stalls.push_back(std::max(0.0, longest - 10));
@@ -312,10 +325,11 @@ void BM_OpenProjectFileStall(benchmark::State &state)
     PlatformRegistry::instance().registerFileChooser(nullptr);
     state.counters["longest_stall_ms"] = median(stalls);
     state.counters["worst_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
-    state.counters["import_ms"] = median(imports);
-    state.counters["baseline_ms"] = median(baselines);
+    bench::reportTimes(state, "import", imports);
+    bench::reportTimes(state, "baseline", baselines);
+    bench::reportTimes(state, "service", services);
     state.counters["ratio_to_baseline"] = median(imports) / median(baselines);
-    state.counters["service_ms"] = median(services);
+    state.counters["ratio_to_service"] = median(imports) / median(services);
 }
 BENCHMARK(BM_OpenProjectFileStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,6 +1,16 @@
 #include "async/async.h"
 
 #include <QMetaObject>
+#include <QThread>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#endif
 
 Q_LOGGING_CATEGORY(lcAsync, "tavolune.async")
 
@@ -15,6 +25,41 @@ void reportSecondFinish(const char *where)
 }
 
 } // namespace async_detail
+
+QThreadPool *backgroundPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        // Two at most: one import decoding while another waits for the store is the most the
+        // program asks for.
+        pool.setMaxThreadCount(2);
+        pool.setThreadPriority(QThread::LowPriority);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return &pool;
+}
+
+bool lowerCurrentThreadPriority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return true;
+#if defined(Q_OS_LINUX)
+    // QThread's priorities are a no-op under Linux's default scheduler; a thread's own nice
+    // value is what the scheduler weighs. Three steps leave such a thread about half the share of
+    // a normal one that wants the same core: the interface wakes first, and the work still
+    // advances at a fair pace on a machine that is busy with something else.
+    constexpr int kSteps = 3;
+    const auto thread = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0 || setpriority(PRIO_PROCESS, thread, std::min(current + kSteps, 19)) != 0)
+        return false;
+#endif
+    lowered = true;
+    return true;
+}
 
 void postToAppThread(std::function<void()> fn)
 {

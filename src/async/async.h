@@ -197,6 +197,27 @@ auto runOnWorker(Work work, QThreadPool *pool = QThreadPool::globalInstance())
     return future;
 }
 
+// The pool for long work that the interface must not wait behind (a large import): its threads
+// run below normal priority, so that on a busy machine the interface thread gets the processor
+// first. Only such work goes there, as a thread's priority is not raised again.
+QThreadPool *backgroundPool();
+
+// Lowers the calling thread's scheduling priority, once per thread (backgroundPool's jobs call
+// it first). Returns false when the system refused.
+bool lowerCurrentThreadPriority();
+
+// runOnWorker on backgroundPool, at its lower priority.
+template<typename Work>
+auto runInBackground(Work work) -> QFuture<std::invoke_result_t<Work &>>
+{
+    return runOnWorker(
+        [work = std::move(work)]() mutable {
+            lowerCurrentThreadPriority();
+            return work();
+        },
+        backgroundPool());
+}
+
 // Runs fn on the application's thread, later (queued); at once where there is no application.
 void postToAppThread(std::function<void()> fn);
 

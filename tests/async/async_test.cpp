@@ -8,6 +8,12 @@
 #include <QPromise>
 #include <QTest>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -187,6 +193,22 @@ TEST(RunOnWorker, CarriesTheResultAndTheErrorAsThrown)
     QFuture<void> failure = runOnWorker([] { throw FormatError(QStringLiteral("not JSON")); });
     EXPECT_THROW(failure.waitForFinished(), FormatError); // not wrapped in QUnhandledException
 }
+
+#if defined(Q_OS_LINUX)
+// The background pool's work runs below the priority of the thread that asked for it, and only
+// that work: the caller's own priority is untouched.
+TEST(RunInBackground, RunsBelowTheCallersPriorityAndCarriesTheResultAndTheError)
+{
+    const auto niceOfThisThread = [] {
+        return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    };
+    const int before = niceOfThisThread();
+    EXPECT_GT(runInBackground(niceOfThisThread).result(), before);
+    EXPECT_EQ(niceOfThisThread(), before);
+    QFuture<void> failure = runInBackground([] { throw FormatError(QStringLiteral("refused")); });
+    EXPECT_THROW(failure.waitForFinished(), FormatError);
+}
+#endif
 
 TEST(ThenOnAppThread, RunsNextOnTheApplicationThreadAndWaitsForItsFuture)
 {

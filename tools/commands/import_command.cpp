@@ -1,9 +1,9 @@
-// import FILE: the checks of check, then one transaction into the store.
+// import FILE: the checks of check, and one transaction into the store.
 
 #include "core/database/local_store.h"
 #include "core/errors.h"
+#include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
-#include "tools/checked_project_file.h"
 #include "tools/tool_command.h"
 
 namespace tavolune::tool {
@@ -20,23 +20,44 @@ int importFile(ToolContext &context, const QCommandLineParser &parsed)
     const QStringList arguments = parsed.positionalArguments();
     if (arguments.size() != 1)
         return usageError(context, QStringLiteral("import takes one file"));
-    // The file is checked before the database is even opened: a refused file changes nothing.
-    std::optional<ImportedProject> imported = readCheckedProjectFile(context, arguments.first());
-    if (!imported)
-        return 1;
-    const std::shared_ptr<LocalStore> store = openToolStore(context);
-    QFuture<void> persisted = ProjectFileService::persist(*store, *imported);
-    const QString projectId = imported->project.id;
-    imported.reset();
+    const QString &path = arguments.first();
+    QByteArray bytes;
     try {
-        persisted.waitForFinished();
+        bytes = readProjectFile(path);
     } catch (const FormatError &error) {
-        // A photo whose data is no JPEG is only found as it is written; nothing was stored.
-        store->close().waitForFinished();
         context.err << "invalid project file: " << error.what() << '\n';
         return 1;
+    } catch (const ProjectFileReadError &error) {
+        context.err << "cannot read " << path << ": " << error.what() << '\n';
+        return 1;
     }
-    store->close().waitForFinished();
+    // The store is opened once the file's layout and project are read, and written while the
+    // rest is read: a file refused up to there never opens it, and one refused later leaves it
+    // as it was.
+    std::shared_ptr<LocalStore> store;
+    const auto closeStore = [&store] {
+        if (store)
+            store->close().waitForFinished();
+    };
+    QString projectId;
+    try {
+        projectId = ProjectFileService::importText(std::move(bytes), [&] {
+                        store = openToolStore(context);
+                        return store;
+                    }).id;
+    } catch (const FormatError &error) {
+        closeStore();
+        context.err << "invalid project file: " << error.what() << '\n';
+        return 1;
+    } catch (const ProjectFileReadError &error) {
+        closeStore();
+        context.err << "invalid project file: " << error.what() << '\n';
+        return 1;
+    } catch (...) {
+        closeStore();
+        throw;
+    }
+    closeStore();
     context.out << projectId << '\n';
     return 0;
 }

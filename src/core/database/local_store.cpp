@@ -66,6 +66,19 @@ QFuture<void> LocalStore::insertProjectWithRooms(const Project &project, const Q
     });
 }
 
+QFuture<void> LocalStore::insertProjectWithRooms(const Project &project, RoomSource nextRoom) const
+{
+    return m_database->transaction(
+        [project, nextRoom = std::move(nextRoom)](SqlExecutor &executor) {
+            storeRows::insertProject(executor, project, isoTimestampNow());
+            while (std::optional<RoomWithSupports> next = nextRoom()) {
+                storeRows::insertRoom(executor, next->room);
+                for (const SupportPlacement &support : std::as_const(next->supports))
+                    storeRows::insertSupport(executor, support);
+            }
+        });
+}
+
 QFuture<void> LocalStore::updateProjectRoom(const QString &projectId, const QString &projectName,
                                             const Room &room,
                                             const QList<SupportPlacement> &supports) const

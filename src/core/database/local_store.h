@@ -47,6 +47,17 @@ public:
     // updated_at are now.
     QFuture<void> insertProjectWithRooms(const Project &project, const QList<Room> &rooms,
                                          const QList<SupportPlacement> &supports) const;
+    // The same for a project whose rooms arrive one at a time while the file is still being
+    // read: nextRoom is called on the database's thread, where it may wait for the next room,
+    // until it answers nothing; each room goes in with its supports as it comes, all of it in one
+    // transaction. A throw from nextRoom undoes the whole of it and ends the future with it.
+    struct RoomWithSupports
+    {
+        Room room;
+        QList<SupportPlacement> supports;
+    };
+    using RoomSource = std::function<std::optional<RoomWithSupports>()>;
+    QFuture<void> insertProjectWithRooms(const Project &project, RoomSource nextRoom) const;
     // The same with the supports' photos, pulled one at a time from nextPhoto inside the
     // transaction (on the database's thread) until it answers nothing, so an import holds one
     // photo at a time instead of all of them. Each photo is inserted as given (id, support,

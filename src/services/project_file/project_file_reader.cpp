@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace tavolune {
 
@@ -232,6 +233,8 @@ class Reader
 {
 public:
     ImportedProject read(element root);
+    // Rooms handed over one by one as they are read instead of kept in the result.
+    void streamTo(const ProjectFileService::RoomSink &sink) { m_sink = &sink; }
     // Photos: asked of every support once the file names the key somewhere.
     void readPhotosFrom(const projectFilePhotos::SetAside &aside)
     {
@@ -256,6 +259,7 @@ private:
     std::array<Slot, 7> m_roomSlots;
     std::array<Slot, 19> m_slots;
     std::optional<projectFilePhotos::PhotoReader> m_photoReader;
+    const ProjectFileService::RoomSink *m_sink = nullptr;
 };
 
 ImportedProject Reader::read(element root)
@@ -266,6 +270,8 @@ ImportedProject Reader::read(element root)
     readLayout(top);
     m_ids.emplace();
     readProject(top);
+    if (m_sink)
+        m_sink->onProject(m_result.project);
     readRooms(top);
     return std::move(m_result);
 }
@@ -358,6 +364,13 @@ void Reader::readRooms(simdjson::dom::object top)
                 supportCount += qsizetype(supports.size());
         }
     }
+    if (m_sink) {
+        for (const element room : roomArray) {
+            Room read = readRoom(room);
+            m_sink->onRoom(std::move(read), std::exchange(m_result.supports, {}));
+        }
+        return;
+    }
     m_result.rooms.reserve(qsizetype(roomArray.size()));
     m_result.supports.reserve(supportCount);
     for (const element room : roomArray)
@@ -402,6 +415,9 @@ Room Reader::readRoom(element value)
             fail(QStringLiteral("Expected a list"));
         // Labels point into the parsed document, which outlives this room.
         std::unordered_set<std::string_view> labels;
+        if (m_sink)
+            m_result.supports.reserve(
+                qsizetype(simdjson::dom::array(fields[roomSupports].value).size()));
         for (const element support : simdjson::dom::array(fields[roomSupports].value))
             m_result.supports.append(readSupport(support, roomId, labels));
     }
@@ -485,7 +501,8 @@ namespace {
 template<typename Release>
 ImportedProject decodeText(const char *data, size_t length, bool padded, Release release,
                            const projectFilePhotos::SetAside &aside,
-                           std::shared_ptr<ImportedPhotoData> photoData)
+                           std::shared_ptr<ImportedPhotoData> photoData,
+                           const ProjectFileService::RoomSink *sink)
 {
 
     // The first U+FEFF goes, wherever it stands: that strips a byte-order mark.
@@ -511,8 +528,12 @@ ImportedProject decodeText(const char *data, size_t length, bool padded, Release
     simdjson::dom::parser parser;
     element root;
     const simdjson::error_code error = parser.parse(data, length, false).get(root);
-    if (error)
+    if (error) {
+        // Text that is not UTF-8 is a file that cannot be read, whatever else the parser met.
+        if (error == simdjson::UTF8_ERROR || !simdjson::validate_utf8(data, length))
+            throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
         throw FormatError(QString::fromUtf8(simdjson::error_message(error)));
+    }
     // The parsed document holds its own copy of every string: the text can go before the
     // records are built, which keeps a large import's peak memory down.
     release();
@@ -520,6 +541,8 @@ ImportedProject decodeText(const char *data, size_t length, bool padded, Release
     Reader reader;
     if (aside.mentionsPhotos)
         reader.readPhotosFrom(aside);
+    else if (sink)
+        reader.streamTo(*sink);
     ImportedProject imported = reader.read(root);
     if (!imported.photos.isEmpty())
         imported.photoData = photoData ? photoData : std::make_shared<ImportedPhotoData>();
@@ -530,13 +553,37 @@ ImportedProject decodeText(const char *data, size_t length, bool padded, Release
 
 ImportedProject ProjectFileService::decode(QByteArray bytes)
 {
-    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
-        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+    return decode(std::move(bytes), nullptr);
+}
+
+ImportedProject ProjectFileService::decode(QByteArray bytes, const RoomSink *sink)
+{
+    // The parser checks UTF-8 as it reads; a separate pass over the whole text is made only
+    // where part of the text stays out of the parse (photo data), or where the file is refused
+    // before the parse, so that a file that is not UTF-8 is still said to be so first.
+    const auto checkUtf8 = [&bytes] {
+        if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+            throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+    };
 
     // The photos' data stays out of the parse (see project_file_photos.h): the parser reads the
     // rest, and the file's bytes stay behind for the photos alone.
-    projectFilePhotos::SetAside aside = projectFilePhotos::setPhotoDataAside(bytes);
-    projectFilePhotos::checkSizes(aside);
+    projectFilePhotos::SetAside aside;
+    try {
+        // Most files carry no photo: the C library's search, several times faster than the
+        // photo scanner's own on a large file, tells so first.
+        constexpr char kPhotosKey[] = "\"photos\"";
+        if (memmem(bytes.constData(), size_t(bytes.size()), kPhotosKey, sizeof kPhotosKey - 1))
+            aside = projectFilePhotos::setPhotoDataAside(bytes);
+        else
+            aside.text = bytes;
+        if (!aside.spans.isEmpty())
+            checkUtf8();
+        projectFilePhotos::checkSizes(aside);
+    } catch (const FormatError &) {
+        checkUtf8();
+        throw;
+    }
     std::shared_ptr<ImportedPhotoData> photoData;
     if (!aside.spans.isEmpty()) {
         photoData = std::make_shared<ImportedPhotoData>();
@@ -549,7 +596,7 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
     const bool padded = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
     return decodeText(
         bytes.constData(), size_t(bytes.size()), padded, [&bytes] { bytes = QByteArray(); }, aside,
-        std::move(photoData));
+        std::move(photoData), sink);
 }
 
 } // namespace tavolune

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavolune {
 
@@ -28,6 +29,26 @@ public:
     // source of the identifiers: safe on any thread. Pass the text by move for a large file:
     // it is released as soon as it is parsed.
     static ImportedProject decode(QByteArray text);
+
+    // Where decode can hand a file over as it reads it: onProject once the project's fields are
+    // read, then onRoom for each room with its supports, in file order. A file with photos is
+    // not handed over: its records stay in the result.
+    struct RoomSink
+    {
+        std::function<void(const Project &project)> onProject;
+        std::function<void(Room &&room, QList<SupportPlacement> &&supports)> onRoom;
+    };
+    // decode that gives the rooms and supports to sink instead of keeping them, when sink is set.
+    static ImportedProject decode(QByteArray text, const RoomSink *sink);
+
+    // decode and persist at once, with the same outcome and the same errors: each room goes to
+    // the store as soon as it is read, in one transaction that commits only once the whole file
+    // is read and checked, so that the store writes while the file is read. openStore is called
+    // once the file's layout and project are read (a file refused by then opens no store); its
+    // error is given only when the file itself is accepted. Decodes on the calling thread and
+    // returns the stored project once committed.
+    using StoreOpener = std::function<std::shared_ptr<LocalStore>()>;
+    static Project importText(QByteArray text, const StoreOpener &openStore);
 
     // decode on a pool thread, given only the text; the future carries the result or the error.
     static QFuture<ImportedProject> decodeInBackground(QByteArray text);

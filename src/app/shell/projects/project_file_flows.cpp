@@ -11,10 +11,7 @@
 #include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
 
-#include <QDeadlineTimer>
 #include <QLoggingCategory>
-#include <QThread>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -25,18 +22,6 @@ namespace {
 QList<FileTypeGroup> projectFileTypes()
 {
     return {{QStringLiteral("Projet Tavolune / Tavolune+"), {QStringLiteral("tavolune")}}};
-}
-
-// A project of 85,000 supports takes tens of milliseconds to free: the last reference is dropped
-// on a pool thread, once the interface's own copies (futures, watchers) are gone.
-void releaseOffThread(std::shared_ptr<const ImportedProject> imported)
-{
-    QThreadPool::globalInstance()->start([imported = std::move(imported)]() mutable {
-        QDeadlineTimer patience(10000);
-        while (imported.use_count() > 1 && !patience.hasExpired())
-            QThread::msleep(2);
-        imported.reset();
-    });
 }
 
 bool isFormatError(const std::exception_ptr &error)
@@ -110,39 +95,32 @@ void ProjectListState::importNextQueued()
 
 void ProjectListState::importFile(const QString &path, bool openAfter)
 {
-    // The size check, the read and the decoding all happen away from the interface thread: a
-    // 50 MiB file takes a noticeable time to read from a slow disk as well as to parse.
-    using Shared = std::shared_ptr<const ImportedProject>;
-    QFuture<Shared> decoded = runOnWorker([path] {
-        return std::make_shared<const ImportedProject>(
-            ProjectFileService::decode(readProjectFile(path)));
+    // The whole import runs below the interface's priority: the size check, the read, the
+    // decoding and checks, with the store writing each room as it is read, and the wait for the
+    // commit. The interface
+    // thread hears of it once, with the project's row; the records are freed where they were
+    // made, never on the interface thread.
+    const std::shared_ptr<LocalStore> store = m_inputs.store;
+    QFuture<Project> stored = runInBackground([path, store] {
+        return ProjectFileService::importText(readProjectFile(path), [store] {
+            if (!store)
+                throw StateError(QStringLiteral("No store"));
+            return store;
+        });
     });
     onResultReady(
-        decoded, this,
-        [this, openAfter](Shared imported) {
-            if (!m_inputs.store) {
-                releaseOffThread(std::move(imported));
-                importFailed(std::make_exception_ptr(StateError(QStringLiteral("No store"))));
-                return;
+        stored, this,
+        [this, openAfter](const Project &project) {
+            setOpening(false);
+            refresh();
+            // The project is stored by now: a failure to open it only tells the user.
+            if (openAfter) {
+                openProject(project, [this] {
+                    notice(m_inputs.strings(QStringLiteral("projectOpenError")));
+                });
             }
-            const Project project = imported->project;
-            QFuture<void> persisted = ProjectFileService::persist(*m_inputs.store, *imported);
-            releaseOffThread(std::move(imported));
-            onResultReady(
-                persisted, this,
-                [this, project, openAfter] {
-                    setOpening(false);
-                    refresh();
-                    // The project is stored by now: a failure to open it only tells the user.
-                    if (openAfter) {
-                        openProject(project, [this] {
-                            notice(m_inputs.strings(QStringLiteral("projectOpenError")));
-                        });
-                    }
-                    emit fileOperationFinished();
-                    importNextQueued();
-                },
-                [this](const std::exception_ptr &error) { importFailed(error); });
+            emit fileOperationFinished();
+            importNextQueued();
         },
         [this](const std::exception_ptr &error) { importFailed(error); });
 }
