@@ -552,4 +552,17 @@ ImportedProject ProjectFileService::decode(QByteArray bytes)
         std::move(photoData));
 }
 
+ImportedProject ProjectFileService::decode(ProjectFileText file)
+{
+    projectFilePhotos::checkSizes(file.aside);
+    QByteArray bytes = std::move(file.aside.text);
+    // The data set aside is base64 alone: the text is all there is to check.
+    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+    const bool padded = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    return decodeText(
+        bytes.constData(), size_t(bytes.size()), padded, [&bytes] { bytes = QByteArray(); },
+        file.aside, std::move(file.photoData));
+}
+
 } // namespace tavolune

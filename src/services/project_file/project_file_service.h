@@ -28,6 +28,9 @@ public:
     // source of the identifiers: safe on any thread. Pass the text by move for a large file:
     // it is released as soon as it is parsed.
     static ImportedProject decode(QByteArray text);
+    // The same for a file read by readProjectFileText, whose photos stay in the file until
+    // persist writes them.
+    static ImportedProject decode(ProjectFileText file);
 
     // decode on a pool thread, given only the text; the future carries the result or the error.
     static QFuture<ImportedProject> decodeInBackground(QByteArray text);

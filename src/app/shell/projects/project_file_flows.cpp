@@ -115,7 +115,7 @@ void ProjectListState::importFile(const QString &path, bool openAfter)
     using Shared = std::shared_ptr<const ImportedProject>;
     QFuture<Shared> decoded = runOnWorker([path] {
         return std::make_shared<const ImportedProject>(
-            ProjectFileService::decode(readProjectFile(path)));
+            ProjectFileService::decode(readProjectFileText(path)));
     });
     onResultReady(
         decoded, this,
