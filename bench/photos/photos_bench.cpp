@@ -12,6 +12,7 @@
 #include "platform/file_chooser_service.h"
 #include "platform/platform_registry.h"
 #include "services/photos/photo_import.h"
+#include "services/report/pdf_allocator.h"
 #include "sqlite/native_sqlite_service.h"
 
 #include <QApplication>
@@ -25,10 +26,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -246,38 +249,65 @@ struct OpenRoom
     }
 };
 
-// Alternated in each round so both meet the same load: the decoding and resizing alone, file
-// after file on one thread; then the button of the inspector's strip pressed with the same files
-// picked, until the strip shows them all, while a timer on this thread notes its longest wait
-// between two ticks.
+// The interface thread's longest wait between two ticks of a short timer, the ticks' own
+// interval taken off. PHOTOS_BENCH_TRACE=1 prints every wait above 15 ms and when it ended.
+class StallProbe
+{
+public:
+    static constexpr int kTickMs = 2;
+
+    StallProbe()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(kTickMs);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+            m_longest = std::max(m_longest, gap);
+            if (qEnvironmentVariableIsSet("PHOTOS_BENCH_TRACE") && gap > 15)
+                std::fprintf(stderr, "gap %.1f ms at %lld ms\n", gap,
+                             static_cast<long long>(m_sinceStart.elapsed()));
+            m_sinceTick.restart();
+        });
+        m_sinceStart.start();
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+
+    double stop()
+    {
+        m_ticker.stop();
+        return std::max(0.0, m_longest - kTickMs);
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick, m_sinceStart;
+    double m_longest = 0;
+};
+
+// Alternated in each round so all meet the same load: the decoding and resizing alone, file after
+// file on one thread of the photos' pool; the inspector's button pressed with the same files
+// picked, until the strip shows them all, with a StallProbe on the interface thread; and, as the
+// machine's own share of those pauses, the same probe over an idle event loop for as long.
 void BM_TakeInThroughTheStrip(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::instance();
     OpenRoom room;
-    std::vector<double> alone, import, ratio, stalls;
+    std::vector<double> alone, import, ratio, stalls, idleStalls;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        for (const QString &path : fixture.files) {
-            const QImage image
-                = PhotoImport::decodeScaled(readWhole(path), path, SupportPhoto::kMaxLongSide);
-            benchmark::DoNotOptimize(image);
-        }
+        QtConcurrent::run(PhotoImport::pool(), [&fixture] {
+            for (const QString &path : fixture.files) {
+                const QImage image
+                    = PhotoImport::decodeScaled(readWhole(path), path, SupportPhoto::kMaxLongSide);
+                benchmark::DoNotOptimize(image);
+            }
+        }).waitForFinished();
         alone.push_back(timer.nsecsElapsed() / 1e6);
 
         PhotoStrip *strip = room.nextStrip();
-        constexpr int kTickMs = 2;
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(kTickMs);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-        sinceTick.start();
-        ticker.start();
+        StallProbe probe;
         timer.start();
         strip->addButton()->click();
         const bool shown = runUntil([&] {
@@ -288,12 +318,15 @@ void BM_TakeInThroughTheStrip(benchmark::State &state)
         import.push_back(timer.nsecsElapsed() / 1e6);
         // What the end of the import still asks of the interface (the list, the notice, the
         // thumbnails painted) counts too.
-        OpenRoom::quietFor(200);
-        ticker.stop();
+        OpenRoom::quietFor(300);
+        stalls.push_back(probe.stop());
         if (!shown)
             qFatal("the photos were not taken in");
-        stalls.push_back(std::max(0.0, longest - kTickMs));
         ratio.push_back(import.back() / alone.back());
+
+        StallProbe idle;
+        OpenRoom::quietFor(int(import.back()) + 300);
+        idleStalls.push_back(idle.stop());
     }
     state.counters["alone_ms"] = median(alone);
     state.counters["alone_spread_ms"] = spread(alone);
@@ -303,8 +336,10 @@ void BM_TakeInThroughTheStrip(benchmark::State &state)
     state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
     state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
     state.counters["stall_median_ms"] = median(stalls);
-    state.counters["stall_min_ms"] = *std::min_element(stalls.begin(), stalls.end());
+    state.counters["stall_spread_ms"] = spread(stalls);
     state.counters["stall_max_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["idle_stall_median_ms"] = median(idleStalls);
+    state.counters["idle_stall_max_ms"] = *std::max_element(idleStalls.begin(), idleStalls.end());
     state.counters["files_MB"] = double(fixture.bytes) / 1e6;
 }
 
@@ -314,6 +349,8 @@ BENCHMARK(BM_TakeInThroughTheStrip)->Iterations(7)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
+    // The allocator as the application sets it at its start: large blocks stay on the heap.
+    report::keepPdfBuffersOnHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
