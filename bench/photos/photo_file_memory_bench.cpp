@@ -1,7 +1,8 @@
 // Peak memory of importing a project file with 200 photos against the same file without them,
 // each import a process of its own, alternated in each round so both meet the same load:
 // tavolune-tool import (what a user runs), and the application's own path (the file decoded on a
-// worker, then persisted). Also tavolune-tool export of the two projects. The allowance is three
+// worker, then persisted), beside that path reading the whole file first as it once did. Also
+// tavolune-tool export of the two projects. The allowance is three
 // times the largest photo decoded (width × height × 4 bytes) above the file without photos.
 //
 // The peaks are wait4's ru_maxrss of each child. Linux carries the peak of the process that forked
@@ -9,6 +10,7 @@
 
 #include "core/database/local_store.h"
 #include "services/photos/photo_import.h"
+#include "services/project_file/project_file_io.h"
 #include "services/project_file/project_file_service.h"
 #include "sqlite/native_sqlite_service.h"
 
@@ -124,15 +126,19 @@ int writeFiles(const QString &folder)
 }
 
 // The application's import: the file read and decoded on a worker, then persisted by the store.
-int serviceImport(const QString &path, const QString &folder)
+// whole reads the file into memory first, as the reader did before the photo data stayed on disk
+// (ProjectFileService::decode of the file's bytes): the figure that way, for comparison.
+int serviceImport(const QString &path, const QString &folder, bool whole)
 {
     host::NativeSqliteService sqlite(folder);
     const auto store = LocalStore::open(sqlite).result();
     {
-        const auto imported = QtConcurrent::run([path] {
-                                  return std::make_shared<const ImportedProject>(
-                                      ProjectFileService::decode(readProjectFileText(path)));
-                              }).result();
+        const auto imported
+            = QtConcurrent::run([path, whole] {
+                  return std::make_shared<const ImportedProject>(
+                      whole ? ProjectFileService::decode(readProjectFile(path))
+                            : ProjectFileService::decode(readProjectFileText(path)));
+              }).result();
         ProjectFileService::persist(*store, *imported).waitForFinished();
     }
     store->close().waitForFinished();
@@ -222,8 +228,8 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
     Files &files = Files::instance();
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string tool = TAVOLUNE_TOOL_PATH;
-    std::vector<double> toolPhotos, toolPlain, servicePhotos, servicePlain, exportPhotos,
-        exportPlain;
+    std::vector<double> toolPhotos, toolPlain, servicePhotos, servicePlain, wholePhotos,
+        exportPhotos, exportPlain;
     for (auto _ : state) {
         QTemporaryDir work;
         const auto path = [&work](const char *name) {
@@ -240,6 +246,9 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
             {self, "--service-import", files.photos.toStdString(), path("service-photos")}, out);
         const Child servicePlainRun = run(
             {self, "--service-import", files.plain.toStdString(), path("service-plain")}, out);
+        QDir(work.path()).mkpath(QStringLiteral("whole-photos"));
+        const Child wholeRun = run(
+            {self, "--whole-file-import", files.photos.toStdString(), path("whole-photos")}, out);
         const Child exportedPhotos = run({tool, "--database", path("photos.db"), "export",
                                           withPhotos.out, path("photos-again.tavolune")},
                                          out);
@@ -247,7 +256,7 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
                                          without.out, path("plain-again.tavolune")},
                                         out);
         for (const Child *child : {&withPhotos, &without, &servicePhotosRun, &servicePlainRun,
-                                   &exportedPhotos, &exportedPlain}) {
+                                   &exportedPhotos, &exportedPlain, &wholeRun}) {
             if (child->peakKib < 0) {
                 state.SkipWithError("a child failed");
                 return;
@@ -257,6 +266,7 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
         toolPlain.push_back(without.peakKib / 1024.0);
         servicePhotos.push_back(servicePhotosRun.peakKib / 1024.0);
         servicePlain.push_back(servicePlainRun.peakKib / 1024.0);
+        wholePhotos.push_back(wholeRun.peakKib / 1024.0);
         exportPhotos.push_back(exportedPhotos.peakKib / 1024.0);
         exportPlain.push_back(exportedPlain.peakKib / 1024.0);
     }
@@ -280,6 +290,7 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
     report("tool_import", toolPhotos, toolPlain);
     report("app_import", servicePhotos, servicePlain);
     report("tool_export", exportPhotos, exportPlain);
+    report("whole_file_import", wholePhotos, servicePlain);
 }
 
 } // namespace
@@ -292,7 +303,11 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--write-files") == 0)
         return writeFiles(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--service-import") == 0)
-        return serviceImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return serviceImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             false);
+    if (argc == 4 && std::strcmp(argv[1], "--whole-file-import") == 0)
+        return serviceImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

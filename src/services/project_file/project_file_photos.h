@@ -7,10 +7,11 @@
 // Size rule. The 50 MiB limit of project files (ProjectFileService::kMaxFileBytes) applies to
 // everything in the file except the photos' "jpeg" texts; those have limits of their own:
 // kMaxPhotoDataBytes in all and kMaxPhotoBytes for one photo once decoded. Before the JSON is
-// parsed, every "jpeg" text is set aside (left in the file's buffer, replaced in the text that
-// is parsed by a short reference), so the parser's memory is what it is for the same file
-// without photos; the photos are then decoded from base64 one at a time while they are written
-// into the store, each checked as a JPEG and given its thumbnail there.
+// parsed, every "jpeg" text is set aside (left in the file on disk when the file is read by
+// readProjectFileText, in the given buffer otherwise, and replaced in the text that is parsed by
+// a short reference), so the parser's memory is what it is for the same file without photos;
+// the photos are then read and decoded from base64 one at a time while they are written into the
+// store, each checked as a JPEG and given its thumbnail there.
 
 #include "core/support_photo.h"
 
