@@ -9,9 +9,10 @@ namespace tavolune::tool {
 
 std::optional<ImportedProject> readCheckedProjectFile(ToolContext &context, const QString &path)
 {
-    QByteArray bytes;
+    ProjectFileText bytes;
     try {
-        bytes = readProjectFile(path);
+        // The photos' data stays in the file until the store takes them, one at a time.
+        bytes = readProjectFileText(path);
     } catch (const FormatError &error) {
         context.err << "invalid project file: " << error.what() << '\n';
         return std::nullopt;

@@ -1,27 +1,39 @@
-// Taking in photos against decoding and resizing the same files alone, alternated in each round
-// so both meet the same machine load; medians and spread in milliseconds. Then the import as the
-// interface starts it (one pool job per file) with a timer on the interface thread that records
-// its longest wait between two ticks.
+// Taking in photos through the inspector's strip, as a user does with its button, against
+// decoding and resizing the same files alone, alternated in each round so both meet the same
+// machine load; and the interface thread's longest pause meanwhile. Medians and spread (max - min)
+// in milliseconds.
 
+#include "app/workspace/inspector.h"
+#include "app/workspace/photo_strip.h"
+#include "app/workspace/workspace_screen.h"
+#include "app/workspace/workspace_state.h"
 #include "core/database/local_store.h"
+#include "l10n/strings.h"
+#include "platform/file_chooser_service.h"
+#include "platform/platform_registry.h"
 #include "services/photos/photo_import.h"
+#include "services/report/pdf_allocator.h"
 #include "sqlite/native_sqlite_service.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QImageWriter>
+#include <QListView>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace tavolune;
@@ -82,32 +94,17 @@ private:
     }
 };
 
-// A store with one support to hang the photos on.
-struct Store
-{
-    QTemporaryDir dir;
-    std::shared_ptr<LocalStore> store;
-
-    Store()
-    {
-        host::NativeSqliteService sqlite(dir.path());
-        store = LocalStore::open(sqlite).result();
-        SupportPlacement support;
-        support.id = QStringLiteral("demo-bench-support");
-        support.roomId = QStringLiteral("demo-room");
-        support.label = QStringLiteral("Bench");
-        support.plateLengthMm = 200;
-        support.plateWidthMm = 120;
-        store->saveSupport(support).waitForFinished();
-    }
-    ~Store() { store->close().waitForFinished(); }
-};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double spread(const std::vector<double> &values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
 }
 
 QByteArray readWhole(const QString &path)
@@ -117,106 +114,245 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
-// One thread each, file after file: the work itself, without the pool's parallelism.
-void BM_ImportAgainstDecodeAndResize(benchmark::State &state)
+template<typename Done>
+bool runUntil(Done done, int limitMs = 120000)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+template<typename T>
+T await(QFuture<T> future)
+{
+    if (!runUntil([&] { return future.isFinished(); }))
+        qFatal("store operation did not finish");
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+    else
+        future.waitForFinished();
+}
+
+// The system's chooser, answering the generated photos at once.
+class PickingChooser final : public FileChooserService
+{
+public:
+    QStringList picked;
+
+    QFuture<std::optional<QString>> openFile(const QString &, const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QString>> saveFile(const QString &, const QString &,
+                                             const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
+    QFuture<std::optional<QStringList>> openFiles(const QString &,
+                                                  const QList<FileTypeGroup> &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QStringList>(picked));
+    }
+};
+
+// A room of a few supports, its workspace open at a desktop size: each round adds its photos to a
+// support of its own through the inspector's button, as a user does.
+struct OpenRoom
+{
+    static constexpr int kSupports = 12;
+
+    QTemporaryDir folder;
+    std::unique_ptr<host::NativeSqliteService> sqlite;
+    std::shared_ptr<LocalStore> store;
+    std::unique_ptr<WorkspaceScreen> screen;
+    std::shared_ptr<PickingChooser> chooser = std::make_shared<PickingChooser>();
+    int nextSupport = 0;
+
+    OpenRoom()
+    {
+        sqlite = std::make_unique<host::NativeSqliteService>(folder.path());
+        store = await(LocalStore::open(*sqlite));
+        Project project;
+        project.id = QStringLiteral("project-bench");
+        project.name = QStringLiteral("Banc photos");
+        project.status = QStringLiteral("in_progress");
+        const Room room(QStringLiteral("room-bench"), project.id, QStringLiteral("Local"), 8000,
+                        6000, 3000);
+        await(store->createProjectWithRoom(project, room));
+        QList<SupportPlacement> supports;
+        for (int i = 0; i < kSupports; ++i) {
+            SupportPlacement s;
+            s.id = QStringLiteral("support-bench-%1").arg(i);
+            s.roomId = room.id;
+            s.label = QStringLiteral("S-%1").arg(i + 1);
+            s.surface = MountSurface::floor;
+            s.xMm = 500 + 500 * i;
+            s.yMm = 1000 + 300 * (i % 4);
+            s.plateLengthMm = 200;
+            s.plateWidthMm = 120;
+            supports.append(s);
+        }
+        await(store->replaceSupports(room.id, supports));
+        chooser->picked = Fixture::instance().files;
+        PlatformRegistry::instance().registerFileChooser(chooser);
+
+        WorkspaceInputs in;
+        in.project = project;
+        in.room = room;
+        in.store = store;
+        in.strings = Strings::load(QStringLiteral("fr"));
+        screen = std::make_unique<WorkspaceScreen>(in, 1600);
+        screen->resize(1600, 1000);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        if (!runUntil([&] { return !screen->state()->loading(); }, 10000))
+            qFatal("the workspace did not load");
+    }
+
+    ~OpenRoom()
+    {
+        screen.reset();
+        PlatformRegistry::instance().clear();
+        await(store->close());
+    }
+
+    // Selects a support without photos and answers its strip.
+    PhotoStrip *nextStrip()
+    {
+        if (nextSupport == kSupports)
+            qFatal("no support left without photos");
+        const QString id = QStringLiteral("support-bench-%1").arg(nextSupport++);
+        screen->state()->select(id);
+        PhotoStrip *strip = nullptr;
+        if (!runUntil(
+                [&] {
+                    strip = screen->inspector()->findChild<PhotoStrip *>();
+                    return strip && strip->shownSupportId() == id;
+                },
+                10000))
+            qFatal("the inspector did not show the support");
+        quietFor(100);
+        return strip;
+    }
+
+    static void quietFor(int ms)
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+// The interface thread's longest wait between two ticks of a short timer, the ticks' own
+// interval taken off. PHOTOS_BENCH_TRACE=1 prints every wait above 15 ms and when it ended.
+class StallProbe
+{
+public:
+    static constexpr int kTickMs = 2;
+
+    StallProbe()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(kTickMs);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+            m_longest = std::max(m_longest, gap);
+            if (qEnvironmentVariableIsSet("PHOTOS_BENCH_TRACE") && gap > 15)
+                std::fprintf(stderr, "gap %.1f ms at %lld ms\n", gap,
+                             static_cast<long long>(m_sinceStart.elapsed()));
+            m_sinceTick.restart();
+        });
+        m_sinceStart.start();
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+
+    double stop()
+    {
+        m_ticker.stop();
+        return std::max(0.0, m_longest - kTickMs);
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick, m_sinceStart;
+    double m_longest = 0;
+};
+
+// Alternated in each round so all meet the same load: the decoding and resizing alone, file after
+// file on one thread of the photos' pool; the inspector's button pressed with the same files
+// picked, until the strip shows them all, with a StallProbe on the interface thread; and, as the
+// machine's own share of those pauses, the same probe over an idle event loop for as long.
+void BM_TakeInThroughTheStrip(benchmark::State &state)
 {
     const Fixture &fixture = Fixture::instance();
-    std::vector<double> alone, import, ratio, store_ms, takeIn;
+    OpenRoom room;
+    std::vector<double> alone, import, ratio, stalls, idleStalls;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        for (const QString &path : fixture.files) {
-            const QImage image
-                = PhotoImport::decodeScaled(readWhole(path), path, SupportPhoto::kMaxLongSide);
-            benchmark::DoNotOptimize(image);
-        }
+        QtConcurrent::run(PhotoImport::pool(), [&fixture] {
+            for (const QString &path : fixture.files) {
+                const QImage image
+                    = PhotoImport::decodeScaled(readWhole(path), path, SupportPhoto::kMaxLongSide);
+                benchmark::DoNotOptimize(image);
+            }
+        }).waitForFinished();
         alone.push_back(timer.nsecsElapsed() / 1e6);
 
-        Store store;
-        double storing = 0;
+        PhotoStrip *strip = room.nextStrip();
+        StallProbe probe;
         timer.start();
-        for (const QString &path : fixture.files) {
-            const SupportPhoto photo = PhotoImport::fromFile(path);
-            QElapsedTimer insert;
-            insert.start();
-            store.store->addSupportPhotos(QStringLiteral("demo-bench-support"), {photo})
-                .waitForFinished();
-            storing += insert.nsecsElapsed() / 1e6;
-        }
+        strip->addButton()->click();
+        const bool shown = runUntil([&] {
+            return !room.screen->state()->addingPhotos()
+                   && strip->model()->rowCount() == fixture.files.size()
+                   && strip->view()->isVisible();
+        });
         import.push_back(timer.nsecsElapsed() / 1e6);
-        store_ms.push_back(storing);
-        takeIn.push_back((import.back() - storing) / alone.back());
+        // What the end of the import still asks of the interface (the list, the notice, the
+        // thumbnails painted) counts too.
+        OpenRoom::quietFor(300);
+        stalls.push_back(probe.stop());
+        if (!shown)
+            qFatal("the photos were not taken in");
         ratio.push_back(import.back() / alone.back());
+
+        StallProbe idle;
+        OpenRoom::quietFor(int(import.back()) + 300);
+        idleStalls.push_back(idle.stop());
     }
     state.counters["alone_ms"] = median(alone);
-    state.counters["alone_min_ms"] = *std::min_element(alone.begin(), alone.end());
-    state.counters["alone_max_ms"] = *std::max_element(alone.begin(), alone.end());
+    state.counters["alone_spread_ms"] = spread(alone);
     state.counters["import_ms"] = median(import);
-    state.counters["import_min_ms"] = *std::min_element(import.begin(), import.end());
-    state.counters["import_max_ms"] = *std::max_element(import.begin(), import.end());
+    state.counters["import_spread_ms"] = spread(import);
     state.counters["ratio"] = median(ratio);
-    // The same without the database's commits (one per photo, each waiting for the disk).
-    state.counters["store_ms"] = median(store_ms);
-    state.counters["ratio_without_store"] = median(takeIn);
-    state.counters["files_MB"] = double(fixture.bytes) / 1e6;
-}
-
-// As the interface starts it: one pool job per file, the results stored as they come, while a
-// 5 ms timer on this thread notes its longest wait.
-void BM_InterfaceStallDuringImport(benchmark::State &state)
-{
-    const Fixture &fixture = Fixture::instance();
-    std::vector<double> stalls, walls;
-    for (auto _ : state) {
-        Store store;
-        QEventLoop loop;
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-        int pending = int(fixture.files.size());
-        QElapsedTimer wall;
-        wall.start();
-        sinceTick.start();
-        ticker.start();
-        std::vector<std::unique_ptr<QFutureWatcher<SupportPhoto>>> watchers;
-        for (const QString &path : fixture.files) {
-            auto watcher = std::make_unique<QFutureWatcher<SupportPhoto>>();
-            QFutureWatcher<SupportPhoto> *w = watcher.get();
-            QObject::connect(w, &QFutureWatcherBase::finished, [&, w] {
-                // The interface hands the photo to the store and does not wait for it.
-                store.store->addSupportPhotos(QStringLiteral("demo-bench-support"), {w->result()});
-                if (--pending == 0)
-                    loop.quit();
-            });
-            w->setFuture(PhotoImport::fromFileInBackground(path));
-            watchers.push_back(std::move(watcher));
-        }
-        loop.exec();
-        ticker.stop();
-        store.store->supportPhotoCounts(QStringLiteral("demo-room")).waitForFinished();
-        walls.push_back(wall.nsecsElapsed() / 1e6);
-        // The ticks' own 5 ms are not a stall.
-        stalls.push_back(std::max(0.0, longest - 5));
-    }
-    state.counters["longest_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+    state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
     state.counters["stall_median_ms"] = median(stalls);
-    state.counters["wall_ms"] = median(walls);
+    state.counters["stall_spread_ms"] = spread(stalls);
+    state.counters["stall_max_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["idle_stall_median_ms"] = median(idleStalls);
+    state.counters["idle_stall_max_ms"] = *std::max_element(idleStalls.begin(), idleStalls.end());
+    state.counters["files_MB"] = double(fixture.bytes) / 1e6;
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportAgainstDecodeAndResize)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InterfaceStallDuringImport)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeInThroughTheStrip)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The allocator as the application sets it at its start: large blocks stay on the heap.
+    report::keepPdfBuffersOnHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "tests/photos/photo_samples.h"
 #include "tests/support/test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -258,7 +259,67 @@ TEST(ProjectFilePhotoScan, OnlyTheValuesOfJpegKeysAreSetAside)
         EXPECT_EQ(aside.text, c.parsed);
         EXPECT_EQ(aside.spans.size(), c.spans);
         EXPECT_EQ(aside.mentionsPhotos, c.mentionsPhotos);
+        // Read from a device in pieces, a piece ending anywhere (inside a key, an escape, the
+        // data, the spaces before a colon), the scan finds the same.
+        for (const qsizetype piece : {1, 2, 3, 5, 4096}) {
+            SCOPED_TRACE(piece);
+            QBuffer device;
+            device.setData(c.text);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            const auto streamed = setPhotoDataAside(device, piece);
+            EXPECT_EQ(streamed.text, aside.text);
+            EXPECT_EQ(streamed.mentionsPhotos, aside.mentionsPhotos);
+            EXPECT_EQ(streamed.photoDataBytes, aside.photoDataBytes);
+            ASSERT_EQ(streamed.spans.size(), aside.spans.size());
+            for (qsizetype i = 0; i < aside.spans.size(); ++i) {
+                EXPECT_EQ(streamed.spans.at(i).offset, aside.spans.at(i).offset);
+                EXPECT_EQ(streamed.spans.at(i).length, aside.spans.at(i).length);
+            }
+        }
     }
+}
+
+// Read from the file, the photos come from the file one at a time when they are stored: the same
+// photos as from the whole text, and a file whose photo data is no JPEG stores nothing.
+TEST_F(ProjectFilePhotos, AFileReadWithItsPhotosLeftOnDiskImportsTheSamePhotos)
+{
+    await(source->addSupportPhotos("s1", {realPhoto(QSize(900, 600), QStringLiteral("a")),
+                                          realPhoto(QSize(300, 500), QStringLiteral("b"))}));
+    await(source->addSupportPhotos("s3", {realPhoto(QSize(1200, 800), QStringLiteral("c"))}));
+    const QByteArray file = await(ProjectFileService::exportProject(*source, "p1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photos.tavolune");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    ProjectFileText read = readProjectFileText(path);
+    EXPECT_LT(read.aside.text.size(), file.size() / 4);
+    const ImportedProject imported = ProjectFileService::decode(std::move(read));
+    ASSERT_EQ(imported.photos.size(), 3);
+    EXPECT_TRUE(imported.photoData->file.isEmpty());
+    TempDatabases targetDbs;
+    const std::shared_ptr<LocalStore> target = targetDbs.openStore();
+    await(ProjectFileService::persist(*target, imported));
+    EXPECT_EQ(await(ProjectFileService::exportProject(*target, imported.project.id)), file);
+
+    // The same file with one photo's data turned into base64 that is no JPEG.
+    QByteArray broken = file;
+    const qsizetype data = broken.indexOf("\"jpeg\": \"") + 9;
+    broken.replace(data, 8, "QUJDRA==");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(broken);
+    }
+    const ImportedProject refused = ProjectFileService::decode(readProjectFileText(path));
+    TempDatabases otherDbs;
+    const std::shared_ptr<LocalStore> other = otherDbs.openStore();
+    const qint64 projectsBefore = await(other->projects()).size();
+    EXPECT_EQ(failureOf(ProjectFileService::persist(*other, refused)), "Invalid jpeg");
+    EXPECT_EQ(await(other->projects()).size(), projectsBefore);
+    EXPECT_EQ(photoRows(*other), 0);
 }
 
 // The 50 MiB limit holds for everything but the photo data, which has limits of its own.

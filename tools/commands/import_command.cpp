@@ -21,9 +21,10 @@ int importFile(ToolContext &context, const QCommandLineParser &parsed)
     if (arguments.size() != 1)
         return usageError(context, QStringLiteral("import takes one file"));
     const QString &path = arguments.first();
-    QByteArray bytes;
+    ProjectFileText bytes;
     try {
-        bytes = readProjectFile(path);
+        // The photos' data stays in the file until the store takes them, one at a time.
+        bytes = readProjectFileText(path);
     } catch (const FormatError &error) {
         context.err << "invalid project file: " << error.what() << '\n';
         return 1;

@@ -103,12 +103,48 @@ PhotoThumbnailModel::PhotoThumbnailModel(const Strings &strings, QObject *parent
 
 void PhotoThumbnailModel::setPhotos(const QList<SupportPhoto> &photos)
 {
+    // Photos added after the present ones (an import, a paste) come in as new rows: the view
+    // keeps its scroll and current tile, and lays out only what is new.
+    const qsizetype kept = m_photos.size();
+    bool appended = photos.size() > kept;
+    for (qsizetype i = 0; appended && i < kept; ++i) {
+        const SupportPhoto &was = m_photos.at(i);
+        const SupportPhoto &is = photos.at(i);
+        appended = was.id == is.id && was.caption == is.caption && was.thumbnail == is.thumbnail;
+    }
+    if (appended) {
+        beginInsertRows(QModelIndex(), int(kept), int(photos.size() - 1));
+        m_photos = photos;
+        endInsertRows();
+        // "Photo 2 sur 3" of the rows already there now counts the new ones.
+        if (kept > 0)
+            emit dataChanged(index(0), index(int(kept - 1)),
+                             {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
+        return;
+    }
     beginResetModel();
     m_photos = photos;
-    m_thumbnails.clear();
-    for (const SupportPhoto &photo : photos)
-        m_thumbnails.append(QImage::fromData(photo.thumbnail, "JPEG"));
+    // A thumbnail already decoded stays while its photo is listed and unchanged.
+    QHash<QString, DecodedThumbnail> still;
+    for (const SupportPhoto &photo : photos) {
+        const auto found = m_thumbnails.constFind(photo.id);
+        if (found != m_thumbnails.cend() && found->bytes == photo.thumbnail)
+            still.insert(photo.id, *found);
+    }
+    m_thumbnails = std::move(still);
     endResetModel();
+}
+
+QImage PhotoThumbnailModel::thumbnail(int row) const
+{
+    // Decoded when a tile is first painted, not when the list arrives: a strip shows a handful
+    // of its fifty tiles, and fifty decodes in a row would hold up the interface.
+    const SupportPhoto &photo = m_photos.at(row);
+    auto found = m_thumbnails.find(photo.id);
+    if (found == m_thumbnails.end() || found->bytes != photo.thumbnail)
+        found = m_thumbnails.insert(
+            photo.id, DecodedThumbnail{photo.thumbnail, QImage::fromData(photo.thumbnail, "JPEG")});
+    return found->image;
 }
 
 QString PhotoThumbnailModel::accessibleText(int row) const
@@ -138,7 +174,7 @@ QVariant PhotoThumbnailModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return accessibleText(index.row());
     case Qt::DecorationRole:
-        return m_thumbnails.value(index.row());
+        return thumbnail(index.row());
     case IdRole:
         return photo.id;
     case CaptionRole:

@@ -5,6 +5,7 @@
 #include "l10n/strings.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -41,9 +42,17 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    struct DecodedThumbnail
+    {
+        QByteArray bytes; // what image was decoded from
+        QImage image;
+    };
+
+    QImage thumbnail(int row) const;
+
     Strings m_strings;
     QList<SupportPhoto> m_photos;
-    QList<QImage> m_thumbnails; // decoded once per list, not at every paint
+    mutable QHash<QString, DecodedThumbnail> m_thumbnails; // by photo id, decoded once
 };
 
 // The selected support's photos in the inspector: the thumbnails (Enter or a double click opens

@@ -7,7 +7,9 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavolune {
 
@@ -79,40 +81,61 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
 {
     if (supportId.isEmpty() || paths.isEmpty())
         return;
-    // One decode at a time on the pool: a dozen 12-megapixel pictures decoded together would
-    // hold a gigabyte; the store then takes those that were read in one transaction.
-    auto taken = std::make_shared<QList<SupportPhoto>>();
-    auto next = std::make_shared<std::function<void(int)>>();
+    // Two decodes at a time on the pool: a second core roughly halves the wait, while a dozen
+    // 12-megapixel pictures decoded together would hold a gigabyte. The photos keep the order
+    // they were picked in, and the store takes those that were read in one transaction.
+    constexpr int kInFlight = 2;
+    struct Import
+    {
+        QStringList paths;
+        QList<std::optional<SupportPhoto>> taken;
+        int started = 0;
+        int finished = 0;
+        std::function<void()> startNext;
+    };
+    auto import = std::make_shared<Import>();
+    import->paths = paths;
+    import->taken.resize(paths.size());
     ++m_photoImports;
     emit photoImportChanged();
-    *next = [this, supportId, paths, taken, next](int index) {
-        if (index == paths.size()) {
-            // Clearing the function ends the cycle between it and itself, and destroys this very
-            // lambda: what it still needs is copied out first and its captures are not touched
-            // after.
-            WorkspaceState *self = this;
-            const QString id = supportId;
-            const auto photos = taken;
-            *next = nullptr;
-            self->storeTakenPhotos(id, *photos);
-            return;
+    const std::weak_ptr<Import> weak = import;
+    const auto settle = [this, supportId](Import &done) {
+        QList<SupportPhoto> photos;
+        for (std::optional<SupportPhoto> &photo : done.taken) {
+            if (photo)
+                photos.append(std::move(*photo));
         }
-        const QString path = paths.at(index);
-        follow(
-            PhotoImport::fromFileInBackground(path),
-            [taken, next, index](const SupportPhoto &photo) {
-                taken->append(photo);
-                (*next)(index + 1);
-            },
-            [this, next, index, path](const std::exception_ptr &error) {
-                qWarning().noquote() << "A photo was refused:" << errorMessage(error);
-                if (m_open)
-                    emit notice(photoRefusal(error, QFileInfo(path).fileName()));
-                (*next)(index + 1);
-            });
+        // Ends the cycle between the import and its own function.
+        done.startNext = nullptr;
+        storeTakenPhotos(supportId, photos);
     };
-    (*next)(0);
-}
+    import->startNext = [ this, weak, settle ] { const std::shared_ptr<Import> self = weak.lock();
+    if (!self || self->started == self->paths.size())
+        return;
+    const int index = self->started++;
+    const QString path = self->paths.at(index);
+    const auto arrived = [settle](Import &import) {
+        if (++import.finished == import.paths.size())
+            settle(import);
+        else if (import.startNext)
+            import.startNext();
+    };
+    follow(
+        PhotoImport::fromFileInBackground(path),
+        [self, index, arrived](const SupportPhoto &photo) {
+            self->taken[index] = photo;
+            arrived(*self);
+        },
+        [this, self, path, arrived](const std::exception_ptr &error) {
+            qWarning().noquote() << "A photo was refused:" << errorMessage(error);
+            if (m_open)
+                emit notice(photoRefusal(error, QFileInfo(path).fileName()));
+            arrived(*self);
+        });
+};
+for (int i = 0; i < kInFlight; ++i)
+    import->startNext();
+} // namespace tavolune
 
 void WorkspaceState::addPhotoImage(const QString &supportId, const QImage &image)
 {

@@ -7,15 +7,17 @@
 // Size rule. The 50 MiB limit of project files (ProjectFileService::kMaxFileBytes) applies to
 // everything in the file except the photos' "jpeg" texts; those have limits of their own:
 // kMaxPhotoDataBytes in all and kMaxPhotoBytes for one photo once decoded. Before the JSON is
-// parsed, every "jpeg" text is set aside (left in the file's buffer, replaced in the text that
-// is parsed by a short reference), so the parser's memory is what it is for the same file
-// without photos; the photos are then decoded from base64 one at a time while they are written
-// into the store, each checked as a JPEG and given its thumbnail there.
+// parsed, every "jpeg" text is set aside (left in the file on disk when the file is read by
+// readProjectFileText, in the given buffer otherwise, and replaced in the text that is parsed by
+// a short reference), so the parser's memory is what it is for the same file without photos;
+// the photos are then read and decoded from base64 one at a time while they are written into the
+// store, each checked as a JPEG and given its thumbnail there.
 
 #include "core/support_photo.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -44,10 +46,15 @@ struct ImportedPhoto
     QByteArray inlineData;
 };
 
-// The file's bytes, kept for the photos' data until they are written.
+// Where the photos' data lies until it is written: the file's bytes when the whole text was
+// given (ProjectFileService::decode of a QByteArray), or the file itself, left on disk and read
+// one photo at a time (readProjectFileText), so a file of 200 photos never sits whole in memory.
 struct ImportedPhotoData
 {
     QByteArray file;
+    // Open while the photos are read; a file replaced since then is not the one read (an open
+    // file keeps its content on this system), and a file changed in place fails the checks.
+    std::shared_ptr<QFile> source;
 };
 
 namespace projectFilePhotos {
@@ -78,6 +85,13 @@ struct SetAside
 // not valid JSON stays invalid.
 SetAside setPhotoDataAside(const QByteArray &file);
 
+// The same, read from a device in pieces of chunkBytes: only the text that is parsed is kept, and
+// the spans are the data's places in the device. A "jpeg" value that turns out not to be base64
+// alone is read again from the device to be kept as written, so the device must seek. Throws
+// FormatError("Project file is too large") as soon as the text kept passes the 50 MiB limit, or
+// the whole device the two limits together; ProjectFileReadError when the device fails.
+SetAside setPhotoDataAside(QIODevice &device, qsizetype chunkBytes);
+
 // Throws FormatError("Project file is too large") when the parsed part is above the 50 MiB limit
 // or the photo data above its own, and FormatError("Invalid jpeg") when one photo's data is.
 void checkSizes(const SetAside &aside);
@@ -90,4 +104,17 @@ QByteArray decodePhotoData(const ImportedPhotoData &data, const ImportedPhoto &p
 QByteArray encodePhotoData(const QByteArray &jpeg);
 
 } // namespace projectFilePhotos
+
+// A project file read for ProjectFileService::decode: the text the parser is to see, with room
+// for the parser's padding after it, and the photo data left in the file.
+struct ProjectFileText
+{
+    projectFilePhotos::SetAside aside;
+    std::shared_ptr<ImportedPhotoData> photoData; // none when the file has no photo data
+};
+
+// Reads a project file as readProjectFile does (the same limits and errors), setting its photo
+// data aside on the way: memory holds the file without its photos, never the photos.
+ProjectFileText readProjectFileText(const QString &path);
+
 } // namespace tavolune

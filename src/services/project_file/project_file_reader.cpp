@@ -599,4 +599,23 @@ ImportedProject ProjectFileService::decode(QByteArray bytes, const RoomSink *sin
         std::move(photoData), sink);
 }
 
+ImportedProject ProjectFileService::decode(ProjectFileText file)
+{
+    return decode(std::move(file), nullptr);
+}
+
+ImportedProject ProjectFileService::decode(ProjectFileText file, const RoomSink *sink)
+{
+    projectFilePhotos::checkSizes(file.aside);
+    QByteArray bytes = std::move(file.aside.text);
+    // The data set aside is base64 alone, so the text is all there is to check; without photo
+    // data the parser checks it as it reads.
+    if (file.photoData && !simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        throw ProjectFileReadError(QStringLiteral("Project file is not valid UTF-8"));
+    const bool padded = size_t(bytes.capacity() - bytes.size()) >= simdjson::SIMDJSON_PADDING;
+    return decodeText(
+        bytes.constData(), size_t(bytes.size()), padded, [&bytes] { bytes = QByteArray(); },
+        file.aside, std::move(file.photoData), sink);
+}
+
 } // namespace tavolune

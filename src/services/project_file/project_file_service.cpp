@@ -182,8 +182,15 @@ void ProjectFileService::checkImported(const ImportedProject &imported)
     }
 }
 
-Project ProjectFileService::importText(QByteArray text, const StoreOpener &openStore)
+namespace {
+
+// importText's work, whatever form the file was read in: decodeWith decodes it, handing the rooms
+// to the sink it is given.
+Project
+importWith(const std::function<ImportedProject(const ProjectFileService::RoomSink *)> &decodeWith,
+           const ProjectFileService::StoreOpener &openStore)
 {
+    using RoomSink = ProjectFileService::RoomSink;
     const auto channel = std::make_shared<RoomChannel>();
     QFuture<void> stored;
     bool storing = false;
@@ -208,7 +215,7 @@ Project ProjectFileService::importText(QByteArray text, const StoreOpener &openS
 
     ImportedProject imported;
     try {
-        imported = decode(std::move(text), &sink);
+        imported = decodeWith(&sink);
     } catch (...) {
         channel->finish(true);
         // The store has undone its part before the file's error is given.
@@ -224,13 +231,27 @@ Project ProjectFileService::importText(QByteArray text, const StoreOpener &openS
     if (!streamed) {
         // A file with photos is read whole, then stored.
         const std::shared_ptr<LocalStore> store = openStore();
-        waitFor(persist(*store, imported));
+        waitFor(ProjectFileService::persist(*store, imported));
         return imported.project;
     }
     if (openError)
         std::rethrow_exception(openError);
     waitFor(stored);
     return imported.project;
+}
+
+} // namespace
+
+Project ProjectFileService::importText(QByteArray text, const StoreOpener &openStore)
+{
+    return importWith([&text](const RoomSink *sink) { return decode(std::move(text), sink); },
+                      openStore);
+}
+
+Project ProjectFileService::importText(ProjectFileText file, const StoreOpener &openStore)
+{
+    return importWith([&file](const RoomSink *sink) { return decode(std::move(file), sink); },
+                      openStore);
 }
 
 QFuture<void> ProjectFileService::persist(const LocalStore &store, const ImportedProject &imported)

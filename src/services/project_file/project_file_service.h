@@ -29,6 +29,9 @@ public:
     // source of the identifiers: safe on any thread. Pass the text by move for a large file:
     // it is released as soon as it is parsed.
     static ImportedProject decode(QByteArray text);
+    // The same for a file read by readProjectFileText, whose photos stay in the file until
+    // persist writes them.
+    static ImportedProject decode(ProjectFileText file);
 
     // Where decode can hand a file over as it reads it: onProject once the project's fields are
     // read, then onRoom for each room with its supports, in file order. A file with photos is
@@ -40,6 +43,7 @@ public:
     };
     // decode that gives the rooms and supports to sink instead of keeping them, when sink is set.
     static ImportedProject decode(QByteArray text, const RoomSink *sink);
+    static ImportedProject decode(ProjectFileText file, const RoomSink *sink);
 
     // decode and persist at once, with the same outcome and the same errors: each room goes to
     // the store as soon as it is read, in one transaction that commits only once the whole file
@@ -49,6 +53,8 @@ public:
     // returns the stored project once committed.
     using StoreOpener = std::function<std::shared_ptr<LocalStore>()>;
     static Project importText(QByteArray text, const StoreOpener &openStore);
+    // The same for a file read by readProjectFileText: its photos go to the store one at a time.
+    static Project importText(ProjectFileText file, const StoreOpener &openStore);
 
     // decode on a pool thread, given only the text; the future carries the result or the error.
     static QFuture<ImportedProject> decodeInBackground(QByteArray text);

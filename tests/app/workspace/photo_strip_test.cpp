@@ -168,6 +168,54 @@ TEST_F(PhotoStripTest, AddButtonTakesInThePickedFilesAndRefusesABrokenOne)
     EXPECT_EQ(storedPhotos().size(), 1);
 }
 
+// Pictures decoded side by side finish in any order; they are stored in the order they were
+// picked. A second import adds rows after the first: the keyboard stays on its tile, and the
+// rows already there count the new ones.
+TEST_F(PhotoStripTest, PickedPicturesKeepTheirOrderAndLaterOnesComeInAsNewRows)
+{
+    auto chooser = std::make_shared<ScriptedChooser>();
+    PlatformRegistry::instance().registerFileChooser(chooser);
+    PhotoStrip *strip = openOnPump();
+    ASSERT_NE(strip, nullptr);
+    // The largest first: it is the last to be ready.
+    const QList<QSize> sizes = {QSize(2400, 1800), QSize(64, 48), QSize(640, 480), QSize(90, 120)};
+    for (int i = 0; i < 2; ++i)
+        chooser->answer.append(picture(QStringLiteral("p%1.jpg").arg(i), sizes.at(i)));
+    QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+    waitForImports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 2; }, 5000));
+    strip->view()->setCurrentIndex(strip->model()->index(1));
+
+    QSignalSpy resets(strip->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(strip->model(), &QAbstractItemModel::rowsInserted);
+    chooser->answer.clear();
+    for (int i = 2; i < sizes.size(); ++i)
+        chooser->answer.append(picture(QStringLiteral("p%1.jpg").arg(i), sizes.at(i)));
+    QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+    waitForImports();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 4; }, 5000));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(strip->view()->currentIndex().row(), 1);
+    EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Photo 1 sur 4"));
+
+    const QList<SupportPhoto> stored = storedPhotos();
+    ASSERT_EQ(stored.size(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage thumbnail = QImage::fromData(stored.at(i).thumbnail, "JPEG");
+        EXPECT_EQ(thumbnail.width() > thumbnail.height(),
+                  sizes.at(i).width() > sizes.at(i).height());
+        EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()),
+                  std::min(std::max(sizes.at(i).width(), sizes.at(i).height()),
+                           SupportPhoto::kThumbnailLongSide));
+        // The strip shows each photo's own thumbnail, decoded when asked for.
+        EXPECT_EQ(strip->model()->index(i).data(Qt::DecorationRole).value<QImage>().size(),
+                  thumbnail.size());
+    }
+}
+
 // Files dropped on the strip and a picture pasted with Ctrl+V go to the selected support; only
 // picture files are taken from a drop, and Ctrl+V in a text field pastes text as ever.
 TEST_F(PhotoStripTest, DroppedFilesAndAPastedPictureAreAdded)

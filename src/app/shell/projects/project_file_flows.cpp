@@ -95,14 +95,13 @@ void ProjectListState::importNextQueued()
 
 void ProjectListState::importFile(const QString &path, bool openAfter)
 {
-    // The whole import runs below the interface's priority: the size check, the read, the
-    // decoding and checks, with the store writing each room as it is read, and the wait for the
-    // commit. The interface
-    // thread hears of it once, with the project's row; the records are freed where they were
-    // made, never on the interface thread.
+    // The whole import runs below the interface's priority: the size check, the read (photo data
+    // left in the file), the decoding and checks, with the store writing each room as it is read,
+    // and the wait for the commit. The interface thread hears of it once, with the project's row;
+    // the records are freed where they were made, never on the interface thread.
     const std::shared_ptr<LocalStore> store = m_inputs.store;
     QFuture<Project> stored = runInBackground([path, store] {
-        return ProjectFileService::importText(readProjectFile(path), [store] {
+        return ProjectFileService::importText(readProjectFileText(path), [store] {
             if (!store)
                 throw StateError(QStringLiteral("No store"));
             return store;
