@@ -61,9 +61,13 @@ def crowded_project(count=SUPPORT_COUNT, seed=20261217):
         x = round(rnd.uniform(0.02, 0.98) * length, 1)
         y = round(rnd.uniform(0.02, 0.98) * width, 1)
         z = round(rnd.uniform(0.02, 0.98) * height, 1)
+        saddle = i % 10 == 0
+        if saddle:
+            # A saddle on a wall stands out with its pipe: kept clear of the ceiling, as the
+            # program's own checks want.
+            z = min(z, round(0.7 * height, 1))
         x, y, z = {'floor': (x, y, 0.0), 'ceiling': (x, y, height), 'xMin': (0.0, y, z),
                    'xMax': (length, y, z), 'yMin': (x, 0.0, z), 'yMax': (x, width, z)}[surface]
-        saddle = i % 10 == 0
         saddles += saddle
         supports.append({
             'label': 'S-%d' % (i + 1), 'surface': surface, 'xMm': x, 'yMm': y, 'zMm': z,
