@@ -4,6 +4,7 @@
 #include "app/workspace/drawing_area.h"
 #include "app/workspace/drawing_gestures.h"
 #include "app/workspace/flow_layout.h"
+#include "app/workspace/photo_strip.h"
 #include "app/workspace/workspace_icons.h"
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
@@ -111,6 +112,7 @@ CompactDrawingArea::CompactDrawingArea(WorkspaceState *state, const TavolTheme &
     column->addWidget(m_wallRow);
     column->addSpacing(14);
     buildDrawingBox();
+    acceptPhotoDropsOnDrawing(m_view, state);
     column->addWidget(m_box);
     column->addSpacing(12);
     column->addWidget(legendRow(*state, theme, this), 0, Qt::AlignHCenter);

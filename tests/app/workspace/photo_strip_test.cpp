@@ -111,6 +111,65 @@ protected:
         return list;
     }
 
+    // Picture files dropped over the selected support are taken; anywhere else on the drawing,
+    // or a file that is no picture, they are refused.
+    void checkDropsOn(TechnicalView *drawing)
+    {
+        QPoint overPump, overOther, overNothing(-1, -1);
+        QString other;
+        for (int y = 0; y < drawing->height(); y += 2) {
+            for (int x = 0; x < drawing->width(); x += 2) {
+                const SupportPlacement *under = drawing->supportAt(QPointF(x, y));
+                if (!under && overNothing.x() < 0)
+                    overNothing = QPoint(x, y);
+                else if (under && under->id == kPump && overPump.isNull())
+                    overPump = QPoint(x, y);
+                else if (under && under->id != kPump && overOther.isNull())
+                    overOther = QPoint(x, y), other = under->id;
+            }
+        }
+        ASSERT_FALSE(overPump.isNull());
+        ASSERT_FALSE(overOther.isNull());
+        ASSERT_GE(overNothing.x(), 0);
+
+        QMimeData pictures;
+        pictures.setUrls({QUrl::fromLocalFile(picture(QStringLiteral("wall.jpg")))});
+        QMimeData text;
+        text.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("notes.txt"), "text"))});
+        const struct
+        {
+            const char *name;
+            QPoint at;
+            const QMimeData *data;
+            bool taken;
+        } cases[] = {
+            {"over another support", overOther, &pictures, false},
+            {"over the background", overNothing, &pictures, false},
+            {"a text file over the selected support", overPump, &text, false},
+            {"over the selected support", overPump, &pictures, true},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            // The entry is taken wherever it comes in when it carries pictures; the moves and the
+            // drop only over the selected support.
+            QDragEnterEvent enter(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(drawing, &enter);
+            EXPECT_EQ(enter.isAccepted(), c.data == &pictures);
+            QDragMoveEvent move(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+            move.setAccepted(false);
+            QApplication::sendEvent(drawing, &move);
+            EXPECT_EQ(move.isAccepted(), c.taken);
+            QDropEvent drop(QPointF(c.at), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+            drop.setAccepted(false);
+            QApplication::sendEvent(drawing, &drop);
+            EXPECT_EQ(drop.isAccepted(), c.taken);
+            waitForImports();
+            EXPECT_EQ(storedPhotos().size(), c.taken ? 1 : 0);
+            EXPECT_TRUE(storedPhotos(other).isEmpty());
+        }
+        EXPECT_EQ(state()->selectedId(), kPump); // a drop is no way to select
+    }
+
     QTemporaryDir files;
     NoticeBar *notices = nullptr;
 };
@@ -268,61 +327,18 @@ TEST_F(PhotoStripTest, DroppedFilesAndAPastedPictureAreAdded)
 // another support, over the background, or without a picture file, the drop is refused.
 TEST_F(PhotoStripTest, FilesDroppedOnTheDrawingGoToTheSelectedSupportOnly)
 {
-    ASSERT_NE(openOnPump(), nullptr);
-    TechnicalView *drawing = screen->desktopDrawing()->drawing();
-    QPoint overPump, overOther, overNothing(-1, -1);
-    QString other;
-    for (int y = 0; y < drawing->height(); y += 2) {
-        for (int x = 0; x < drawing->width(); x += 2) {
-            const SupportPlacement *under = drawing->supportAt(QPointF(x, y));
-            if (!under && overNothing.x() < 0)
-                overNothing = QPoint(x, y);
-            else if (under && under->id == kPump && overPump.isNull())
-                overPump = QPoint(x, y);
-            else if (under && under->id != kPump && overOther.isNull())
-                overOther = QPoint(x, y), other = under->id;
-        }
+    // The wide layout's drawing, and the narrow layout's compact one.
+    for (const QSize size : {QSize(1400, 900), QSize(800, 900)}) {
+        SCOPED_TRACE(size.width());
+        open(size);
+        clickRow(0);
+        ASSERT_EQ(state()->selectedId(), kPump);
+        await(databaseOf(*store).execute(QStringLiteral("DELETE FROM support_photos")));
+        TechnicalView *drawing = screen->isWide() ? screen->desktopDrawing()->drawing()
+                                                  : screen->compactDrawing()->drawing();
+        ASSERT_EQ(screen->isWide(), size.width() > 1000);
+        checkDropsOn(drawing);
     }
-    ASSERT_FALSE(overPump.isNull());
-    ASSERT_FALSE(overOther.isNull());
-    ASSERT_GE(overNothing.x(), 0);
-
-    QMimeData pictures;
-    pictures.setUrls({QUrl::fromLocalFile(picture(QStringLiteral("wall.jpg")))});
-    QMimeData text;
-    text.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("notes.txt"), "text"))});
-    const struct
-    {
-        const char *name;
-        QPoint at;
-        const QMimeData *data;
-        bool taken;
-    } cases[] = {
-        {"over another support", overOther, &pictures, false},
-        {"over the background", overNothing, &pictures, false},
-        {"a text file over the selected support", overPump, &text, false},
-        {"over the selected support", overPump, &pictures, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        // The entry is taken wherever it comes in when it carries pictures; the moves and the
-        // drop only over the selected support.
-        QDragEnterEvent enter(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(drawing, &enter);
-        EXPECT_EQ(enter.isAccepted(), c.data == &pictures);
-        QDragMoveEvent move(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
-        move.setAccepted(false);
-        QApplication::sendEvent(drawing, &move);
-        EXPECT_EQ(move.isAccepted(), c.taken);
-        QDropEvent drop(QPointF(c.at), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
-        drop.setAccepted(false);
-        QApplication::sendEvent(drawing, &drop);
-        EXPECT_EQ(drop.isAccepted(), c.taken);
-        waitForImports();
-        EXPECT_EQ(storedPhotos().size(), c.taken ? 1 : 0);
-        EXPECT_TRUE(storedPhotos(other).isEmpty());
-    }
-    EXPECT_EQ(state()->selectedId(), kPump); // a drop is no way to select
 }
 
 // Enter on a thumbnail opens the viewer; its caption, Alt+arrows and Delete reach the store.
