@@ -120,6 +120,7 @@ struct ListFixture
                 if (support.isPipeSaddle()) {
                     support.supportHeightMm = 150;
                     support.pipeDiameterMm = 60;
+                    support.routeOrder = s / 2 + 1;
                 }
                 imported.supports.append(support);
             }
