@@ -214,6 +214,17 @@ void BM_StoreListRead(benchmark::State &state)
 }
 BENCHMARK(BM_StoreListRead)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// What a refresh asks of the store when nothing was written since its last read: the revision
+// alone, whatever the length of the list.
+void BM_StoreListReadUnchanged(benchmark::State &state)
+{
+    ListFixture fixture(int(state.range(0)));
+    const StoreRevision known = fixture.store->projectsChangedSince(std::nullopt).result().revision;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.store->projectsChangedSince(known).result());
+}
+BENCHMARK(BM_StoreListReadUnchanged)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
+
 struct ImportFixture
 {
     QTemporaryDir dir;
