@@ -131,6 +131,7 @@ struct ListFixture
                 if (support.isPipeSaddle()) {
                     support.supportHeightMm = 150;
                     support.pipeDiameterMm = 60;
+                    support.routeOrder = s / 2 + 1;
                 }
                 imported.supports.append(support);
             }
@@ -223,6 +224,17 @@ void BM_StoreListRead(benchmark::State &state)
         benchmark::DoNotOptimize(fixture.store->projects().result());
 }
 BENCHMARK(BM_StoreListRead)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// What a refresh asks of the store when nothing was written since its last read: the revision
+// alone, whatever the length of the list.
+void BM_StoreListReadUnchanged(benchmark::State &state)
+{
+    ListFixture fixture(int(state.range(0)));
+    const StoreRevision known = fixture.store->projectsChangedSince(std::nullopt).result().revision;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.store->projectsChangedSince(known).result());
+}
+BENCHMARK(BM_StoreListReadUnchanged)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 
 struct ImportFixture
 {

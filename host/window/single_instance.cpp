@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,35 @@ bool isOurs(const QLocalSocket &socket)
     const std::optional<uid_t> user = peerUser(socket);
     return user && *user == ::geteuid();
 }
+
+// An advisory lock on a file, held until the object goes. The system lets it go when its holder
+// dies, so a crashed start leaves nothing stale; and taking it writes nothing to the disk, where
+// a lock file with its owner's details costs a flush to the disk at every start.
+class FolderLock
+{
+public:
+    FolderLock(const QString &path, int waitMs)
+        : m_fd(::open(QFile::encodeName(path).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (m_fd < 0)
+            return;
+        // A holder is bounded by the connect and reply waits; past that it is hanging, and this
+        // start goes on without the lock rather than never.
+        for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && waited < waitMs; waited += 10)
+            QThread::msleep(10);
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -99,9 +130,7 @@ bool SingleInstance::handOver(const QStringList &files)
 
     // Two starts at the same moment must not both decide to serve: the check and the listen are
     // done under one lock.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    lock.tryLock(10000);
+    const FolderLock lock(path + QStringLiteral(".lock"), 10000);
 
     QLocalSocket socket;
     socket.connectToServer(path);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace tavolune;
 using namespace tavolune::testing;
 
@@ -254,6 +257,60 @@ TEST_F(StoreOperations, ProjectsAreListedNewestFirstWithTimestamps)
     EXPECT_EQ(row.value(u"created_at"), row.value(u"updated_at"));
     EXPECT_TRUE(row.value(u"created_at").toString().endsWith('Z'));
     EXPECT_FALSE(await(store->project("unknown")).has_value());
+}
+
+// A caller holding the list read at some revision gets the rows again exactly when a write may
+// have changed them: its own connection's, or a commit of another connection (the tool, a second
+// window) that this connection never saw run.
+TEST_F(StoreOperations, ProjectListIsReadAgainOnlyAfterAWriteFromAnyConnection)
+{
+    const std::shared_ptr<LocalStore> other = dbs.openStore();
+    Project extra;
+    extra.reference = "R";
+    extra.site = "S";
+    extra.status = "in_progress";
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        int expectedCount; // -1: the rows are not read again
+    };
+    const std::vector<Case> cases{
+        {"nothing written", [] {}, -1},
+        {"a read only", [&] { await(store->rooms("p1")); }, -1},
+        {"renamed here",
+         [&] {
+             await(
+                 store->updateProjectRoom("p1", "Renamed", await(store->rooms("p1")).first(), {}));
+         },
+         2},
+        {"added by another connection",
+         [&] {
+             extra.id = "p2";
+             extra.name = "Other";
+             await(other->createProjectWithRoom(extra, Room("r2", "p2", "Salle", 1, 1, 1)));
+         },
+         3},
+        {"deleted by another connection", [&] { await(other->deleteProject("p2")); }, 2},
+        {"nothing written after those", [] {}, -1},
+    };
+    ProjectListRead first = await(store->projectsChangedSince(std::nullopt));
+    ASSERT_TRUE(first.projects.has_value());
+    EXPECT_EQ(first.projects->size(), 2);
+    StoreRevision known = first.revision;
+    for (const Case &c : cases) {
+        c.change();
+        const ProjectListRead read = await(store->projectsChangedSince(known));
+        if (c.expectedCount < 0) {
+            EXPECT_FALSE(read.projects.has_value()) << c.name;
+        } else {
+            ASSERT_TRUE(read.projects.has_value()) << c.name;
+            EXPECT_EQ(read.projects->size(), c.expectedCount) << c.name;
+        }
+        known = read.revision;
+    }
+    EXPECT_EQ(await(store->projects()).first().name, "Renamed");
+    await(other->close());
 }
 
 TEST_F(StoreOperations, DeletingAProjectCascadesButKeepsItsSettings)

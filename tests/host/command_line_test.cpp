@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tavolune::host;
 using Action = CommandLine::Action;
@@ -98,4 +105,43 @@ TEST(SingleInstanceTest, ASocketLeftByACrashedInstanceDoesNotStopTheNextStart)
     } // the server closes; a real crash would leave the socket file, which handOver removes
     SingleInstance next(data.path());
     EXPECT_FALSE(next.handOver({}));
+}
+
+// The check-and-listen lock: a lock file left behind by a start that died holds nothing, and a
+// start that finds the lock taken waits for its holder instead of serving beside it.
+TEST(SingleInstanceTest, TheStartLockIsWaitedForWhileHeldAndNeverLeftStale)
+{
+    QTemporaryDir data;
+    const QString folder = SingleInstance::socketFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QByteArray lockPath
+        = QFile::encodeName(QDir(folder).filePath(SingleInstance::serverName(data.path())))
+          + ".lock";
+
+    // A file with no holder, as a crash leaves it.
+    const int leftover = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(leftover, 0);
+    ::close(leftover);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        SingleInstance afterCrash(data.path());
+        EXPECT_FALSE(afterCrash.handOver({}));
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    // Held elsewhere (another start between its check and its listen): this start goes on once
+    // it is let go, not before.
+    const int holder = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(holder);
+    });
+    timer.restart();
+    SingleInstance waiting(data.path());
+    EXPECT_FALSE(waiting.handOver({}));
+    EXPECT_GE(timer.elapsed(), 250);
+    release.join();
 }

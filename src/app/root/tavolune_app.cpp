@@ -45,10 +45,16 @@ TavoluneApp::TavoluneApp(StoreOpener opener, QWidget *parent)
     , m_state(new RootState(std::move(opener), this))
     , m_qtTranslator(new QTranslator(this))
     , m_screens(new QStackedLayout(this))
-    , m_start(new StartScreen(this))
-    , m_pages(new PageStack(this))
+    , m_start(nullptr)
+    , m_pages(nullptr)
     , m_notice(nullptr)
 {
+    // The database opens on its own thread while the screens below are built; its answer comes
+    // through the event loop, after this constructor. The host registers its services before it
+    // makes the root.
+    m_state->open();
+    m_start = new StartScreen(this);
+    m_pages = new PageStack(this);
     setObjectName(QStringLiteral("tavoluneApp"));
     setWindowTitle(QStringLiteral("Tavolune+"));
     m_screens->addWidget(m_start);
@@ -75,10 +81,6 @@ TavoluneApp::TavoluneApp(StoreOpener opener, QWidget *parent)
     connect(m_state, &RootState::unitChanged, this, &TavoluneApp::refresh);
     connect(m_state, &RootState::paletteChanged, this, &TavoluneApp::refresh);
     refresh();
-    // The open starts with the root, so that the database work overlaps the window's creation
-    // and first paint; its answer arrives through the event loop. The host registers its services
-    // before it makes the root.
-    m_state->open();
 }
 
 TavoluneApp::~TavoluneApp()

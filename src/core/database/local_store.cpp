@@ -27,11 +27,33 @@ static QList<Record> readAll(SqlExecutor &executor, const QString &sql,
     return records;
 }
 
+static QList<Project> readProjectList(SqlExecutor &executor)
+{
+    return readAll<Project>(executor,
+                            QStringLiteral("SELECT * FROM projects ORDER BY updated_at DESC"));
+}
+
 QFuture<QList<Project>> LocalStore::projects() const
 {
-    return m_database->run([](SqlExecutor &executor) {
-        return readAll<Project>(executor,
-                                QStringLiteral("SELECT * FROM projects ORDER BY updated_at DESC"));
+    return m_database->run([](SqlExecutor &executor) { return readProjectList(executor); });
+}
+
+QFuture<ProjectListRead>
+LocalStore::projectsChangedSince(const std::optional<StoreRevision> &known) const
+{
+    return m_database->run([known](SqlExecutor &executor) {
+        // The revision is read before the rows: a commit landing between the two is then seen
+        // by the next call as a change, never missed.
+        ProjectListRead read;
+        executor.forEachRow(
+            QStringLiteral("SELECT data_version, total_changes() AS own FROM pragma_data_version"),
+            {}, [&read](const RowMap &row) {
+                read.revision.dataVersion = row.value(u"data_version").toLongLong();
+                read.revision.ownChanges = row.value(u"own").toLongLong();
+            });
+        if (!known || *known != read.revision || read.revision.dataVersion < 0)
+            read.projects = readProjectList(executor);
+        return read;
     });
 }
 

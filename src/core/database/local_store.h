@@ -22,8 +22,28 @@ namespace tavolune {
 class SqlDatabase;
 class SqliteService;
 
+// Where a connection's view of the database stood: a later reading that finds it the same knows
+// no row changed in between, whoever wrote (this connection's own writes and every commit of
+// another connection, the tool's included, move it).
+struct StoreRevision
+{
+    qint64 dataVersion = -1;
+    qint64 ownChanges = -1;
+
+    bool operator==(const StoreRevision &) const = default;
+};
+
+// A read of the project list made against a revision the caller already holds: the rows only
+// when something may have changed since.
+struct ProjectListRead
+{
+    StoreRevision revision;
+    std::optional<QList<Project>> projects;
+};
+
 // The one gateway to the application's database. Every operation runs on the database's worker
-// thread and answers through a future; none keeps a cache. Failures (constraints, a closed
+// thread and answers through a future; none keeps a cache (the caller of projectsChangedSince
+// keeps its own list). Failures (constraints, a closed
 // database, a row its record refuses) end the future with the error.
 class LocalStore final
 {
@@ -40,6 +60,10 @@ public:
     explicit LocalStore(std::shared_ptr<SqlDatabase> database);
 
     QFuture<QList<Project>> projects() const;
+    // The list as projects() reads it, unless the database is still at the known revision: then
+    // only the revision is read (a refresh of an unchanged list of hundreds of projects costs what
+    // one of a single project does).
+    QFuture<ProjectListRead> projectsChangedSince(const std::optional<StoreRevision> &known) const;
     QFuture<std::optional<Project>> project(const QString &id) const;
     QFuture<void> createProjectWithRoom(const Project &project, const Room &room) const;
     // A new project with its rooms and their supports, as plain inserts in one transaction: the

@@ -360,6 +360,31 @@ TEST_F(ProjectListStateTest, PreviewsAreReadOnceAndKeptAcrossRefreshesUntilTheir
     EXPECT_FALSE(state->hasPreview(renamed.id));
 }
 
+// The list is kept while the database stands still, and read again as soon as anyone wrote to
+// it, another connection included: a refresh never shows a stale list.
+TEST_F(ProjectListStateTest, RefreshKeepsAnUnchangedListAndSeesAnotherConnectionsWrites)
+{
+    refreshed();
+    const QList<Project> before = state->projects();
+    refreshed();
+    EXPECT_TRUE(state->projects().isSharedWith(before)); // nothing was read again
+
+    const std::shared_ptr<LocalStore> other = databases.openStore();
+    ImportedProject imported;
+    imported.project.id = QStringLiteral("from-elsewhere");
+    imported.project.name = QStringLiteral("Elsewhere");
+    imported.project.status = QStringLiteral("in_progress");
+    await(ProjectFileService::persist(*other, imported));
+    refreshed();
+    ASSERT_EQ(state->projects().size(), before.size() + 1);
+    EXPECT_EQ(state->projects().first().id, QStringLiteral("from-elsewhere"));
+
+    await(other->deleteProject(QStringLiteral("from-elsewhere")));
+    refreshed();
+    EXPECT_EQ(state->projects().size(), before.size());
+    await(other->close());
+}
+
 TEST_F(ProjectListStateTest, UnreadableListIsReportedAndRetried)
 {
     await(store->close());

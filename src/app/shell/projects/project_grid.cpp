@@ -44,6 +44,9 @@ ProjectListModel::ProjectListModel(ProjectListState *state, QObject *parent)
         if (hasList && m_rows == projects.size()) {
             if (m_state->listStatus() == ProjectListState::ListStatus::pending)
                 return;
+            // The state kept the very list these rows show: the store had nothing new.
+            if (m_shown.isSharedWith(projects))
+                return;
             bool sameRows = true;
             for (qsizetype row = 0; row < m_rows && sameRows; ++row)
                 sameRows = m_shown.at(row).id == projects.at(row).id;

@@ -40,6 +40,8 @@ void ProjectListState::setInputs(const ShellInputs &inputs)
 {
     const bool otherStore = inputs.store != m_inputs.store;
     m_inputs = inputs;
+    if (otherStore)
+        m_listRevision.reset();
     if (otherStore && !m_previews.isEmpty()) {
         // Another database: none of the previews read from the last one holds.
         m_previews.clear();
@@ -89,13 +91,17 @@ void ProjectListState::refresh()
         return;
     }
     const quint64 generation = m_generation;
+    const std::optional<StoreRevision> known = m_hasList ? m_listRevision : std::nullopt;
     onResultReady(
-        m_inputs.store->projects(), this,
-        [this, generation](const QList<Project> &projects) {
+        m_inputs.store->projectsChangedSince(known), this,
+        [this, generation](const ProjectListRead &read) {
             if (generation != m_generation)
                 return;
-            keepPreviewsOf(projects);
-            m_projects = projects;
+            if (read.projects) {
+                keepPreviewsOf(*read.projects);
+                m_projects = *read.projects;
+            }
+            m_listRevision = read.revision;
             m_hasList = true;
             m_status = ListStatus::ready;
             emit listChanged();
@@ -106,6 +112,7 @@ void ProjectListState::refresh()
             logFailure("Project list unreadable:", error);
             m_status = ListStatus::failed;
             m_hasList = false;
+            m_listRevision.reset();
             m_projects.clear();
             emit listChanged();
         });

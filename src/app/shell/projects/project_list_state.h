@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/shell_inputs.h"
+#include "core/database/local_store.h"
 #include "core/project.h"
 #include "core/room.h"
 #include "core/support_placement.h"
@@ -130,6 +131,8 @@ private:
     quint64 m_nextPreviewRead = 0;
     // Answers requested before the last refresh belong to a list that is gone.
     quint64 m_generation = 0;
+    // The store's revision m_projects was read at: a refresh that finds it again keeps the list.
+    std::optional<StoreRevision> m_listRevision;
 };
 
 } // namespace tavolune
