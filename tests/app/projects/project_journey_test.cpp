@@ -233,7 +233,8 @@ TEST_F(ProjectJourney, RefusedOrUnreadableFilesAddNothing)
         markNotices();
         state->openProjectFile();
         EXPECT_TRUE(state->opening());
-        ASSERT_TRUE(f.settle([&] { return notice() != kSentinel; }));
+        // The sentinel may time out and leave the bar empty before a slow machine answers.
+        ASSERT_TRUE(f.settle([&] { return notice() != kSentinel && !notice().isEmpty(); }));
         EXPECT_EQ(notice(), c.notice);
         ASSERT_TRUE(f.settle([&] { return idle(); }));
         EXPECT_EQ(storedProjects().size(), before);
