@@ -332,7 +332,11 @@ TEST(KeyboardAccessTest, TabVisitsEveryControlInTheOrderOfThePageAndSpaceChooses
              << settings->unitSelector()->segment(SettingsSection::Inches);
     for (int i = 0; i < 4; ++i)
         expected << settings->findChild<QWidget *>(QStringLiteral("settingsLink%1").arg(i));
-    EXPECT_EQ(names(tabStops(f)), names(expected));
+    // The order is a cycle; where it starts depends on what had the focus when the page showed.
+    QList<QWidget *> stops = tabStops(f);
+    if (const qsizetype first = stops.indexOf(expected.first()); first > 0)
+        stops = stops.mid(first) + stops.first(first);
+    EXPECT_EQ(names(stops), names(expected));
 
     // Space on a focused colour chooses it.
     ColorDisc *green = disc(settings, MountSurface::xMin, 0xFF63A979);
