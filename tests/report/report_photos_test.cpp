@@ -5,6 +5,7 @@
 #include "tests/report/report_fixtures.h"
 
 #include <QRegularExpression>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,72 @@ TEST(ReportPhotos, PdfHoldsThePicturesAndTheirCaptions)
     static const QRegularExpression imageRow(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"),
                                              QRegularExpression::MultilineOption);
     EXPECT_EQ(images.count(imageRow), 3) << images.toStdString();
+}
+
+// Pictures fill their frame keeping their shape, but a small one stops at twice its pixel size.
+TEST(ReportPhotos, PrintedSizeFillsTheFrameUpToTwiceThePixelSize)
+{
+    struct Case
+    {
+        QSizeF pixels, frame, expected;
+    };
+    const Case cases[] = {
+        {{2048, 1536}, {400, 400}, {400, 300}}, {{1536, 2048}, {400, 400}, {300, 400}},
+        {{64, 64}, {480, 300}, {128, 128}},     {{300, 100}, {480, 300}, {480, 160}},
+        {{0, 0}, {480, 300}, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(report::printedPictureSize(c.pixels, c.frame), c.expected)
+            << c.pixels.width() << "x" << c.pixels.height();
+}
+
+// Decoded for print at about 200 dpi of its printed size: a large photo shrinks, a small one and
+// a damaged one stay as they are.
+TEST(ReportPhotos, PictureForPrintScalesDownToThePrintedSizeOnly)
+{
+    const QByteArray big = encodedPicture(samplePicture(QSize(2048, 1536)), "jpeg");
+    EXPECT_EQ(report::pictureForPrint(big, QSizeF(144, 108)).size(), QSize(400, 300));
+    EXPECT_EQ(report::pictureForPrint(big, QSizeF(1000, 750)).size(), QSize(2048, 1536));
+    const QByteArray small = encodedPicture(samplePicture(QSize(64, 64)), "jpeg");
+    EXPECT_EQ(report::pictureForPrint(small, QSizeF(128, 128)).size(), QSize(64, 64));
+    EXPECT_TRUE(
+        report::pictureForPrint(QByteArrayLiteral("not a picture"), QSizeF(10, 10)).isNull());
+}
+
+// The PDF carries each photo at print resolution, not at its stored size, and a small photo
+// keeps a modest size, centred in the page's width.
+TEST(ReportPhotos, PdfEmbedsPhotosAtPrintResolution)
+{
+    const QList<ReportPhoto> photos{
+        {1,
+         QStringLiteral("Console"),
+         {},
+         encodedPicture(samplePicture(QSize(2048, 1536)), "jpeg"),
+         {}},
+        {2, QStringLiteral("Petite"), {}, encodedPicture(samplePicture(QSize(64, 64)), "jpeg"), {}},
+    };
+    const auto service = serviceWith(photos);
+    const auto laidOut = service.layoutNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(),
+                                           demoRoom(), demoSupports());
+    const report::PageImage &small = laidOut->pages.last().images.last();
+    EXPECT_EQ(small.rect.size(), QSizeF(128, 128));
+    EXPECT_NEAR(small.rect.center().x(), report::PageGeometry::kWidth / 2, 1);
+
+    const QByteArray pdf = service.buildNow(SurfacePalette(), PipeRouteMode::ninety, demoProject(),
+                                            demoRoom(), demoSupports());
+    const QString list = popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf);
+    static const QRegularExpression imageRow(
+        QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)"),
+        QRegularExpression::MultilineOption);
+    QList<QSize> sizes;
+    for (const QRegularExpressionMatch &m : imageRow.globalMatch(list))
+        sizes.append(QSize(m.captured(1).toInt(), m.captured(2).toInt()));
+    ASSERT_EQ(sizes.size(), 2) << list.toStdString();
+    // The content width at 200 dpi bounds the large one.
+    const int widest = qCeil(report::PageGeometry::contentWidth() / 72 * 200);
+    EXPECT_LE(sizes[0].width(), widest);
+    EXPECT_GT(sizes[0].width(), widest / 2);
+    EXPECT_EQ(sizes[1], QSize(64, 64));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tavolune {
 namespace {
@@ -120,9 +121,9 @@ TEST_F(ToolTest, CheckReportsWithoutTouchingADatabase)
 {
     const ToolRun ok = run({QStringLiteral("check"), fixture(QStringLiteral("current.tavolune"))});
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, QStringLiteral("ok: Chaufferie Nord: 2 rooms, 3 supports\n"));
+    EXPECT_EQ(ok.out, QStringLiteral("ok: Chaufferie Nord: 2 rooms, 3 supports, 0 photos\n"));
     EXPECT_EQ(run({QStringLiteral("check"), fixture(QStringLiteral("older.tavolune"))}).out,
-              QStringLiteral("ok: Atelier A: 1 rooms, 2 supports\n"));
+              QStringLiteral("ok: Atelier A: 1 rooms, 2 supports, 0 photos\n"));
 
     QByteArray text = readFile(fixture(QStringLiteral("current.tavolune")));
     const struct
@@ -428,7 +429,7 @@ TEST_F(ToolTest, PhotosTravelWithTheProjectAndAreWrittenOutUnderSafeNames)
     QDir folder(out);
     EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("S-12_01.jpg"), QStringLiteral("S-12_02.jpg"),
-                           QStringLiteral("_evil_01.jpg")}));
+                           QStringLiteral("_evil_01.jpg"), QStringLiteral("index.csv")}));
     // The stored images, which the import made from the file's data as it was.
     QImage back;
     EXPECT_TRUE(back.load(folder.filePath(QStringLiteral("S-12_02.jpg"))));
@@ -475,6 +476,135 @@ TEST_F(ToolTest, PhotosTravelWithTheProjectAndAreWrittenOutUnderSafeNames)
         = run({QStringLiteral("import"), writeFile(QStringLiteral("broken.tavolune"), broken)});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, QStringLiteral("invalid project file: Invalid jpeg\n"));
+}
+
+// The reports carry the photos as the application's do: the project's stored choice, which
+// --photos overrides; photos writes an index of what the file names cannot say, and tells when a
+// support has none. check counts the photos.
+TEST_F(ToolTest, ReportsFollowThePhotoChoiceAndPhotosWritesAnIndex)
+{
+    const QByteArray jpeg
+        = testing::encodedPicture(testing::samplePicture(QSize(640, 480)), "jpeg");
+    const QByteArray file = R"({"format": "Tavolune+", "version": 2, "project": {"name": "Photos"},
+        "rooms": [{"name": "Salle", "lengthMm": 4000, "widthMm": 3000, "heightMm": 2500,
+                   "supports": [
+            {"label": "S-12", "surface": "floor", "xMm": 100, "yMm": 100, "zMm": 0,
+             "plateLengthMm": 200, "plateWidthMm": 100, "photos": [
+                {"caption": "Mur, \"nord\"", "takenAt": "2024-05-03T14:07:21+02:00", "jpeg": ")"
+                            + jpeg.toBase64() + R"("},
+                {"caption": "=1+1", "takenAt": null, "jpeg": ")"
+                            + jpeg.toBase64() + R"("}]},
+            {"label": "S-13", "surface": "floor", "xMm": 900, "yMm": 100, "zMm": 0,
+             "plateLengthMm": 200, "plateWidthMm": 100}]}]})";
+    const QString source = writeFile(QStringLiteral("p.tavolune"), file);
+    EXPECT_EQ(run({QStringLiteral("check"), source}, false).out,
+              QStringLiteral("ok: Photos: 1 rooms, 2 supports, 2 photos\n"));
+    const ToolRun imported = run({QStringLiteral("import"), source});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString projectId = imported.out.trimmed();
+    const QJsonObject room
+        = QJsonDocument::fromJson(
+              run({QStringLiteral("list"), QStringLiteral("--json")}).out.toUtf8())
+              .object()
+              .value(QStringLiteral("projects"))
+              .toArray()
+              .at(0)
+              .toObject()
+              .value(QStringLiteral("rooms"))
+              .toArray()
+              .at(0)
+              .toObject();
+    const QString roomId = room.value(QStringLiteral("id")).toString();
+
+    const auto imagesIn = [](const QString &pdf) {
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        EXPECT_TRUE(list.waitForFinished(60000));
+        static const QRegularExpression row(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"),
+                                            QRegularExpression::MultilineOption);
+        return QString::fromUtf8(list.readAllStandardOutput()).count(row);
+    };
+    const auto storeChoice = [this, &projectId](const char *value) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database()).constData(), &db), SQLITE_OK);
+        const QByteArray sql
+            = "INSERT OR REPLACE INTO settings (key, value) VALUES ('report_photos_"
+              + projectId.toUtf8() + "', '" + value + "')";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    struct Case
+    {
+        const char *stored; // nullptr: nothing stored
+        const char *option; // nullptr: no --photos
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, true}, {"off", nullptr, false}, {"off", "on", true},
+        {"on", "off", false},     {"auto", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        if (c.stored)
+            storeChoice(c.stored);
+        QStringList extra;
+        if (c.option)
+            extra << QStringLiteral("--photos") << QString::fromLatin1(c.option);
+        const QString roomPdf = path(QStringLiteral("room.pdf"));
+        const ToolRun made = run(QStringList{QStringLiteral("report")} + extra
+                                 + QStringList{projectId, roomId, roomPdf});
+        ASSERT_EQ(made.status, 0) << made.err.toStdString();
+        const QString projectPdf = path(QStringLiteral("project.pdf"));
+        const ToolRun whole
+            = run(QStringList{QStringLiteral("report")} + extra
+                  + QStringList{QStringLiteral("--project"), projectId, projectPdf});
+        ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+        // With photos: both on the card (thumbnails) and in the appendix.
+        const int expected = c.expected ? 4 : 0;
+        EXPECT_EQ(imagesIn(roomPdf), expected)
+            << (c.stored ? c.stored : "-") << " " << (c.option ? c.option : "-");
+        EXPECT_EQ(imagesIn(projectPdf), expected)
+            << (c.stored ? c.stored : "-") << " " << (c.option ? c.option : "-");
+    }
+    // A wrong value is a usage error told before anything is written.
+    const ToolRun wrong
+        = run({QStringLiteral("report"), QStringLiteral("--photos"), QStringLiteral("yes"),
+               projectId, roomId, path(QStringLiteral("no.pdf"))});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--photos takes on or off, not \"yes\"")))
+        << wrong.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no.pdf"))));
+
+    const QString out = path(QStringLiteral("out"));
+    const ToolRun written = run({QStringLiteral("photos"), roomId, out});
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(readFile(QDir(out).filePath(QStringLiteral("index.csv")))),
+        QStringLiteral("file,support,label,caption,taken_at\r\n"
+                       "S-12_01.jpg,1,S-12,\"Mur, \"\"nord\"\"\",2024-05-03T14:07:21+02:00\r\n"
+                       "S-12_02.jpg,1,S-12,'=1+1,\r\n"));
+
+    // S-13 has no photos: said on the error stream, nothing written, not a failure.
+    QString s13;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database()).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id FROM supports WHERE label = 'S-13'", -1,
+                                     &statement, nullptr),
+                  SQLITE_OK);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            s13 = QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(s13.isEmpty());
+    const QString empty = path(QStringLiteral("empty"));
+    const ToolRun none = run({QStringLiteral("photos"), s13, empty});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, QString());
+    EXPECT_EQ(none.err, QStringLiteral("no photos: %1\n").arg(s13));
+    EXPECT_FALSE(QFileInfo::exists(empty));
 }
 
 } // namespace

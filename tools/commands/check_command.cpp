@@ -1,4 +1,5 @@
-// check FILE: the application's size limit and reader, and no database.
+// check FILE: the application's size limit and reader, and no database; the photos are counted
+// without being decoded.
 
 #include "tools/checked_project_file.h"
 #include "tools/tool_command.h"
@@ -22,7 +23,8 @@ int check(ToolContext &context, const QCommandLineParser &parsed)
     if (!imported)
         return 1;
     context.out << "ok: " << imported->project.name << ": " << imported->rooms.size() << " rooms, "
-                << imported->supports.size() << " supports\n";
+                << imported->supports.size() << " supports, " << imported->photos.size()
+                << " photos\n";
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // with the surface colours and the pipe-route style the application stored for it, in the report
 // language given, else the one chosen for the project in the application, else French.
 // tavolune-tool report --project PROJECT_ID [OUT.pdf]: every room of the project in one PDF.
+// Both carry the supports' photos as the application's report does, following the project's
+// choice, unless --photos on|off says otherwise.
 
 #include "tools/tool_command.h"
 
@@ -9,6 +11,7 @@
 #include "core/settings_keys.h"
 #include "services/report/project_report.h"
 #include "services/report/report_language.h"
+#include "services/report/report_photos.h"
 #include "services/report/report_service.h"
 
 #include <QFileInfo>
@@ -62,6 +65,41 @@ LanguageOption readLanguage(ToolContext &context, const QCommandLineParser &pars
     return option;
 }
 
+// --photos: nothing when absent (the project's choice), else on or off; anything else is a usage
+// error told before the database is opened.
+struct PhotosOption
+{
+    std::optional<bool> withPhotos;
+    std::optional<int> usageStatus;
+};
+
+PhotosOption readPhotos(ToolContext &context, const QCommandLineParser &parsed)
+{
+    PhotosOption option;
+    if (!parsed.isSet(QStringLiteral("photos")))
+        return option;
+    const QString code = parsed.value(QStringLiteral("photos"));
+    if (code == report::reportPhotosCode(true) || code == report::reportPhotosCode(false))
+        option.withPhotos = code == report::reportPhotosCode(true);
+    else
+        option.usageStatus = usageError(
+            context, QStringLiteral("report: --photos takes on or off, not \"%1\"").arg(code));
+    return option;
+}
+
+// The room's photos as its report numbers them: support by support in the list's order, each
+// support's in its own order.
+QList<report::ReportPhoto> roomPhotos(LocalStore &store, const QList<SupportPlacement> &supports)
+{
+    QList<report::ReportPhoto> photos;
+    for (int n = 0; n < supports.size(); ++n) {
+        const SupportPlacement &support = supports.at(n);
+        for (const SupportPhoto &photo : store.supportPhotosWithImages(support.id).result())
+            photos.append({n + 1, support.label, photo.caption, photo.jpeg, photo.thumbnail});
+    }
+    return photos;
+}
+
 int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
 {
     const QString projectId = parsed.value(projectOption());
@@ -71,6 +109,9 @@ int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
     const LanguageOption lang = readLanguage(context, parsed);
     if (lang.usageStatus)
         return *lang.usageStatus;
+    const PhotosOption photos = readPhotos(context, parsed);
+    if (photos.usageStatus)
+        return *photos.usageStatus;
     std::optional<report::ReportLanguage> language = lang.language;
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
@@ -85,6 +126,12 @@ int runProjectReport(ToolContext &context, const QCommandLineParser &parsed)
         // The language asked for, else the project's choice (read with the project).
         if (language)
             data->language = *language;
+        // The data follows the project's choice; an explicit one replaces what it read.
+        if (photos.withPhotos) {
+            for (ProjectReportRoom &room : data->rooms)
+                room.photos = *photos.withPhotos ? roomPhotos(*store, room.supports)
+                                                 : QList<report::ReportPhoto>();
+        }
         const QByteArray pdf = ProjectReportService().buildNow(*data);
         ReportService::writeFileAtomically(outPath, pdf);
         awaitResult(store->close());
@@ -111,6 +158,9 @@ int runReport(ToolContext &context, const QCommandLineParser &parsed)
     const LanguageOption lang = readLanguage(context, parsed);
     if (lang.usageStatus)
         return *lang.usageStatus;
+    const PhotosOption photos = readPhotos(context, parsed);
+    if (photos.usageStatus)
+        return *photos.usageStatus;
     std::optional<report::ReportLanguage> language = lang.language;
     try {
         const std::shared_ptr<LocalStore> store = openToolStore(context);
@@ -124,8 +174,18 @@ int runReport(ToolContext &context, const QCommandLineParser &parsed)
                            stored.value_or(settingKeys::reportLanguage.fallbackText()))
                            .value_or(report::ReportLanguage::french);
         }
+        // As in the application: "auto", like nothing stored, prints the photos there are.
+        const bool withPhotos = photos.withPhotos.value_or(
+            report::reportPhotosChoice(
+                awaitResult(store->setting(settingKeys::reportPhotos.key(projectId))))
+                .value_or(true));
         ReportService service;
         service.setLanguage(*language);
+        if (withPhotos) {
+            QList<report::ReportPhoto> roomPhotoList = roomPhotos(*store, r->supports);
+            if (!roomPhotoList.isEmpty())
+                service.setPhotoSource([list = std::move(roomPhotoList)] { return list; });
+        }
         const QByteArray pdf
             = service.buildNow(r->palette, r->pipeRouteMode, r->project, r->room, r->supports);
         ReportService::writeFileAtomically(outPath, pdf);
@@ -157,6 +217,11 @@ const bool registered = registerCommand(
           QStringLiteral("lang"),
           QStringLiteral("Report language: fr or en (default: the project's choice, else fr)."),
           QStringLiteral("fr|en")),
+      QCommandLineOption(QStringLiteral("photos"),
+                         QStringLiteral("The supports' photos on their cards and in an appendix: "
+                                        "on or off (default: the project's choice, else on "
+                                        "when there are photos)."),
+                         QStringLiteral("on|off")),
       projectOption()}});
 
 } // namespace

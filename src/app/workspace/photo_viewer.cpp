@@ -137,20 +137,24 @@ PhotoViewer::PhotoViewer(WorkspaceState *state, const TavolTheme &theme, const Q
         b.button->setCursor(Qt::PointingHandCursor);
         setStyleRole(b.button, b.role);
     }
+    // Two rows, moving on the first and the photo's own actions on the second, so that the viewer
+    // fits an 800 px wide screen in either language.
     row->addWidget(m_previous);
     row->addWidget(m_next);
-    row->addSpacing(16);
+    row->addStretch();
     row->addWidget(m_earlier);
     row->addWidget(m_later);
-    row->addStretch();
-    row->addWidget(m_delete);
+    column->addLayout(row);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(m_delete);
     auto *close = new QPushButton(strings(QStringLiteral("close")), this);
     close->setObjectName(QStringLiteral("closePhotoViewerButton"));
     close->setAutoDefault(false);
     setStyleRole(close, "filled");
-    row->addSpacing(16);
-    row->addWidget(close);
-    column->addLayout(row);
+    actions->addSpacing(16);
+    actions->addWidget(close);
+    column->addLayout(actions);
 
     connect(m_previous, &QPushButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(1); });
@@ -208,6 +212,17 @@ void PhotoViewer::showPhoto(int index)
         });
 }
 
+QString photoTakenText(const QDateTime &taken, const QString &languageCode)
+{
+    // The locale's short date has a two-digit year in English ("6/14/25"): always the full year,
+    // day before month.
+    const QLocale locale(languageCode);
+    const QString date = languageCode == QLatin1String("en")
+                             ? locale.toString(taken.date(), QStringLiteral("d MMM yyyy"))
+                             : locale.toString(taken.date(), QStringLiteral("dd/MM/yyyy"));
+    return date + QLatin1Char(' ') + locale.toString(taken.time(), QStringLiteral("HH:mm"));
+}
+
 void PhotoViewer::refreshControls()
 {
     const int count = int(m_photos.size());
@@ -215,9 +230,17 @@ void PhotoViewer::refreshControls()
     m_position->setAccessibleName(
         m_state->strings()(QStringLiteral("photoItemUncaptioned")).arg(m_index + 1).arg(count));
     const SupportPhoto &photo = m_photos.at(m_index);
-    m_taken->setText(photo.takenAt ? QLocale(m_state->strings().languageCode())
-                                         .toString(*photo.takenAt, QLocale::ShortFormat)
-                                   : QString());
+    const Strings &strings = m_state->strings();
+    const QString taken
+        = photo.takenAt ? photoTakenText(*photo.takenAt, strings.languageCode()) : QString();
+    m_taken->setText(taken);
+    // An empty label would still be read out as a nameless object.
+    m_taken->setVisible(!taken.isEmpty());
+    m_canvas->setAccessibleName(
+        photo.caption.trimmed().isEmpty()
+            ? strings(QStringLiteral("photoItemUncaptioned")).arg(m_index + 1).arg(count)
+            : photo.caption.trimmed());
+    m_canvas->setAccessibleDescription(taken);
     m_previous->setEnabled(m_index > 0);
     m_next->setEnabled(m_index < count - 1);
     m_earlier->setEnabled(m_index > 0);
@@ -257,6 +280,7 @@ void PhotoViewer::storeCaption()
         return;
     photo.caption = caption;
     m_state->setPhotoCaption(m_supportId, photo.id, caption);
+    refreshControls(); // the picture's accessible name is its caption
 }
 
 void PhotoViewer::requestDelete()

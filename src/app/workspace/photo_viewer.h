@@ -4,6 +4,7 @@
 #include "core/support_photo.h"
 #include "l10n/strings.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QImage>
 #include <QList>
@@ -76,6 +77,9 @@ private:
 // "Supprimer cette photo ?" with its own buttons; confirmed runs only on Delete. The one question
 // before a photo goes, from the viewer and from the strip alike.
 void askToDeletePhoto(QWidget *parent, const Strings &strings, std::function<void()> confirmed);
+
+// When a photo was taken, as the viewer shows it: "02/03/2024 08:15", "14 Jun 2025 09:30".
+QString photoTakenText(const QDateTime &taken, const QString &languageCode);
 
 PhotoViewer *openPhotoViewer(QWidget *parent, WorkspaceState *state, const TavolTheme &theme,
                              const QString &supportId, const QList<SupportPhoto> &photos,

@@ -1,5 +1,7 @@
 #include "app/workspace/support_list_model.h"
 
+#include "l10n/strings.h"
+
 namespace tavolune {
 
 SupportListModel::SupportListModel(QObject *parent)
@@ -101,6 +103,15 @@ QVariant SupportListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return row.subtitle.isEmpty() ? row.label : row.label + QStringLiteral(", ") + row.subtitle;
+    case Qt::AccessibleDescriptionRole: {
+        // The camera and its count are only drawn: a screen reader hears them here.
+        if (row.photoCount <= 0)
+            return QString();
+        const Strings strings = Strings::of(this);
+        return row.photoCount == 1
+                   ? strings(QStringLiteral("supportPhotoCountOne"))
+                   : strings(QStringLiteral("supportPhotoCount")).arg(row.photoCount);
+    }
     case IdRole:
         return row.id;
     case SubtitleRole:

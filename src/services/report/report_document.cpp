@@ -5,6 +5,7 @@
 #include "services/report/figure_model.h"
 #include "services/report/pdf_metadata.h"
 #include "services/report/report_layout.h"
+#include "services/report/report_photos.h"
 #include "services/report/text_painter.h"
 
 #include <QBuffer>
@@ -32,7 +33,8 @@ void paintPage(QPainter &painter, TextPainter &texts, const ReportLayout &layout
         }
         canvas.sync();
         for (const PageImage &image : page.images)
-            painter.drawImage(canvas.mapRect(image.rect), QImage::fromData(image.jpeg, "JPEG"));
+            painter.drawImage(canvas.mapRect(image.rect),
+                              pictureForPrint(image.jpeg, image.rect.size()));
     }
     for (const PageFigure &figure : page.figures)
         paintFigure(painter, toDevice, *figure.figure, figure.box, layout.fonts.regularFamily,

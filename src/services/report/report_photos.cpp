@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtMath>
 
 namespace tavolune::report {
 
@@ -36,6 +37,31 @@ QHash<int, CardPhotos> cardPhotosBySupport(const QList<ReportPhoto> &photos)
             ++it;
     }
     return cards;
+}
+
+QSizeF printedPictureSize(const QSizeF &pixels, const QSizeF &frame)
+{
+    constexpr double kMaxPointsPerPixel = 2;
+    if (pixels.isEmpty() || frame.isEmpty())
+        return QSizeF(0, 0);
+    const QSizeF fitted = pixels.scaled(frame, Qt::KeepAspectRatio);
+    const QSizeF largest = pixels * kMaxPointsPerPixel;
+    return fitted.width() > largest.width() ? largest : fitted;
+}
+
+QImage pictureForPrint(const QByteArray &jpeg, const QSizeF &printedPoints)
+{
+    // Beyond about 200 dpi paper shows nothing more; every pixel above that only swells the PDF.
+    constexpr double kPrintDpi = 200;
+    constexpr double kPointsPerInch = 72;
+    QImage picture = QImage::fromData(jpeg, "JPEG");
+    if (picture.isNull() || printedPoints.isEmpty())
+        return picture;
+    const QSize wanted(qCeil(printedPoints.width() / kPointsPerInch * kPrintDpi),
+                       qCeil(printedPoints.height() / kPointsPerInch * kPrintDpi));
+    if (picture.width() <= wanted.width() && picture.height() <= wanted.height())
+        return picture;
+    return picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 namespace layout {
@@ -77,9 +103,8 @@ void LayoutBuilder::photoAppendix()
         const double captionHeight
             = addText(f.items, reportPhotoCaption(photo), captionStyle, kLeft, 0, kContentWidth);
         const QSizeF fitted
-            = storedPictureSize(photo.jpeg)
-                  .scaled(QSizeF(kContentWidth, height - captionHeight - kCaptionGap),
-                          Qt::KeepAspectRatio);
+            = printedPictureSize(storedPictureSize(photo.jpeg),
+                                 QSizeF(kContentWidth, height - captionHeight - kCaptionGap));
         const QRectF image(kLeft + (kContentWidth - fitted.width()) / 2,
                            captionHeight + kCaptionGap, fitted.width(), fitted.height());
         f.items.images.append(PageImage{image, photo.jpeg});

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -50,6 +51,14 @@ QHash<int, CardPhotos> cardPhotosBySupport(const QList<ReportPhoto> &photos);
 // value not known, where the reports carry the photos when there are some.
 std::optional<bool> reportPhotosChoice(const std::optional<QString> &stored);
 QString reportPhotosCode(bool withPhotos);
+
+// The size a picture of `pixels` takes within `frame` (page points): as large as fits, keeping
+// its shape, but never more than twice its pixel size, past which a small photo only gets blurred.
+QSizeF printedPictureSize(const QSizeF &pixels, const QSizeF &frame);
+
+// The stored JPEG decoded for a printed size in page points: scaled down to about 200 dots per
+// inch there, never up. A null image when the bytes do not decode.
+QImage pictureForPrint(const QByteArray &jpeg, const QSizeF &printedPoints);
 
 // "12 · Console pompe — cheville M10", or without the dash when there is no caption.
 QString reportPhotoCaption(const ReportPhoto &photo);
