@@ -215,8 +215,13 @@ ProjectRecords readRecords(const LocalStore &store, const QString &projectId)
     for (const Room &room : records.rooms) {
         records.supports.append(store.supports(room.id).result());
         const QHash<QString, int> counts = store.supportPhotoCounts(room.id).result();
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            records.photos.insert(it.key(), store.supportPhotos(it.key()).result());
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            QList<SupportPhoto> photos = store.supportPhotos(it.key()).result();
+            // The file carries no thumbnail: each photo keeps only what is written.
+            for (SupportPhoto &photo : photos)
+                photo.thumbnail = QByteArray();
+            records.photos.insert(it.key(), std::move(photos));
+        }
     }
     return records;
 }
