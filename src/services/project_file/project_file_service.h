@@ -86,8 +86,8 @@ public:
                              const PhotoImageSource &imageOf);
 
     // Reads the project, its rooms, their supports and the supports' photos in the store's order
-    // and encodes them.
-    // An unknown id ends the future with StateError("Unknown project").
+    // and encodes them, the whole text in memory (a file is written by the overload below, which
+    // never holds it). An unknown id ends the future with StateError("Unknown project").
     static QFuture<QByteArray> exportProject(const LocalStore &store, const QString &projectId);
 
     // The same text written to path as it is made (writeFileAtomically's rules, through
