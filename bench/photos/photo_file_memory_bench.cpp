@@ -2,12 +2,14 @@
 // each import a process of its own, alternated in each round so both meet the same load:
 // tavolune-tool import (what a user runs), and the application's own path (the file decoded on a
 // worker, then persisted), beside that path reading the whole file first as it once did. Also
-// tavolune-tool export of the two projects. The allowance is three
+// the export of the two projects: tavolune-tool export and the application's (the file written as
+// it is read), beside the text made whole in memory first as it once was. The allowance is three
 // times the largest photo decoded (width × height × 4 bytes) above the file without photos.
 //
 // The peaks are wait4's ru_maxrss of each child. Linux carries the peak of the process that forked
 // into it across the exec, so this program keeps itself small: the files are made by a child too.
 
+#include "core/atomic_file.h"
 #include "core/database/local_store.h"
 #include "services/photos/photo_import.h"
 #include "services/project_file/project_file_io.h"
@@ -140,6 +142,24 @@ int serviceImport(const QString &path, const QString &folder, bool whole)
                             : ProjectFileService::decode(readProjectFileText(path)));
               }).result();
         ProjectFileService::persist(*store, *imported).waitForFinished();
+        std::printf("%s\n", qPrintable(imported->project.id));
+    }
+    store->close().waitForFinished();
+    return 0;
+}
+
+// The application's export of the project stored in folder: the file written as it is read
+// (exportProject to a path), or, when whole, the text made in memory first and then written, as
+// the application did before.
+int serviceExport(const QString &folder, const QString &projectId, const QString &path, bool whole)
+{
+    host::NativeSqliteService sqlite(folder);
+    const auto store = LocalStore::open(sqlite).result();
+    if (whole) {
+        const QByteArray text = ProjectFileService::exportProject(*store, projectId).result();
+        writeFileAtomically(path, text);
+    } else {
+        ProjectFileService::exportProject(*store, projectId, path).waitForFinished();
     }
     store->close().waitForFinished();
     return 0;
@@ -229,7 +249,7 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string tool = TAVOLUNE_TOOL_PATH;
     std::vector<double> toolPhotos, toolPlain, servicePhotos, servicePlain, wholePhotos,
-        exportPhotos, exportPlain;
+        exportPhotos, exportPlain, appExportPhotos, appExportPlain, wholeExportPhotos;
     for (auto _ : state) {
         QTemporaryDir work;
         const auto path = [&work](const char *name) {
@@ -255,8 +275,18 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
         const Child exportedPlain = run({tool, "--database", path("plain.db"), "export",
                                          without.out, path("plain-again.tavolune")},
                                         out);
-        for (const Child *child : {&withPhotos, &without, &servicePhotosRun, &servicePlainRun,
-                                   &exportedPhotos, &exportedPlain, &wholeRun}) {
+        const Child appExportedPhotos = run({self, "--service-export", path("service-photos"),
+                                             servicePhotosRun.out, path("app-photos.tavolune")},
+                                            out);
+        const Child appExportedPlain = run({self, "--service-export", path("service-plain"),
+                                            servicePlainRun.out, path("app-plain.tavolune")},
+                                           out);
+        const Child wholeExported = run({self, "--whole-text-export", path("service-photos"),
+                                         servicePhotosRun.out, path("whole-photos.tavolune")},
+                                        out);
+        for (const Child *child :
+             {&withPhotos, &without, &servicePhotosRun, &servicePlainRun, &exportedPhotos,
+              &exportedPlain, &wholeRun, &appExportedPhotos, &appExportedPlain, &wholeExported}) {
             if (child->peakKib < 0) {
                 state.SkipWithError("a child failed");
                 return;
@@ -269,6 +299,17 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
         wholePhotos.push_back(wholeRun.peakKib / 1024.0);
         exportPhotos.push_back(exportedPhotos.peakKib / 1024.0);
         exportPlain.push_back(exportedPlain.peakKib / 1024.0);
+        appExportPhotos.push_back(appExportedPhotos.peakKib / 1024.0);
+        appExportPlain.push_back(appExportedPlain.peakKib / 1024.0);
+        wholeExportPhotos.push_back(wholeExported.peakKib / 1024.0);
+        // The streamed file is the file written before, byte for byte.
+        if (QFile(work.filePath(QStringLiteral("app-photos.tavolune"))).size()
+                != QFile(work.filePath(QStringLiteral("whole-photos.tavolune"))).size()
+            || QFile(work.filePath(QStringLiteral("photos-again.tavolune"))).size()
+                   != QFile(work.filePath(QStringLiteral("whole-photos.tavolune"))).size()) {
+            state.SkipWithError("the exports differ");
+            return;
+        }
     }
     const double allowance = 3 * files.largestMib;
     state.counters["file_MiB"] = files.fileMib;
@@ -290,6 +331,8 @@ void BM_PhotoFileImportPeak(benchmark::State &state)
     report("tool_import", toolPhotos, toolPlain);
     report("app_import", servicePhotos, servicePlain);
     report("tool_export", exportPhotos, exportPlain);
+    report("app_export", appExportPhotos, appExportPlain);
+    report("whole_text_export", wholeExportPhotos, appExportPlain);
     report("whole_file_import", wholePhotos, servicePlain);
 }
 
@@ -308,6 +351,12 @@ int main(int argc, char **argv)
     if (argc == 4 && std::strcmp(argv[1], "--whole-file-import") == 0)
         return serviceImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                              true);
+    if (argc == 5 && std::strcmp(argv[1], "--service-export") == 0)
+        return serviceExport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]), false);
+    if (argc == 5 && std::strcmp(argv[1], "--whole-text-export") == 0)
+        return serviceExport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]), true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

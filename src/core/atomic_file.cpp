@@ -60,7 +60,7 @@ public:
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
-    void write(const QByteArray &bytes)
+    void write(QByteArrayView bytes)
     {
         const char *data = bytes.constData();
         qsizetype left = bytes.size();
@@ -191,6 +191,76 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     file.syncAndClose();
     file.renameOver(encoded);
     syncFolderOf(target);
+}
+
+} // namespace tavolune
+
+namespace tavolune {
+
+struct AtomicFileWriter::State
+{
+    QString path;
+    QByteArray encoded;
+    TemporaryFile file;
+    // Small pieces are gathered so that the system sees few, large writes.
+    QByteArray pending;
+    bool committed = false;
+
+    State(const QString &shown, const QByteArray &target)
+        : path(shown)
+        , encoded(target)
+        , file(QFile::decodeName(target), shown)
+    {}
+};
+
+namespace {
+
+constexpr qsizetype kWriteBlock = 1 << 16;
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(const QString &path)
+{
+    const QByteArray encoded = followableTarget(path);
+    struct stat existing
+    {};
+    const bool exists = ::stat(encoded.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        fail(path, EISDIR);
+    m_state = std::make_unique<State>(path, encoded);
+    if (exists)
+        m_state->file.keepModeOf(existing);
+    m_state->pending.reserve(kWriteBlock);
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::write(QByteArrayView bytes)
+{
+    if (m_state->committed)
+        throw FileWriteError(m_state->path, QStringLiteral("the file is already written"));
+    if (m_state->pending.size() + bytes.size() <= kWriteBlock) {
+        m_state->pending.append(bytes);
+        return;
+    }
+    m_state->file.write(m_state->pending);
+    m_state->pending.resize(0);
+    if (bytes.size() >= kWriteBlock)
+        m_state->file.write(bytes);
+    else
+        m_state->pending.append(bytes);
+}
+
+void AtomicFileWriter::commit()
+{
+    if (m_state->committed)
+        return;
+    m_state->file.write(m_state->pending);
+    m_state->pending.resize(0);
+    m_state->file.syncAndClose();
+    m_state->file.renameOver(m_state->encoded);
+    m_state->committed = true;
+    syncFolderOf(QFile::decodeName(m_state->encoded));
 }
 
 } // namespace tavolune

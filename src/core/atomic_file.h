@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QByteArrayView>
+
+#include <memory>
 #include <stdexcept>
 
 namespace tavolune {
@@ -31,5 +34,26 @@ private:
 // the write, and nothing is written. An existing file keeps its permissions; a new one gets the
 // usual ones (0666 less the umask).
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// The same for a file written piece by piece, when the whole of it should never sit in memory.
+// The constructor opens the temporary file beside the target (links followed as above); write
+// appends; commit syncs, closes and renames it into place. Destroyed before commit succeeded (an
+// error, a cancelled export), the temporary file is removed and the target left as it was. Every
+// step throws FileWriteError with the system's reason.
+class AtomicFileWriter final
+{
+public:
+    explicit AtomicFileWriter(const QString &path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace tavolune

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 
 using namespace tavolune;
@@ -140,4 +141,48 @@ TEST(AtomicFile, TheMessageNamesThePathAndTheReason)
             QStringLiteral("Cannot write %1: No such file or directory").arg(path).toStdString());
         EXPECT_EQ(error.path(), path);
     }
+}
+
+// Pieces around the writer's block size in every order: what is read back is their concatenation.
+TEST(AtomicFileWriter, WritesThePiecesInOrderAndOnlyCommitPutsThemInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.tavolune"));
+    const QList<qsizetype> sizes{1, 65535, 2, 65536, 0, 200000, 7, 65536, 3};
+    QByteArray expected;
+    {
+        AtomicFileWriter file(path);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const QByteArray piece(sizes.at(i), char('a' + i));
+            file.write(piece);
+            expected += piece;
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        file.commit();
+    }
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("big.tavolune")});
+}
+
+TEST(AtomicFileWriter, DroppedBeforeCommitLeavesTheEarlierFileAndNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.tavolune"));
+    writeFileAtomically(path, kEarlier);
+    {
+        AtomicFileWriter file(path);
+        file.write(QByteArray(300000, 'x'));
+        EXPECT_EQ(filesIn(dir.path()).size(), 2);
+    }
+    EXPECT_EQ(readFile(path), kEarlier);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("kept.tavolune")});
+}
+
+TEST(AtomicFileWriter, RefusesAFolderAndAMissingFolderBeforeWriting)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(reasonOf([&] { AtomicFileWriter file(dir.path()); }), qt_error_string(EISDIR));
+    EXPECT_EQ(reasonOf([&] { AtomicFileWriter file(dir.filePath(QStringLiteral("no/such.x"))); }),
+              qt_error_string(ENOENT));
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }

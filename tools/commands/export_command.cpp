@@ -27,22 +27,24 @@ int exportProject(ToolContext &context, const QCommandLineParser &parsed)
     const QString &projectId = arguments.at(0);
     const QString &path = arguments.at(1);
     const std::shared_ptr<LocalStore> store = openToolStore(context);
-    QByteArray text;
+    // Written while it is read, one photo at a time: a project of many photos never sits whole
+    // in memory.
+    int status = 0;
     try {
-        text = ProjectFileService::exportProject(*store, projectId).result();
-    } catch (const StateError &) {
-        context.err << "unknown project: " << projectId << '\n';
-        return 1;
-    }
-    store->close().waitForFinished();
-    try {
-        writeFileAtomically(path, text);
+        ProjectFileService::writeProject(*store, projectId, path);
+    } catch (const StateError &error) {
+        if (QString::fromUtf8(error.what()) == QStringLiteral("Unknown project"))
+            context.err << "unknown project: " << projectId << '\n';
+        else
+            context.err << "tavolune-tool: " << error.what() << '\n';
+        status = 1;
     } catch (const FileWriteError &error) {
         // "Cannot write PATH: No space left on device": the earlier file is still there.
         context.err << "tavolune-tool: " << error.what() << '\n';
-        return 1;
+        status = 1;
     }
-    return 0;
+    store->close().waitForFinished();
+    return status;
 }
 
 } // namespace

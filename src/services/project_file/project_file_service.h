@@ -86,9 +86,23 @@ public:
                              const PhotoImageSource &imageOf);
 
     // Reads the project, its rooms, their supports and the supports' photos in the store's order
-    // and encodes them.
-    // An unknown id ends the future with StateError("Unknown project").
+    // and encodes them, the whole text in memory (a file is written by the overload below, which
+    // never holds it). An unknown id ends the future with StateError("Unknown project").
     static QFuture<QByteArray> exportProject(const LocalStore &store, const QString &projectId);
+
+    // The same text written to path as it is made (writeFileAtomically's rules, through
+    // AtomicFileWriter), each photo's image read from the store and encoded only when its turn
+    // comes: memory holds the file without its images and one image, never the whole text.
+    // Waits for the store on the calling thread, which must not be the database worker. Throws
+    // StateError("Unknown project") before anything is created, FileWriteError when the file
+    // cannot be written, or the store's error; each leaves the file at path as it was. cancelled
+    // is asked before each image and before the file is put in place: once it answers true the
+    // temporary file is removed and writeProject returns false.
+    static bool writeProject(const LocalStore &store, const QString &projectId, const QString &path,
+                             const std::function<bool()> &cancelled = {});
+    // writeProject on a pool thread; cancelling the future stops it as cancelled does.
+    static QFuture<void> exportProject(const LocalStore &store, const QString &projectId,
+                                       const QString &path);
 
     // The name offered by the save dialog: "Atelier 2" gives "Atelier_2.tavolune".
     static QString suggestedFileName(const QString &projectName);

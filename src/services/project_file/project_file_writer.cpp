@@ -1,13 +1,17 @@
-// ProjectFileService::encode and exportProject: the file as the application writes it.
+// ProjectFileService::encode, exportProject and writeProject: the file as the application writes
+// it.
 
 #include "services/project_file/project_file_service.h"
 
+#include "core/atomic_file.h"
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "services/project_file/project_file_photos.h"
 
 #include <QHash>
+#include <QPromise>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
 
@@ -77,12 +81,11 @@ Json photoArray(const QList<SupportPhoto> &photos, PhotoSlots &photoSlots)
     return array;
 }
 
-QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
+// The file's text with a slot where each photo's image goes.
+QByteArray layoutText(const Project &project, const QList<Room> &rooms,
                       const QList<SupportPlacement> &supports,
-                      const QHash<QString, QList<SupportPhoto>> &photos,
-                      const ProjectFileService::PhotoImageSource &imageOf)
+                      const QHash<QString, QList<SupportPhoto>> &photos, PhotoSlots &photoSlots)
 {
-    PhotoSlots photoSlots;
     QHash<QString, QList<qsizetype>> supportsByRoom;
     for (qsizetype i = 0; i < supports.size(); ++i)
         supportsByRoom[supports.at(i).roomId].append(i);
@@ -129,6 +132,23 @@ QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
     // writer puts none, so every raw one is inside a string.
     if (bytes.contains("\xEF\xBB\xBF"))
         bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+    return bytes;
+}
+
+QByteArray photoData(const SupportPhoto &photo, const ProjectFileService::PhotoImageSource &imageOf)
+{
+    return projectFilePhotos::encodePhotoData(photo.jpeg.isEmpty() && imageOf ? imageOf(photo)
+                                                                              : photo.jpeg);
+}
+
+// The whole text in memory: what the file is, piece for piece, when it is written streamed.
+QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
+                      const QList<SupportPlacement> &supports,
+                      const QHash<QString, QList<SupportPhoto>> &photos,
+                      const ProjectFileService::PhotoImageSource &imageOf)
+{
+    PhotoSlots photoSlots;
+    const QByteArray bytes = layoutText(project, rooms, supports, photos, photoSlots);
     if (photoSlots.photos.isEmpty())
         return bytes;
 
@@ -140,9 +160,7 @@ QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
         const qsizetype at = bytes.indexOf(slot, copied);
         if (at < 0)
             throw StateError(QStringLiteral("Photo slot missing from the written text"));
-        const SupportPhoto &photo = *photoSlots.photos.at(i);
-        const QByteArray data = projectFilePhotos::encodePhotoData(
-            photo.jpeg.isEmpty() && imageOf ? imageOf(photo) : photo.jpeg);
+        const QByteArray data = photoData(*photoSlots.photos.at(i), imageOf);
         if (out.isNull())
             out.reserve(bytes.size() + data.size() * photoSlots.photos.size());
         out.append(bytes.constData() + copied, at - copied);
@@ -153,7 +171,108 @@ QByteArray encodeFile(const Project &project, const QList<Room> &rooms,
     return out;
 }
 
+// The same text given to write in pieces: the layout, then each image fetched and encoded only
+// when its turn comes, so no more than one image is held besides the layout.
+void writeFile(const Project &project, const QList<Room> &rooms,
+               const QList<SupportPlacement> &supports,
+               const QHash<QString, QList<SupportPhoto>> &photos,
+               const ProjectFileService::PhotoImageSource &imageOf,
+               const std::function<void(QByteArrayView)> &write,
+               const std::function<void()> &checkStop)
+{
+    PhotoSlots photoSlots;
+    const QByteArray bytes = layoutText(project, rooms, supports, photos, photoSlots);
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < photoSlots.photos.size(); ++i) {
+        checkStop();
+        const QByteArray slot = QByteArray(photoSlots.nonce + QByteArray::number(i));
+        const qsizetype at = bytes.indexOf(slot, copied);
+        if (at < 0)
+            throw StateError(QStringLiteral("Photo slot missing from the written text"));
+        write(QByteArrayView(bytes.constData() + copied, at - copied));
+        write(photoData(*photoSlots.photos.at(i), imageOf));
+        copied = at + slot.size();
+    }
+    write(QByteArrayView(bytes.constData() + copied, bytes.size() - copied));
+    checkStop();
+}
+
+struct ProjectRecords
+{
+    Project project;
+    QList<Room> rooms;
+    QList<SupportPlacement> supports;
+    QHash<QString, QList<SupportPhoto>> photos; // without their images
+};
+
+// Waits for the store: never on the database worker.
+ProjectRecords readRecords(const LocalStore &store, const QString &projectId)
+{
+    const std::optional<Project> project = store.project(projectId).result();
+    if (!project)
+        throw StateError(QStringLiteral("Unknown project"));
+    ProjectRecords records{*project, store.rooms(projectId).result(), {}, {}};
+    for (const Room &room : records.rooms) {
+        records.supports.append(store.supports(room.id).result());
+        const QHash<QString, int> counts = store.supportPhotoCounts(room.id).result();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            QList<SupportPhoto> photos = store.supportPhotos(it.key()).result();
+            // The file carries no thumbnail: each photo keeps only what is written.
+            for (SupportPhoto &photo : photos)
+                photo.thumbnail = QByteArray();
+            records.photos.insert(it.key(), std::move(photos));
+        }
+    }
+    return records;
+}
+
+// Thrown inside the export when it is to stop: it unwinds to the file, which removes its
+// temporary copy.
+struct ExportCancelled
+{};
+
 } // namespace
+
+bool ProjectFileService::writeProject(const LocalStore &store, const QString &projectId,
+                                      const QString &path, const std::function<bool()> &cancelled)
+{
+    const ProjectRecords records = readRecords(store, projectId);
+    AtomicFileWriter file(path);
+    try {
+        writeFile(
+            records.project, records.rooms, records.supports, records.photos,
+            [&store](const SupportPhoto &photo) {
+                return store.supportPhotoImage(photo.id).result();
+            },
+            [&file](QByteArrayView bytes) { file.write(bytes); },
+            [&cancelled] {
+                if (cancelled && cancelled())
+                    throw ExportCancelled();
+            });
+    } catch (const ExportCancelled &) {
+        return false;
+    }
+    file.commit();
+    return true;
+}
+
+QFuture<void> ProjectFileService::exportProject(const LocalStore &store, const QString &projectId,
+                                                const QString &path)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, store, projectId, path] {
+        try {
+            // A cancelled export leaves the file as it was; the future already tells it.
+            writeProject(store, projectId, path, [&promise] { return promise->isCanceled(); });
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
 
 QByteArray ProjectFileService::encode(const Project &project, const QList<Room> &rooms,
                                       const QList<SupportPlacement> &supports)
@@ -173,26 +292,16 @@ QFuture<QByteArray> ProjectFileService::exportProject(const LocalStore &store,
                                                       const QString &projectId)
 {
     // The reads are chained on a pool thread, never on the database worker, which they wait for.
-    return store.project(projectId).then(
-        QtFuture::Launch::Async, [store, projectId](const std::optional<Project> &project) {
-            if (!project)
-                throw StateError(QStringLiteral("Unknown project"));
-            const QList<Room> rooms = store.rooms(projectId).result();
-            QList<SupportPlacement> supports;
-            QHash<QString, QList<SupportPhoto>> photos;
-            for (const Room &room : rooms) {
-                supports.append(store.supports(room.id).result());
-                const QHash<QString, int> counts = store.supportPhotoCounts(room.id).result();
-                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-                    photos.insert(it.key(), store.supportPhotos(it.key()).result());
-            }
-            if (photos.isEmpty())
-                return encode(*project, rooms, supports);
-            // The images are read one at a time while the text is assembled.
-            return encode(*project, rooms, supports, photos, [&store](const SupportPhoto &photo) {
-                return store.supportPhotoImage(photo.id).result();
-            });
-        });
+    return QtFuture::makeReadyFuture().then(QtFuture::Launch::Async, [store, projectId] {
+        const ProjectRecords records = readRecords(store, projectId);
+        if (records.photos.isEmpty())
+            return encode(records.project, records.rooms, records.supports);
+        // The images are read one at a time while the text is assembled.
+        return encode(records.project, records.rooms, records.supports, records.photos,
+                      [&store](const SupportPhoto &photo) {
+                          return store.supportPhotoImage(photo.id).result();
+                      });
+    });
 }
 
 } // namespace tavolune

@@ -149,29 +149,23 @@ void ProjectListState::saveProjectFile(const Project &project)
         failed(std::make_exception_ptr(StateError(QStringLiteral("No store or file chooser"))));
         return;
     }
-    const QString suggested = suggestedFileName(project.name);
+    // The file is written as the project is read, after the path is chosen: the text of a
+    // project with many photos never sits whole in memory.
     onResultReady(
-        ProjectFileService::exportProject(*m_inputs.store, project.id), this,
-        [this, chooser, suggested, failed](const QByteArray &bytes) {
+        chooser->saveFile(m_inputs.strings(QStringLiteral("saveOnComputer")),
+                          suggestedFileName(project.name), projectFileTypes()),
+        this,
+        [this, projectId = project.id, failed](const std::optional<QString> &path) {
+            if (!path) {
+                emit fileOperationFinished();
+                return;
+            }
+            // The path is used as chosen, extension or not.
             onResultReady(
-                chooser->saveFile(m_inputs.strings(QStringLiteral("saveOnComputer")), suggested,
-                                  projectFileTypes()),
-                this,
-                [this, bytes, failed](const std::optional<QString> &path) {
-                    if (!path) {
-                        emit fileOperationFinished();
-                        return;
-                    }
-                    // The path is used as chosen, extension or not.
-                    onResultReady(
-                        runOnWorker([path = *path, bytes] { writeFileAtomically(path, bytes); }),
-                        this,
-                        [this, path = *path] {
-                            savedNotice(m_inputs.strings(QStringLiteral("projectSavedOnComputer")),
-                                        path);
-                            emit fileOperationFinished();
-                        },
-                        failed);
+                ProjectFileService::exportProject(*m_inputs.store, projectId, *path), this,
+                [this, path = *path] {
+                    savedNotice(m_inputs.strings(QStringLiteral("projectSavedOnComputer")), path);
+                    emit fileOperationFinished();
                 },
                 failed);
         },
