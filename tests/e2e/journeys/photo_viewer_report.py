@@ -10,7 +10,8 @@ import _report_menu as rm
 from _common import expect, open_demo_room, quit_cleanly, text_of, wait_db
 
 PUMP = 'Console pompe'
-CAPTION = 'vue générale'
+# Plain ASCII: xdotool drops a repeated accented letter it has to map on the fly under load.
+CAPTION = 'vue generale'
 # The A4 page's width less its margins, at 200 dpi: the most an appendix picture needs.
 MOST_PIXELS = 1450
 
