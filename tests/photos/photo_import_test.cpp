@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,22 @@ TEST(PhotoImport, TheTimeTakenComesFromTheExifData)
     }
 }
 
+TEST(PhotoImport, A108MegapixelPhoneJpegIsTakenInTurnedAsItsCameraSays)
+{
+    // Grey keeps the source picture to 108 MB; the bright quarter shows the orientation.
+    QImage picture(12000, 9000, QImage::Format_Grayscale8);
+    picture.fill(40);
+    QPainter(&picture).fillRect(QRect(0, 0, 3000, 2250), Qt::white);
+    const QByteArray jpeg
+        = encodedPicture(picture, "jpeg", QImageIOHandler::TransformationRotate90);
+    picture = QImage();
+    const SupportPhoto photo = PhotoImport::fromBytes(jpeg, "big108.jpg");
+    const QImage stored = decoded(photo.jpeg);
+    EXPECT_EQ(stored.size(), QSize(1536, 2048));
+    EXPECT_GT(qGray(stored.pixel(1500, 20)), 200);
+    EXPECT_LT(qGray(stored.pixel(20, 20)), 100);
+}
+
 TEST(PhotoImport, HostileOrBrokenFilesAreRefusedWithTheirReason)
 {
     using Reason = PhotoImportError::Reason;
@@ -111,6 +128,14 @@ TEST(PhotoImport, HostileOrBrokenFilesAreRefusedWithTheirReason)
          Reason::tooLarge, "big.jpg is too large: 30000 × 30000 pixels"},
         {"PNG claiming 30,000 × 30,000", pngHeaderClaimingSize(30000, 30000), "big.png",
          Reason::tooLarge, "big.png is too large: 30000 × 30000 pixels"},
+        // A JPEG may be larger than the other formats, but only with a picture behind its header.
+        {"JPEG claiming 12,000 × 9,000 over 800 × 600 data", jpegClaimingSize(jpeg, 12000, 9000),
+         "big.jpg", Reason::damaged, "big.jpg is damaged"},
+        {"JPEG claiming 20,000 × 15,000", jpegClaimingSize(jpeg, 20000, 15000), "big.jpg",
+         Reason::tooLarge, "big.jpg is too large: 20000 × 15000 pixels"},
+        // PNG cannot be decoded shrunk: the old limit holds.
+        {"PNG claiming 12,000 × 9,000", pngHeaderClaimingSize(12000, 9000), "big.png",
+         Reason::tooLarge, "big.png is too large: 12000 × 9000 pixels"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

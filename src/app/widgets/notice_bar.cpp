@@ -73,7 +73,11 @@ void NoticeBar::showNotice(const QString &text, const QString &actionText,
     place();
     show();
     raise();
-    m_timer->setInterval(offers ? m_duration * kActionStayFactor : m_duration);
+    // A list (the files of a batch that were refused, say) is read line by line: each line
+    // beyond the first adds a stay, on top of the longer stay a button gets.
+    const int lines = int(text.count(QLatin1Char('\n')));
+    m_timer->setInterval(offers || lines > 0 ? m_duration * (kActionStayFactor + lines)
+                                             : m_duration);
     m_timer->start();
     announce();
 }

@@ -12,7 +12,8 @@ class QTimer;
 namespace tavolune {
 
 // The brief message at the bottom of the window; each new notice replaces the one shown and
-// stays for four seconds. The stay is a constructor argument so that a test can shorten it.
+// stays for four seconds, longer when it has a button or several lines. The stay is a constructor
+// argument so that a test can shorten it.
 class NoticeBar final : public QWidget
 {
     Q_OBJECT

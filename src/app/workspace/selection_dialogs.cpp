@@ -28,9 +28,12 @@ void confirmDeleteSeveral(QWidget *parent, WorkspaceState *state,
                           const QList<SupportPlacement> &supports)
 {
     const Strings &strings = state->strings();
+    int photos = 0;
+    for (const SupportPlacement &support : supports)
+        photos += state->photoCount(support.id);
     askToDelete(parent, state, QStringLiteral("deleteSupports"),
                 strings(QStringLiteral("deleteSupportsTitle")).arg(supports.size()),
-                labelsText(supports),
+                withPhotos(strings, labelsText(supports), photos, true),
                 [supports](WorkspaceState &target) { target.deleteSupports(supports); });
 }
 

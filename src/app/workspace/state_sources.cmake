@@ -1,4 +1,6 @@
 set(WORKSPACE_STATE_SOURCES
+    photo_commands.cpp
+    photo_commands.h
     support_change_command.cpp
     support_change_command.h
     support_nudge_command.cpp

@@ -54,10 +54,26 @@ void askToDelete(QWidget *parent, WorkspaceState *state, const QString &name, co
         [](std::exception_ptr) {});
 }
 
+QString withPhotos(const Strings &strings, const QString &what, int photos, bool several)
+{
+    // The photos go with their support: the question says so before the yes.
+    if (photos <= 0)
+        return what;
+    if (photos == 1)
+        return strings(several ? QStringLiteral("deleteSeveralWithOnePhoto")
+                               : QStringLiteral("deleteWithOnePhoto"))
+            .arg(what);
+    return strings(several ? QStringLiteral("deleteSeveralWithPhotos")
+                           : QStringLiteral("deleteWithPhotos"))
+        .arg(what)
+        .arg(photos);
+}
+
 void confirmDelete(QWidget *parent, WorkspaceState *state, const SupportPlacement &support)
 {
     askToDelete(parent, state, QStringLiteral("deleteSupport"),
-                state->strings()(QStringLiteral("deleteSupportTitle")), support.label,
+                state->strings()(QStringLiteral("deleteSupportTitle")),
+                withPhotos(state->strings(), support.label, state->photoCount(support.id), false),
                 [support](WorkspaceState &target) { target.deleteSupport(support); });
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace tavolune {
 
+class Strings;
 class WorkspaceState;
 
 // The delete question: a title, what goes (labels), cancel or delete. Only a yes runs onYes, and
@@ -19,6 +20,10 @@ class WorkspaceState;
 // "deleteSupportLabel").
 void askToDelete(QWidget *parent, WorkspaceState *state, const QString &name, const QString &title,
                  const QString &labels, std::function<void(WorkspaceState &)> onYes);
+
+// what followed by the photos that go with it ("… and its 5 photos"; several: "… and their 7
+// photos"), or what alone when there are none.
+QString withPhotos(const Strings &strings, const QString &what, int photos, bool several);
 
 // Asks whether to delete the support ("deleteSupportTitle", its label, cancel or delete); only a
 // yes deletes it.

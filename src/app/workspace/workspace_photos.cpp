@@ -1,5 +1,7 @@
 #include "app/workspace/workspace_state.h"
 
+#include "app/workspace/photo_commands.h"
+
 #include "core/database/local_store.h"
 #include "core/errors.h"
 #include "services/photos/photo_import.h"
@@ -89,6 +91,7 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
     {
         QStringList paths;
         QList<std::optional<SupportPhoto>> taken;
+        QStringList refusals; // by index, empty for a file taken in
         int started = 0;
         int finished = 0;
         std::function<void()> startNext;
@@ -96,6 +99,7 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
     auto import = std::make_shared<Import>();
     import->paths = paths;
     import->taken.resize(paths.size());
+    import->refusals.resize(paths.size());
     ++m_photoImports;
     emit photoImportChanged();
     const std::weak_ptr<Import> weak = import;
@@ -105,9 +109,10 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
             if (photo)
                 photos.append(std::move(*photo));
         }
+        done.refusals.removeAll(QString());
         // Ends the cycle between the import and its own function.
         done.startNext = nullptr;
-        storeTakenPhotos(supportId, photos);
+        storeTakenPhotos(supportId, photos, done.refusals);
     };
     import->startNext = [ this, weak, settle ] { const std::shared_ptr<Import> self = weak.lock();
     if (!self || self->started == self->paths.size())
@@ -126,10 +131,9 @@ void WorkspaceState::addPhotoFiles(const QString &supportId, const QStringList &
             self->taken[index] = photo;
             arrived(*self);
         },
-        [this, self, path, arrived](const std::exception_ptr &error) {
+        [this, self, index, path, arrived](const std::exception_ptr &error) {
             qWarning().noquote() << "A photo was refused:" << errorMessage(error);
-            if (m_open)
-                emit notice(photoRefusal(error, QFileInfo(path).fileName()));
+            self->refusals[index] = photoRefusal(error, QFileInfo(path).fileName());
             arrived(*self);
         });
 };
@@ -148,13 +152,32 @@ void WorkspaceState::addPhotoImage(const QString &supportId, const QImage &image
         [this, supportId](const SupportPhoto &photo) { storeTakenPhotos(supportId, {photo}); },
         [this](const std::exception_ptr &error) {
             qWarning().noquote() << "A pasted picture was refused:" << errorMessage(error);
-            if (m_open)
-                emit notice(photoRefusal(error, m_strings(QStringLiteral("pastedPicture"))));
-            storeTakenPhotos(QString(), {});
+            storeTakenPhotos(QString(), {},
+                             {photoRefusal(error, m_strings(QStringLiteral("pastedPicture")))});
         });
 }
 
-void WorkspaceState::storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos)
+QString WorkspaceState::photoBatchNotice(int added, const QStringList &refusals) const
+{
+    // One notice for the whole batch: a refusal shown on its own would be replaced by the next
+    // one, or by the count of those taken in, before anyone read it.
+    QStringList lines;
+    if (added > 0)
+        lines.append(
+            m_strings(added == 1 ? QStringLiteral("photoAdded") : QStringLiteral("photosAdded"))
+                .arg(added));
+    constexpr qsizetype kListed = 5;
+    // Listing one more instead of "and 1 more" takes no more room.
+    const qsizetype listed = refusals.size() <= kListed + 1 ? refusals.size() : kListed;
+    for (qsizetype i = 0; i < listed; ++i)
+        lines.append(refusals.at(i));
+    if (listed < refusals.size())
+        lines.append(m_strings(QStringLiteral("photosRefusedMore")).arg(refusals.size() - listed));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void WorkspaceState::storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos,
+                                      const QStringList &refusals)
 {
     const auto done = [this] {
         --m_photoImports;
@@ -163,19 +186,24 @@ void WorkspaceState::storeTakenPhotos(const QString &supportId, const QList<Supp
     };
     if (photos.isEmpty()) {
         done();
+        if (m_open && !refusals.isEmpty())
+            emit notice(photoBatchNotice(0, refusals));
         return;
     }
     follow(
         m_store->addSupportPhotos(supportId, photos),
-        [this, supportId, done, count = photos.size()](const QList<SupportPhoto> &) {
+        [this, supportId, done, refusals, photos](const QList<SupportPhoto> &stored) {
             done();
             if (!m_open)
                 return;
-            m_photoCounts[supportId] += int(count);
+            m_photoCounts[supportId] += int(stored.size());
+            // The store answers without the images; the history keeps them for a redo.
+            QList<SupportPhoto> whole = stored;
+            for (qsizetype i = 0; i < whole.size() && i < photos.size(); ++i)
+                whole[i].jpeg = photos.at(i).jpeg;
+            pushPhotoAddition(supportId, whole);
             emit photosChanged(supportId);
-            emit notice(
-                m_strings(count == 1 ? QStringLiteral("photoAdded") : QStringLiteral("photosAdded"))
-                    .arg(count));
+            emit notice(photoBatchNotice(int(stored.size()), refusals));
             changeStored();
         },
         [this, done](const std::exception_ptr &error) {
@@ -196,31 +224,138 @@ void WorkspaceState::photoChangeStored(const QString &supportId, QFuture<void> w
             emit photosChanged(supportId);
             changeStored();
         },
-        [this, supportId](const std::exception_ptr &error) {
-            qWarning().noquote() << "Changing a photo failed:" << errorMessage(error);
-            if (!m_open)
+        [this, supportId](const std::exception_ptr &error) { photoWriteFailed(supportId, error); });
+}
+
+QString WorkspaceState::photoStepText(const char *key, const QString &supportId) const
+{
+    QString label;
+    for (const SupportPlacement &support : m_supports) {
+        if (support.id == supportId)
+            label = support.label;
+    }
+    return m_strings(QLatin1String(key)).arg(label);
+}
+
+void WorkspaceState::pushPhotoStep(const QString &text, std::function<void()> undo,
+                                   std::function<void()> redo)
+{
+    const auto step = [this](const std::function<void()> &write) {
+        return [this, write] {
+            // A support step being put back after a failed write moves only itself.
+            if (m_replayingHistory)
                 return;
-            emit notice(m_strings(QStringLiteral("photoSaveError")));
-            emit photosChanged(supportId);
-        });
+            ++m_historyGeneration;
+            write();
+        };
+    };
+    ++m_historyGeneration;
+    m_history.push(new PhotoChangeCommand(text, step(undo), step(redo)));
+}
+
+void WorkspaceState::pushPhotoAddition(const QString &supportId, const QList<SupportPhoto> &photos)
+{
+    QStringList ids;
+    for (const SupportPhoto &photo : photos)
+        ids.append(photo.id);
+    // undoAddPhotos takes the label first, then the count.
+    const QString text = photos.size() == 1
+                             ? photoStepText("undoAddPhoto", supportId)
+                             : photoStepText("undoAddPhotos", supportId).arg(photos.size());
+    pushPhotoStep(
+        text, [this, supportId, ids] { removePhotos(supportId, ids); },
+        [this, supportId, photos] { putBackPhotos(supportId, photos); });
+}
+
+void WorkspaceState::putBackPhotos(const QString &supportId, const QList<SupportPhoto> &photos)
+{
+    photoChangeStored(supportId, m_store->putBackSupportPhotos(photos));
+    refreshPhotoCounts();
+}
+
+void WorkspaceState::removePhotos(const QString &supportId, const QStringList &photoIds)
+{
+    photoChangeStored(supportId, m_store->removeSupportPhotos(photoIds));
+    refreshPhotoCounts();
 }
 
 void WorkspaceState::setPhotoCaption(const QString &supportId, const QString &photoId,
                                      const QString &caption)
 {
-    photoChangeStored(supportId, m_store->setSupportPhotoCaption(photoId, caption.trimmed()));
+    const QString text = caption.trimmed();
+    follow(
+        m_store->replaceSupportPhotoCaption(photoId, text),
+        [this, supportId, photoId, text](const QString &before) {
+            if (!m_open)
+                return;
+            if (before != text) {
+                const auto write = [this, supportId, photoId](const QString &shown) {
+                    return [this, supportId, photoId, shown] {
+                        photoChangeStored(supportId,
+                                          m_store->setSupportPhotoCaption(photoId, shown));
+                    };
+                };
+                pushPhotoStep(photoStepText("undoPhotoCaption", supportId), write(before),
+                              write(text));
+            }
+            emit photosChanged(supportId);
+            changeStored();
+        },
+        [this, supportId](const std::exception_ptr &error) { photoWriteFailed(supportId, error); });
 }
 
 void WorkspaceState::reorderPhotos(const QString &supportId, const QStringList &orderedIds)
 {
-    photoChangeStored(supportId, m_store->reorderSupportPhotos(supportId, orderedIds));
+    follow(
+        m_store->replaceSupportPhotoOrder(supportId, orderedIds),
+        [this, supportId, orderedIds](const QStringList &before) {
+            if (!m_open)
+                return;
+            if (before != orderedIds) {
+                const auto write = [this, supportId](const QStringList &order) {
+                    return [this, supportId, order] {
+                        photoChangeStored(supportId,
+                                          m_store->reorderSupportPhotos(supportId, order));
+                    };
+                };
+                pushPhotoStep(photoStepText("undoPhotoOrder", supportId), write(before),
+                              write(orderedIds));
+            }
+            emit photosChanged(supportId);
+            changeStored();
+        },
+        [this, supportId](const std::exception_ptr &error) { photoWriteFailed(supportId, error); });
 }
 
 void WorkspaceState::deletePhoto(const QString &supportId, const QString &photoId)
 {
     if (m_photoCounts.value(supportId) > 0 && --m_photoCounts[supportId] == 0)
         m_photoCounts.remove(supportId);
-    photoChangeStored(supportId, m_store->deleteSupportPhoto(photoId));
+    follow(
+        m_store->takeSupportPhoto(photoId),
+        [this, supportId](const SupportPhoto &photo) {
+            if (!m_open)
+                return;
+            pushPhotoStep(
+                photoStepText("undoDeletePhoto", supportId),
+                [this, supportId, photo] { putBackPhotos(supportId, {photo}); },
+                [this, supportId, id = photo.id] { removePhotos(supportId, {id}); });
+            emit photosChanged(supportId);
+            changeStored();
+        },
+        [this, supportId](const std::exception_ptr &error) {
+            photoWriteFailed(supportId, error);
+            refreshPhotoCounts();
+        });
+}
+
+void WorkspaceState::photoWriteFailed(const QString &supportId, const std::exception_ptr &error)
+{
+    qWarning().noquote() << "Changing a photo failed:" << errorMessage(error);
+    if (!m_open)
+        return;
+    emit notice(m_strings(QStringLiteral("photoSaveError")));
+    emit photosChanged(supportId);
 }
 
 report::ReportPhotoSource WorkspaceState::reportPhotoSource() const

@@ -403,7 +403,18 @@ private:
     void pruneSelection();
     QStringList idsInListOrder(const QSet<QString> &ids) const;
 
-    void storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos);
+    // refusals: the reasons of the files of the batch that were not taken in, told in the same
+    // notice as the count of those added.
+    void storeTakenPhotos(const QString &supportId, const QList<SupportPhoto> &photos,
+                          const QStringList &refusals = {});
+    QString photoBatchNotice(int added, const QStringList &refusals) const;
+    // The history steps of the photo changes, pushed once the store has taken the change.
+    QString photoStepText(const char *key, const QString &supportId) const;
+    void pushPhotoStep(const QString &text, std::function<void()> undo, std::function<void()> redo);
+    void pushPhotoAddition(const QString &supportId, const QList<SupportPhoto> &photos);
+    void putBackPhotos(const QString &supportId, const QList<SupportPhoto> &photos);
+    void removePhotos(const QString &supportId, const QStringList &photoIds);
+    void photoWriteFailed(const QString &supportId, const std::exception_ptr &error);
     void photoChangeStored(const QString &supportId, QFuture<void> write);
     QString photoRefusal(const std::exception_ptr &error, const QString &name) const;
 

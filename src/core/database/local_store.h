@@ -129,6 +129,18 @@ public:
                                        const QStringList &orderedIds) const;
     // Deletes one photo and closes the gap it leaves. An unknown id changes nothing.
     QFuture<void> deleteSupportPhoto(const QString &photoId) const;
+    // For the undo history. take deletes one photo like deleteSupportPhoto and answers it whole
+    // (image, position); an unknown id ends with StateError("Unknown photo"). putBack inserts
+    // each photo at its position, moving the later ones along; a photo already there stays.
+    // remove deletes several in one transaction. The caption's and the order's forms answer the
+    // caption and the order they replaced.
+    QFuture<SupportPhoto> takeSupportPhoto(const QString &photoId) const;
+    QFuture<void> putBackSupportPhotos(const QList<SupportPhoto> &photos) const;
+    QFuture<void> removeSupportPhotos(const QStringList &photoIds) const;
+    QFuture<QString> replaceSupportPhotoCaption(const QString &photoId,
+                                                const QString &caption) const;
+    QFuture<QStringList> replaceSupportPhotoOrder(const QString &supportId,
+                                                  const QStringList &orderedIds) const;
     // Undo needs nothing of its own: a support deleted by any operation (deleteSupport,
     // replaceSupports, its room's or project's deletion) leaves its photos aside in the database
     // for a day, and the same support inserted again (saveSupport, replaceSupports, as the

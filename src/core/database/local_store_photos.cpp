@@ -67,6 +67,21 @@ std::optional<QString> supportOfPhoto(SqlExecutor &executor, const QString &phot
     throw StateError(QStringLiteral("Unknown photo"));
 }
 
+void setOrder(SqlExecutor &executor, const QString &supportId, const QStringList &orderedIds)
+{
+    QSet<QString> stored;
+    for (const RowMap &row : executor.query(
+             QStringLiteral("SELECT id FROM support_photos WHERE support_id = ?"), {supportId}))
+        stored.insert(row.values().value(0).toString());
+    const QSet<QString> given(orderedIds.cbegin(), orderedIds.cend());
+    if (given.size() != orderedIds.size() || given != stored)
+        throw InvalidArgumentError(
+            QStringLiteral("The new order must name each photo of the support once"));
+    for (qsizetype i = 0; i < orderedIds.size(); ++i)
+        executor.execute(QStringLiteral("UPDATE support_photos SET position = ? WHERE id = ?"),
+                         {qint64(i), orderedIds.at(i)});
+}
+
 } // namespace
 
 QFuture<QList<SupportPhoto>> LocalStore::supportPhotos(const QString &supportId) const
@@ -148,17 +163,85 @@ QFuture<void> LocalStore::reorderSupportPhotos(const QString &supportId,
                                                const QStringList &orderedIds) const
 {
     return m_database->transaction([supportId, orderedIds](SqlExecutor &executor) {
-        QSet<QString> stored;
-        for (const RowMap &row : executor.query(
-                 QStringLiteral("SELECT id FROM support_photos WHERE support_id = ?"), {supportId}))
-            stored.insert(row.values().value(0).toString());
-        const QSet<QString> given(orderedIds.cbegin(), orderedIds.cend());
-        if (given.size() != orderedIds.size() || given != stored)
-            throw InvalidArgumentError(
-                QStringLiteral("The new order must name each photo of the support once"));
-        for (qsizetype i = 0; i < orderedIds.size(); ++i)
-            executor.execute(QStringLiteral("UPDATE support_photos SET position = ? WHERE id = ?"),
-                             {qint64(i), orderedIds.at(i)});
+        setOrder(executor, supportId, orderedIds);
+    });
+}
+
+QFuture<QStringList> LocalStore::replaceSupportPhotoOrder(const QString &supportId,
+                                                          const QStringList &orderedIds) const
+{
+    return m_database->transaction([supportId, orderedIds](SqlExecutor &executor) {
+        QStringList before;
+        for (const RowMap &row :
+             executor.query(QStringLiteral("SELECT id FROM support_photos WHERE support_id = ? "
+                                           "ORDER BY position, rowid"),
+                            {supportId}))
+            before.append(row.values().value(0).toString());
+        setOrder(executor, supportId, orderedIds);
+        return before;
+    });
+}
+
+QFuture<QString> LocalStore::replaceSupportPhotoCaption(const QString &photoId,
+                                                        const QString &caption) const
+{
+    return m_database->transaction([photoId, caption](SqlExecutor &executor) {
+        const QList<RowMap> rows = executor.query(
+            QStringLiteral("SELECT caption FROM support_photos WHERE id = ?"), {photoId});
+        if (rows.isEmpty())
+            unknownPhoto();
+        executor.execute(QStringLiteral("UPDATE support_photos SET caption = ? WHERE id = ?"),
+                         {caption, photoId});
+        return rows.first().values().value(0).toString();
+    });
+}
+
+QFuture<SupportPhoto> LocalStore::takeSupportPhoto(const QString &photoId) const
+{
+    return m_database->transaction([photoId](SqlExecutor &executor) {
+        const QList<RowMap> rows = executor.query(
+            QStringLiteral("SELECT * FROM support_photos WHERE id = ?"), {photoId});
+        if (rows.isEmpty())
+            unknownPhoto();
+        SupportPhoto photo = SupportPhoto::fromMap(rows.first());
+        executor.execute(QStringLiteral("DELETE FROM support_photos WHERE id = ?"), {photoId});
+        renumber(executor, photo.supportId);
+        return photo;
+    });
+}
+
+QFuture<void> LocalStore::putBackSupportPhotos(const QList<SupportPhoto> &photos) const
+{
+    return m_database->transaction([photos](SqlExecutor &executor) {
+        QSet<QString> touched;
+        for (const SupportPhoto &photo : photos) {
+            if (supportOfPhoto(executor, photo.id))
+                continue;
+            executor.execute(QStringLiteral("UPDATE support_photos SET position = position + 1 "
+                                            "WHERE support_id = ? AND position >= ?"),
+                             {photo.supportId, qint64(photo.position)});
+            insertPhoto(executor, photo);
+            touched.insert(photo.supportId);
+        }
+        // A position past the end (photos deleted since) closes up.
+        for (const QString &supportId : touched)
+            renumber(executor, supportId);
+    });
+}
+
+QFuture<void> LocalStore::removeSupportPhotos(const QStringList &photoIds) const
+{
+    return m_database->transaction([photoIds](SqlExecutor &executor) {
+        QSet<QString> touched;
+        for (const QString &photoId : photoIds) {
+            const std::optional<QString> supportId = supportOfPhoto(executor, photoId);
+            if (!supportId)
+                continue;
+            executor.execute(QStringLiteral("DELETE FROM support_photos WHERE id = ?"), {photoId});
+            touched.insert(*supportId);
+        }
+        for (const QString &supportId : touched)
+            renumber(executor, supportId);
     });
 }
 

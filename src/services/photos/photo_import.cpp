@@ -150,15 +150,15 @@ SupportPhoto photoOf(const QImage &decoded, std::optional<QDateTime> takenAt)
     return photo;
 }
 
-void checkPixels(QSize size, const QString &name)
+void checkPixels(QSize size, const QString &name, qint64 limit = PhotoImport::kMaxPixels)
 {
-    if (qint64(size.width()) * size.height() > PhotoImport::kMaxPixels)
+    if (qint64(size.width()) * size.height() > limit)
         refuse(Reason::tooLarge,
                QStringLiteral("%1 is too large: %2 × %3 pixels, at most %4 megapixels are taken")
                    .arg(shownName(name))
                    .arg(size.width())
                    .arg(size.height())
-                   .arg(PhotoImport::kMaxPixels / 1'000'000));
+                   .arg(limit / 1'000'000));
 }
 
 } // namespace
@@ -220,11 +220,19 @@ QImage PhotoImport::decodeScaled(const QByteArray &bytes, const QString &name, i
     if (!size.isValid() || size.isEmpty())
         refuse(Reason::damaged,
                QStringLiteral("%1 is damaged: its size cannot be read").arg(shownName(name)));
-    checkPixels(size, name);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    checkPixels(size, name, format == "jpeg" ? kMaxJpegPixels : kMaxPixels);
     if (format == "jpeg") {
         if (!jpegReachesItsEnd(bytes))
             refuse(Reason::damaged,
                    QStringLiteral("%1 is damaged or cut short").arg(shownName(name)));
+        if (pixels > kMaxPixels && bytes.size() < pixels / kMinJpegPixelsPerByte)
+            refuse(Reason::damaged,
+                   QStringLiteral("%1 is damaged: %2 bytes cannot hold %3 × %4 pixels")
+                       .arg(shownName(name))
+                       .arg(bytes.size())
+                       .arg(size.width())
+                       .arg(size.height()));
         // libjpeg then decodes straight at a fraction of the size, which saves most of the work
         // and memory of a large photo. The size is the stored one, before the orientation.
         const QSize target = fitted(size, maxLongSide);

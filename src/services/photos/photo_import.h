@@ -48,6 +48,12 @@ public:
     // Refused from the header, before anything is decoded: a 30,000 × 30,000 picture claims
     // 3.6 GB once decoded.
     static constexpr qint64 kMaxPixels = 100'000'000;
+    // A JPEG is decoded already shrunk (libjpeg scales while it decodes), so its memory follows
+    // the stored size, not the header's: a 108- or 200-megapixel phone photo is taken in.
+    static constexpr qint64 kMaxJpegPixels = 250'000'000;
+    // A JPEG over kMaxPixels must carry at least one byte per this many pixels: even a plain grey
+    // picture needs a few bits per 8 × 8 block, so less is a header with no picture behind it.
+    static constexpr qint64 kMinJpegPixelsPerByte = 1024;
     // Files above this are refused unread (a 100-megapixel JPEG is about 40 MB).
     static constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
     // Qt's own ceiling on one decoded image, in megabytes: kMaxPixels at 4 bytes each fits.

@@ -198,13 +198,10 @@ TEST_F(PhotoStripTest, AddButtonTakesInThePickedFilesAndRefusesABrokenOne)
     waitForImports();
 
     EXPECT_EQ(storedPhotos().size(), 1);
-    QStringList sent;
-    for (const QList<QVariant> &args : noticesSent)
-        sent.append(args.first().toString());
-    EXPECT_TRUE(sent.contains(QStringLiteral("« broken.jpg » n’est pas une image lisible (JPEG, "
-                                             "PNG, WebP).")))
-        << sent.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(notices->text(), QStringLiteral("1 photo ajoutée."));
+    // One notice for the batch: what was added, then what was refused and why.
+    ASSERT_EQ(noticesSent.size(), 1);
+    EXPECT_EQ(notices->text(), QStringLiteral("1 photo ajoutée.\n« broken.jpg » n’est pas une "
+                                              "image lisible (JPEG, PNG, WebP)."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->model()->rowCount() == 1; }, 5000));
     EXPECT_TRUE(strip->view()->isVisible());
     EXPECT_EQ(strip->model()->index(0).data(Qt::AccessibleTextRole).toString(),
