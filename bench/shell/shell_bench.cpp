@@ -195,14 +195,16 @@ void BM_RefreshUntilPainted(benchmark::State &state)
     state.counters["previews_drawn"] = grid->renderedPreviewCount();
 }
 // 1 project against 500 as asked; 9 fill the screen with the same cards as 500 do, so 9 against
-// 500 is what the length of the list itself costs.
+// 500 is what the length of the list itself costs. A fixed count of refreshes: a minimum of
+// measured time would take tens of thousands of them, each with its unmeasured settling pause,
+// now that a refresh with nothing written costs microseconds.
 BENCHMARK(BM_RefreshUntilPainted)
     ->Arg(1)
     ->Arg(9)
     ->Arg(500)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Iterations(40);
 
 // What one card's preview costs the store: its rooms, then the first room's 50 supports.
 void BM_StoreReadsOfOnePreview(benchmark::State &state)
