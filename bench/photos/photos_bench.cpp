@@ -7,6 +7,7 @@
 #include "app/workspace/photo_strip.h"
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
+#include "bench/workspace/open_crowded_room.h"
 #include "core/database/local_store.h"
 #include "l10n/strings.h"
 #include "platform/file_chooser_service.h"
@@ -114,28 +115,19 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
+// Taking in 50 large photos on a loaded machine may take a while: two minutes before giving up.
+constexpr int kPatienceMs = 120000;
+
 template<typename Done>
-bool runUntil(Done done, int limitMs = 120000)
+bool runUntil(Done done, int limitMs = kPatienceMs)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::runUntil(done, limitMs);
 }
 
 template<typename T>
 T await(QFuture<T> future)
 {
-    if (!runUntil([&] { return future.isFinished(); }))
-        qFatal("store operation did not finish");
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-    else
-        future.waitForFinished();
+    return bench::await(std::move(future), kPatienceMs);
 }
 
 // The system's chooser, answering the generated photos at once.

@@ -27,12 +27,12 @@ inline constexpr int kSupportCount = 10000;
 inline constexpr QSize kWindowSize(1600, 1000);
 
 template<typename Done>
-bool runUntil(Done done)
+bool runUntil(Done done, int limitMs = 10000)
 {
     QElapsedTimer guard;
     guard.start();
     while (!done()) {
-        if (guard.elapsed() > 10000)
+        if (guard.elapsed() > limitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -40,9 +40,9 @@ bool runUntil(Done done)
 }
 
 template<typename T>
-T await(QFuture<T> future)
+T await(QFuture<T> future, int limitMs = 10000)
 {
-    if (!runUntil([&] { return future.isFinished(); }))
+    if (!runUntil([&] { return future.isFinished(); }, limitMs))
         qFatal("store operation did not finish");
     if constexpr (!std::is_void_v<T>)
         return future.result();
