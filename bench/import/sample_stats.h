@@ -35,6 +35,15 @@ inline double spread(const std::vector<double> &values)
     return std::sqrt(squares / double(values.size() - 1));
 }
 
+// Highest less lowest: the spread some benchmarks print beside their median.
+inline double range(const std::vector<double> &values)
+{
+    if (values.empty())
+        return 0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
+}
+
 // NAME_ms and NAME_sd_ms.
 inline void reportTimes(benchmark::State &state, const std::string &name,
                         const std::vector<double> &milliseconds)

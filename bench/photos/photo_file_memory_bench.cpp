@@ -9,6 +9,7 @@
 // The peaks are wait4's ru_maxrss of each child. Linux carries the peak of the process that forked
 // into it across the exec, so this program keeps itself small: the files are made by a child too.
 
+#include "bench/import/sample_stats.h"
 #include "core/atomic_file.h"
 #include "core/database/local_store.h"
 #include "services/photos/photo_import.h"
@@ -200,17 +201,11 @@ Child run(const std::vector<std::string> &arguments, const QString &outPath)
     return child;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
+using bench::median;
+// The spread printed here is highest less lowest.
 double spread(const std::vector<double> &values)
 {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return *high - *low;
+    return bench::range(values);
 }
 
 struct Files

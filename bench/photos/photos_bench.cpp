@@ -7,6 +7,7 @@
 #include "app/workspace/photo_strip.h"
 #include "app/workspace/workspace_screen.h"
 #include "app/workspace/workspace_state.h"
+#include "bench/import/sample_stats.h"
 #include "bench/workspace/open_crowded_room.h"
 #include "core/database/local_store.h"
 #include "l10n/strings.h"
@@ -95,17 +96,11 @@ private:
     }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
+using bench::median;
+// The spread printed here is highest less lowest.
 double spread(const std::vector<double> &values)
 {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return *high - *low;
+    return bench::range(values);
 }
 
 QByteArray readWhole(const QString &path)
