@@ -1,5 +1,6 @@
 #include "app/root/tavolune_app.h"
 #include "app/widgets/notice_bar.h"
+#include "async/async.h"
 #include "core/database/app_paths.h"
 #include "platform/platform_registry.h"
 #include "window/app_delegate.h"
@@ -104,6 +105,9 @@ int main(int argc, char *argv[])
         window.showWhenPlaced();
         openFiles(window, command.files);
         status = QApplication::exec();
+        // The window has closed; work it started (a report being written, photos or a project
+        // file being stored) ends here, while the store and the fonts are still there.
+        tavolune::waitForWorkerPools();
     }
     // The window, and with it the application's root, is gone: the store was closed first.
     tavolune::PlatformRegistry::instance().clear();

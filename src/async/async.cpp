@@ -1,6 +1,8 @@
 #include "async/async.h"
 
 #include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
 
 #if defined(Q_OS_LINUX)
@@ -38,6 +40,51 @@ QThreadPool *backgroundPool()
     }();
     Q_UNUSED(configured);
     return &pool;
+}
+
+namespace {
+
+struct WorkerPools
+{
+    QMutex mutex;
+    QList<QThreadPool *> pools;
+};
+
+WorkerPools &workerPools()
+{
+    static WorkerPools registered;
+    return registered;
+}
+
+} // namespace
+
+void registerWorkerPool(QThreadPool *pool)
+{
+    WorkerPools &registry = workerPools();
+    const QMutexLocker lock(&registry.mutex);
+    if (!registry.pools.contains(pool))
+        registry.pools.append(pool);
+}
+
+void waitForWorkerPools()
+{
+    // A job on one pool may hand the next step to another (a chooser's answer starting the
+    // report's pages): go round until one pass finds every pool idle.
+    for (bool waited = true; waited;) {
+        waited = false;
+        QList<QThreadPool *> pools{QThreadPool::globalInstance(), backgroundPool()};
+        {
+            WorkerPools &registry = workerPools();
+            const QMutexLocker lock(&registry.mutex);
+            pools += registry.pools;
+        }
+        for (QThreadPool *pool : pools) {
+            if (pool->activeThreadCount() == 0 && pool->waitForDone(0))
+                continue;
+            pool->waitForDone();
+            waited = true;
+        }
+    }
 }
 
 bool lowerCurrentThreadPriority()

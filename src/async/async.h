@@ -202,6 +202,17 @@ auto runOnWorker(Work work, QThreadPool *pool = QThreadPool::globalInstance())
 // first. Only such work goes there, as a thread's priority is not raised again.
 QThreadPool *backgroundPool();
 
+// Pools of their own (photos, report pages) register here once, so that the end of the program
+// waits for their work as it does for the global pool's and backgroundPool's.
+void registerWorkerPool(QThreadPool *pool);
+
+// Waits until every worker pool has finished what it holds, including work that finishing work
+// queues. The program calls it once its window has closed and before the store and the
+// application object go: a report being written when the window closed is written whole, where
+// it used to run into a torn-down font database and abort the program. Continuations meant for
+// the application's thread are not run: nobody is there to see them.
+void waitForWorkerPools();
+
 // Lowers the calling thread's scheduling priority, once per thread (backgroundPool's jobs call
 // it first). Returns false when the system refused.
 bool lowerCurrentThreadPriority();

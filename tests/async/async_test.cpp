@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTest>
+#include <QThreadPool>
 
 #if defined(Q_OS_LINUX)
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -192,6 +194,26 @@ TEST(RunOnWorker, CarriesTheResultAndTheErrorAsThrown)
     EXPECT_EQ(value.result(), 42);
     QFuture<void> failure = runOnWorker([] { throw FormatError(QStringLiteral("not JSON")); });
     EXPECT_THROW(failure.waitForFinished(), FormatError); // not wrapped in QUnhandledException
+}
+
+// The end of the program waits for work that hands its next step from one pool to another: a
+// registered pool's job queues the last step on the background pool once it is done.
+TEST(WaitForWorkerPools, WaitsForWorkThatWorkQueuesOnAnotherPool)
+{
+    // Registered pools live as long as the process, as the program's own do.
+    static QThreadPool *const own = new QThreadPool;
+    registerWorkerPool(own);
+    std::atomic<bool> lastStepDone{false};
+    own->start([&lastStepDone] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        backgroundPool()->start([&lastStepDone] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lastStepDone = true;
+        });
+    });
+    waitForWorkerPools();
+    EXPECT_TRUE(lastStepDone);
+    EXPECT_EQ(own->activeThreadCount(), 0);
 }
 
 #if defined(Q_OS_LINUX)

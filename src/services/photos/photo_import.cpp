@@ -296,6 +296,7 @@ QThreadPool *PhotoImport::pool()
     static QThreadPool *const photos = [] {
         auto *created = new QThreadPool;
         created->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        registerWorkerPool(created);
         return created;
     }();
     return photos;
