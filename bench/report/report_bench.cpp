@@ -168,6 +168,13 @@ void plainTextPages(benchmark::State &state, bool full)
     state.counters["pages"] = pages;
     state.counters["lines_per_page"] = linesPerPage;
     state.counters["pdf_bytes"] = double(bytes.size());
+    const QString folder = qEnvironmentVariable("TAVOLUNE_BENCH_PDF");
+    if (!folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(
+            QStringLiteral("%1-%2.pdf").arg(full ? "full" : "sparse").arg(supports.size())));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
 }
 
 void BM_PlainTextBaseline(benchmark::State &state)
