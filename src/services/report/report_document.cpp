@@ -16,11 +16,12 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
 #include <iterator>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,10 @@ void paintPages(const ReportLayout &layout, QPagedPaintDevice &device, qsizetype
         throw StateError(QStringLiteral("Cannot finish the report pages"));
 }
 
+// More writers add a copy of the faces each to the file, and take processor time from whatever
+// else the machine does.
+constexpr int kMaxRuns = 4;
+
 // A rough measure of the work a page costs the writer: Qt writes an operator for every glyph
 // and every shape.
 qsizetype pageWeight(const ReportPage &page)
@@ -139,6 +144,21 @@ QByteArray writePdfPages(const ReportLayout &layout, qsizetype first, qsizetype 
     return bytes;
 }
 
+// The writers' threads outlive a report: each keeps the fonts it has loaded and laid glyphs
+// out with, which a fresh thread would load and measure again for every report.
+QThreadPool *writerPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(kMaxRuns - 1);
+        // An idle writer thread goes after a few minutes without reports.
+        pool.setExpiryTimeout(5 * 60 * 1000);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return &pool;
+}
+
 } // namespace
 
 void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
@@ -150,7 +170,6 @@ QList<std::pair<qsizetype, qsizetype>> pdfPageRuns(const ReportLayout &layout, i
 {
     // Below that each writer's own fonts and file structure would cost more than it saves.
     constexpr qsizetype kMinPagesPerRun = 12;
-    constexpr int kMaxRuns = 4;
     const qsizetype pages = layout.pages.size();
     const int runs = int(
         std::clamp<qsizetype>(std::min<qsizetype>(threads, pages / kMinPagesPerRun), 1, kMaxRuns));
@@ -236,22 +255,22 @@ QByteArray writeReportPdf(const ReportLayout &layout)
     // One element each thread writes, never resized meanwhile.
     std::vector<QByteArray> parts(runs.size());
     std::vector<std::exception_ptr> failures(runs.size());
-    {
-        std::vector<std::jthread> helpers;
-        for (qsizetype i = 1; i < runs.size(); ++i)
-            helpers.emplace_back([&, i] {
-                try {
-                    parts[i] = writePdfPages(layout, runs[i].first, runs[i].second, false);
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            });
-        try {
-            parts[0] = writePdfPages(layout, runs[0].first, runs[0].second, true);
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
+    QList<QFuture<void>> helpers;
+    for (qsizetype i = 1; i < runs.size(); ++i)
+        helpers.append(QtConcurrent::run(writerPool(), [&, i] {
+            try {
+                parts[i] = writePdfPages(layout, runs[i].first, runs[i].second, false);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }));
+    try {
+        parts[0] = writePdfPages(layout, runs[0].first, runs[0].second, true);
+    } catch (...) {
+        failures[0] = std::current_exception();
     }
+    for (QFuture<void> &helper : helpers)
+        helper.waitForFinished();
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
