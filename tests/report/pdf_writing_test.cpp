@@ -31,9 +31,11 @@ TEST(PdfPageRuns, ConsecutiveNonEmptyRunsCoverEveryPageOnce)
 {
     const auto blank = std::make_shared<report::ReportLayout>();
     const auto few = std::make_shared<report::ReportLayout>();
-    few->pages.resize(5);
+    few->pages.resize(40);
+    const auto longReport = std::make_shared<report::ReportLayout>();
+    longReport->pages.resize(400);
     const auto many = layoutOf(300);
-    ASSERT_GE(many->pages.size(), 48);
+    ASSERT_GE(many->pages.size(), 80);
     struct Case
     {
         std::shared_ptr<const report::ReportLayout> layout;
@@ -43,7 +45,8 @@ TEST(PdfPageRuns, ConsecutiveNonEmptyRunsCoverEveryPageOnce)
     const Case cases[] = {
         {blank, 8, 1}, // no page yet still one writer, which writes the empty document
         {few, 8, 1},   // a short report is not worth a second writer
-        {many, 1, 1},  {many, 2, 2}, {many, 3, 3}, {many, 8, 4}, {many, 0, 1},
+        {longReport, 1, 1}, {longReport, 2, 2}, {longReport, 3, 3}, {longReport, 8, 4},
+        {longReport, 0, 1}, {many, 2, 2},       {many, 8, 2},
     };
     for (const Case &c : cases) {
         const auto runs = report::pdfPageRuns(*c.layout, c.threads);
@@ -58,8 +61,8 @@ TEST(PdfPageRuns, ConsecutiveNonEmptyRunsCoverEveryPageOnce)
         EXPECT_EQ(next, pages);
     }
     // The figures' dense pages come first: the runs share out the work, not the page count.
-    const auto runs = report::pdfPageRuns(*many, 4);
-    EXPECT_LT(runs[0].second - runs[0].first, runs[3].second - runs[3].first);
+    const auto runs = report::pdfPageRuns(*many, 2);
+    EXPECT_LT(runs[0].second - runs[0].first, runs[1].second - runs[1].first);
 }
 
 TEST(ReportPdfRuns, ReadPageForPageLikeTheReportPaintedInOneGo)

@@ -168,8 +168,9 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
 
 QList<std::pair<qsizetype, qsizetype>> pdfPageRuns(const ReportLayout &layout, int threads)
 {
-    // Below that each writer's own fonts and file structure would cost more than it saves.
-    constexpr qsizetype kMinPagesPerRun = 12;
+    // Below that a writer's own copy of the faces, and the joining, cost more than it saves: a
+    // 32-page report of 100 supports took longer and weighed 10 % more in two runs than in one.
+    constexpr qsizetype kMinPagesPerRun = 40;
     const qsizetype pages = layout.pages.size();
     const int runs = int(
         std::clamp<qsizetype>(std::min<qsizetype>(threads, pages / kMinPagesPerRun), 1, kMaxRuns));
