@@ -15,6 +15,8 @@ packages=(
     libsqlite3-dev libsimdjson-dev nlohmann-json3-dev
     # The report's document information (author, subject, keywords) that Qt's PDF writer lacks.
     libqpdf-dev
+    # The report's PDF streams: zlib's own deflateInit() behind a tuned one (already Qt's).
+    zlib1g-dev
     # Support photos: WebP decoding, and the time taken read from the EXIF data (libexif, LGPL,
     # linked dynamically: libexiv2 is GPL, which a program under our licence cannot link).
     qt6-image-formats-plugins libexif-dev

@@ -168,6 +168,13 @@ void plainTextPages(benchmark::State &state, bool full)
     state.counters["pages"] = pages;
     state.counters["lines_per_page"] = linesPerPage;
     state.counters["pdf_bytes"] = double(bytes.size());
+    const QString folder = qEnvironmentVariable("TAVOLUNE_BENCH_PDF");
+    if (!folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(
+            QStringLiteral("%1-%2.pdf").arg(full ? "full" : "sparse").arg(supports.size())));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
 }
 
 void BM_PlainTextBaseline(benchmark::State &state)
@@ -269,14 +276,31 @@ void BM_ProjectReportTenRooms(benchmark::State &state)
     state.counters["pdf_bytes"] = double(pdf.size());
 }
 
-BENCHMARK(BM_TenRoomReportsOneByOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjectReportTenRooms)->Unit(benchmark::kMillisecond);
+// Processor time of the whole process: the report's pages are written on several threads.
+BENCHMARK(BM_TenRoomReportsOneByOne)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ProjectReportTenRooms)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_PlanDetailSheets)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportLayout)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportWrite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextSparse)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportBuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWrite)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainTextBaseline)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainTextSparse)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ReportBuild)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

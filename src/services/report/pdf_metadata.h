@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace tavolune::report {
@@ -22,5 +23,8 @@ struct DocumentInfo
 // to set them. The file is read and written again by qpdf, so the result is a well-formed PDF
 // with a fresh cross-reference table. Throws StateError when the PDF cannot be read or written.
 QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info);
+// The same for a document written in parts: the pages of the later parts follow the first
+// part's, which gives the document its catalogue, metadata and information.
+QByteArray withDocumentInfo(const QList<QByteArray> &parts, const DocumentInfo &info);
 
 } // namespace tavolune::report

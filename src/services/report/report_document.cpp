@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "services/report/figure_canvas.h"
 #include "services/report/figure_model.h"
+#include "services/report/pdf_deflate.h"
 #include "services/report/pdf_metadata.h"
 #include "services/report/report_layout.h"
 #include "services/report/report_photos.h"
@@ -14,8 +15,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace tavolune::report {
 
@@ -53,7 +61,11 @@ QString xmlText(const QString &text)
 
 } // namespace
 
-void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
+namespace {
+
+// Paints pages [first, last) of the layout, the first of them on the device's current page.
+void paintPages(const ReportLayout &layout, QPagedPaintDevice &device, qsizetype first,
+                qsizetype last)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -79,8 +91,8 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
         fit = std::min({1.0, full.width() / (PageGeometry::kWidth * sx),
                         full.height() / (PageGeometry::kHeight * sy)});
 
-    for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
+    for (qsizetype i = first; i < last; ++i) {
+        if (i > first && !device.newPage()) {
             painter.end();
             throw StateError(QStringLiteral("Cannot start page %1 of the report").arg(i + 1));
         }
@@ -90,6 +102,100 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
     }
     if (!painter.end())
         throw StateError(QStringLiteral("Cannot finish the report pages"));
+}
+
+// More writers add a copy of the faces each to the file, and take processor time from whatever
+// else the machine does.
+constexpr int kMaxRuns = 4;
+
+// A rough measure of the work a page costs the writer: Qt writes an operator for every glyph
+// and every shape.
+qsizetype pageWeight(const ReportPage &page)
+{
+    qsizetype weight = 16 + page.boxes.size() + 64 * page.images.size();
+    for (const PageText &text : page.texts)
+        weight += 4 + text.text.size();
+    for (const PageFigure &figure : page.figures)
+        weight += 8 * figure.figure->items.size();
+    return weight;
+}
+
+QByteArray writePdfPages(const ReportLayout &layout, qsizetype first, qsizetype last,
+                         bool described)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        const PdfDeflateTuning tuning;
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        if (described) {
+            writer.setTitle(layout.title);
+            writer.setCreator(QStringLiteral("Tavolune+"));
+            writer.setDocumentXmpMetadata(reportXmp(layout));
+        }
+        paintPages(layout, writer, first, last);
+    }
+    buffer.close();
+    if (bytes.isEmpty())
+        throw StateError(QStringLiteral("The report document is empty"));
+    return bytes;
+}
+
+// The writers' threads outlive a report: each keeps the fonts it has loaded and laid glyphs
+// out with, which a fresh thread would load and measure again for every report.
+QThreadPool *writerPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(kMaxRuns - 1);
+        // An idle writer thread goes after a few minutes without reports.
+        pool.setExpiryTimeout(5 * 60 * 1000);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return &pool;
+}
+
+} // namespace
+
+void paintReport(const ReportLayout &layout, QPagedPaintDevice &device)
+{
+    paintPages(layout, device, 0, layout.pages.size());
+}
+
+QList<std::pair<qsizetype, qsizetype>> pdfPageRuns(const ReportLayout &layout, int threads)
+{
+    // Below that a writer's own copy of the faces, and the joining, cost more than it saves: a
+    // 32-page report of 100 supports took longer and weighed 10 % more in two runs than in one.
+    constexpr qsizetype kMinPagesPerRun = 40;
+    const qsizetype pages = layout.pages.size();
+    const int runs = int(
+        std::clamp<qsizetype>(std::min<qsizetype>(threads, pages / kMinPagesPerRun), 1, kMaxRuns));
+    if (runs == 1)
+        return {{0, pages}};
+    QList<qsizetype> weights;
+    weights.reserve(pages);
+    qsizetype total = 0;
+    for (const ReportPage &page : layout.pages) {
+        weights.append(pageWeight(page));
+        total += weights.last();
+    }
+    QList<std::pair<qsizetype, qsizetype>> result;
+    qsizetype start = 0;
+    qsizetype sum = 0;
+    for (qsizetype i = 0; i < pages; ++i) {
+        sum += weights[i];
+        const qsizetype left = runs - result.size() - 1;
+        if (left > 0 && sum * runs >= total * (result.size() + 1) && pages - i - 1 >= left) {
+            result.append({start, i + 1});
+            start = i + 1;
+        }
+    }
+    result.append({start, pages});
+    return result;
 }
 
 QByteArray reportXmp(const ReportLayout &layout)
@@ -142,22 +248,35 @@ QByteArray reportXmp(const ReportLayout &layout)
 
 QByteArray writeReportPdf(const ReportLayout &layout)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        writer.setTitle(layout.title);
-        writer.setCreator(QStringLiteral("Tavolune+"));
-        writer.setDocumentXmpMetadata(reportXmp(layout));
-        paintReport(layout, writer);
+    // A long report is written as a few runs of pages, each by its own writer on its own thread,
+    // and the runs are then joined: Qt's writer compresses every page as it ends, on the thread
+    // that paints, and that compression was most of a long report's time.
+    const QList<std::pair<qsizetype, qsizetype>> runs
+        = pdfPageRuns(layout, QThread::idealThreadCount());
+    // One element each thread writes, never resized meanwhile.
+    std::vector<QByteArray> parts(runs.size());
+    std::vector<std::exception_ptr> failures(runs.size());
+    QList<QFuture<void>> helpers;
+    for (qsizetype i = 1; i < runs.size(); ++i)
+        helpers.append(QtConcurrent::run(writerPool(), [&, i] {
+            try {
+                parts[i] = writePdfPages(layout, runs[i].first, runs[i].second, false);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }));
+    try {
+        parts[0] = writePdfPages(layout, runs[0].first, runs[0].second, true);
+    } catch (...) {
+        failures[0] = std::current_exception();
     }
-    buffer.close();
-    if (bytes.isEmpty())
-        throw StateError(QStringLiteral("The report document is empty"));
-    return withDocumentInfo(bytes,
+    for (QFuture<void> &helper : helpers)
+        helper.waitForFinished();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return withDocumentInfo(QList<QByteArray>(std::make_move_iterator(parts.begin()),
+                                              std::make_move_iterator(parts.end())),
                             {layout.author, layout.subject, layout.keywords, layout.language});
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+#include <utility>
 
 class QPagedPaintDevice;
 
@@ -19,6 +22,11 @@ void paintReport(const ReportLayout &layout, QPagedPaintDevice &device);
 // and in the XMP metadata. Qt's writer has no author, subject or keywords entries, so they are
 // added to the finished file (withDocumentInfo).
 QByteArray writeReportPdf(const ReportLayout &layout);
+
+// How writeReportPdf shares the pages out among at most threads writers: runs of consecutive
+// pages [first, last) of about the same work, in order, none empty, covering every page. A
+// short report is one run.
+QList<std::pair<qsizetype, qsizetype>> pdfPageRuns(const ReportLayout &layout, int threads);
 
 // The XMP packet written into the PDF.
 QByteArray reportXmp(const ReportLayout &layout);
