@@ -1,5 +1,6 @@
 #include "services/report/report_document.h"
 
+#include "async/async.h"
 #include "core/errors.h"
 #include "services/report/figure_canvas.h"
 #include "services/report/figure_model.h"
@@ -153,6 +154,9 @@ QThreadPool *writerPool()
         pool.setMaxThreadCount(kMaxRuns - 1);
         // An idle writer thread goes after a few minutes without reports.
         pool.setExpiryTimeout(5 * 60 * 1000);
+        // The program's end waits for them, and they let their fonts go, while the application
+        // and its font database are still there.
+        registerWorkerPool(&pool);
         return true;
     }();
     Q_UNUSED(configured);
