@@ -4,6 +4,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/projects/project_list_state.h"
 #include "app/shell/projects/projects_controller.h"
+#include "app/shell/projects/workspace_opener.h"
 #include "app/theme/tavol_theme.h"
 #include "app/widgets/fading_snapshot.h"
 #include "app/widgets/notice_bar.h"
@@ -186,9 +187,11 @@ void TavoluneApp::refresh()
         m_screens->setCurrentWidget(m_pages);
         emit shellShown();
         importPendingFiles();
+        keepWorkspaceReady(*m_pages, inputs);
         return;
     }
     m_shell->setInputs(inputs);
+    keepWorkspaceReady(*m_pages, inputs);
 }
 
 void TavoluneApp::openProjectFiles(const QStringList &files)

@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,11 +69,20 @@ int listWidthFor(int windowWidth)
 } // namespace
 
 WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent)
+    : WorkspaceScreen(inputs, initialWidth, parent, true)
+{}
+
+WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent,
+                                 bool bound)
     : QWidget(parent)
     , m_inputs(inputs)
     , m_theme(TavolTheme::forStyle(inputs.themeStyle))
-    , m_state(new WorkspaceState(inputs.project, inputs.room, inputs.store, inputs.unit,
-                                 inputs.palette, inputs.strings, this))
+    , m_state(bound
+                  ? new WorkspaceState(inputs.project, inputs.room, inputs.store, inputs.unit,
+                                       inputs.palette, inputs.strings, this)
+                  : new WorkspaceState(Project(), Room(QString(), QString(), QString(), 1, 1, 1),
+                                       nullptr, inputs.unit, inputs.palette, inputs.strings, this))
+    , m_bound(bound)
     , m_wide(initialWidth >= kWideFrom)
     , m_body(new QStackedLayout)
     , m_model(new SupportListModel(this))
@@ -82,9 +92,17 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     Strings::attach(this, inputs.strings);
-    // The supports are read while the widgets are built: their answer comes through the event
-    // loop, after this constructor, to the connections made below.
-    m_state->start();
+    if (bound) {
+        // The supports are read while the widgets are built: their answer comes through the
+        // event loop, after this constructor, to the connections made below.
+        m_state->start();
+    } else {
+        // Nothing of another room may show in a screen made ahead: it holds no room at all.
+        m_inputs.project = Project();
+        m_inputs.room = m_state->room();
+        m_inputs.store = nullptr;
+        m_inputs.onChanged = nullptr;
+    }
     // The sheet goes on before any child exists: set later, it re-styled every child built so far.
     setStyleSheet(workspaceStyleSheet(m_theme));
     m_titleBar = new WorkspaceTitleBar(m_state, m_theme, this);
@@ -177,6 +195,56 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     buildShortcuts();
     buildHistoryActions();
     rebuildBody(); // ends with a refresh of everything it built
+}
+
+WorkspaceScreen *WorkspaceScreen::makeUnbound(const WorkspaceInputs &inputs, QSize size,
+                                              QWidget *parent)
+{
+    auto *screen = new WorkspaceScreen(inputs, size.width(), parent, false);
+    // Hidden by choice, so that a layout taking the screen in does not show it.
+    screen->hide();
+    screen->prepareHidden(size);
+    return screen;
+}
+
+void WorkspaceScreen::prepareHidden(QSize size)
+{
+    resize(size);
+    if (QLayout *column = layout())
+        column->activate();
+    // One paint of every page off screen, thrown away: it polishes and lays out every widget,
+    // and fills what a first paint builds and keeps (the drawing's picture, the style's and the
+    // texts' caches), so that the open only paints. The content page is not the current one
+    // until the room is read: it gets the body's rectangle now.
+    QImage scratch(size, QImage::Format_ARGB32_Premultiplied);
+    render(&scratch);
+    m_contentPage->setGeometry(m_loadingPage->geometry());
+    if (QLayout *content = m_contentPage->layout())
+        content->activate();
+    m_contentPage->render(&scratch);
+}
+
+bool WorkspaceScreen::sameLook(const WorkspaceInputs &a, const WorkspaceInputs &b)
+{
+    return a.strings.languageCode() == b.strings.languageCode()
+           && a.strings.size() == b.strings.size() && a.unit == b.unit
+           && a.palette.floor == b.palette.floor && a.palette.wall == b.palette.wall
+           && a.palette.ceiling == b.palette.ceiling && a.themeStyle == b.themeStyle;
+}
+
+void WorkspaceScreen::bind(const WorkspaceInputs &inputs)
+{
+    Q_ASSERT(!m_bound && sameLook(m_inputs, inputs));
+    if (m_bound)
+        return;
+    m_bound = true;
+    m_inputs.project = inputs.project;
+    m_inputs.room = inputs.room;
+    m_inputs.store = inputs.store;
+    m_inputs.onChanged = inputs.onChanged;
+    m_state->bind(inputs.project, inputs.room, inputs.store);
+    m_state->start();
+    refreshBody();
 }
 
 WorkspaceScreen::~WorkspaceScreen()

@@ -60,7 +60,19 @@ public:
                              QWidget *parent = nullptr);
     ~WorkspaceScreen() override;
 
+    // A hidden screen with every widget built, polished and laid out for size, but no room yet:
+    // made while the interface is idle, so that opening a room only binds it, shows it and
+    // paints. The project, room, store and onChanged of inputs are not used; nothing is read.
+    static WorkspaceScreen *makeUnbound(const WorkspaceInputs &inputs, QSize size, QWidget *parent);
+    // An unbound screen takes its room: the project, room, store and onChanged of inputs, whose
+    // other fields must be those it was made with (sameLook). Once only.
+    void bind(const WorkspaceInputs &inputs);
+    bool isBound() const { return m_bound; }
+    // Whether a screen made with a can show a room opened with b: everything but the room agrees.
+    static bool sameLook(const WorkspaceInputs &a, const WorkspaceInputs &b);
+
     WorkspaceState *state() const { return m_state; }
+    const WorkspaceInputs &inputs() const { return m_inputs; }
     const Strings &strings() const { return m_inputs.strings; }
     const TavolTheme &theme() const { return m_theme; }
     bool isWide() const { return m_wide; }
@@ -100,6 +112,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent, bool bound);
+    // What showing the content page would do first, done ahead on the hidden screen.
+    void prepareHidden(QSize size);
     void buildShortcuts();
     void buildHistoryActions();
     void rebuildBody();
@@ -120,6 +135,7 @@ private:
     WorkspaceInputs m_inputs;
     TavolTheme m_theme;
     WorkspaceState *m_state;
+    bool m_bound = false;
     bool m_wide = true;
     WorkspaceTitleBar *m_titleBar = nullptr;
     QStackedLayout *m_body;

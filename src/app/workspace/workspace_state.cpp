@@ -95,8 +95,17 @@ void WorkspaceState::finishPending()
         emit settled();
 }
 
+void WorkspaceState::bind(Project project, Room room, std::shared_ptr<LocalStore> store)
+{
+    Q_ASSERT(!m_started);
+    m_project = std::move(project);
+    m_room = std::move(room);
+    m_store = std::move(store);
+}
+
 void WorkspaceState::start()
 {
+    m_started = true;
     reload();
     refreshPhotoCounts();
     loadWorkspacePreferences();

@@ -78,6 +78,12 @@ public:
                    SurfacePalette palette, Strings strings, QObject *parent = nullptr);
     ~WorkspaceState() override;
 
+    // A state made before its room was known (a screen built ahead, while the shell was idle)
+    // takes the project, the room and the store here, once and before start(). Nothing is
+    // signalled: the screen refreshes everything it shows right after.
+    void bind(Project project, Room room, std::shared_ptr<LocalStore> store);
+    bool started() const { return m_started; }
+
     // Reads the supports, reads the room's preferences and records the session, without waiting
     // for any of them.
     void start();
@@ -481,6 +487,7 @@ private:
     std::optional<bool> m_reportWithPhotos;
 
     bool m_open = true;
+    bool m_started = false;
     int m_pending = 0;
 };
 
