@@ -1,12 +1,14 @@
 """The support library's pipe saddles and cards: a new template switched to "Tuyauterie" with the
 pointer, its saddle fields and a two-hole vertical drilling clicked into and typed, saved with
 Ctrl+S and stored as a pipe saddle; then its card's 3D preview turned by a drag of the real
-pointer (the picture changes, nothing is stored, no editor opens), and the Menu key on the
+pointer (the picture changes, nothing is stored, no editor opens) and turned back by its reset
+button, and the Menu key on the
 focused card opens its actions menu."""
 import _common as common
 from _common import expect, fill, wait_db
 
 NAME = 'Berceau essai DN80'
+PREVIEW_HEIGHT = 200  # of the 220-pixel preview drawn on a card, below its title lines
 COLUMNS = ('support_kind, length_mm, width_mm, thickness_mm, support_height_mm, '
            'pipe_diameter_mm, hole_count, hole_diameter_mm, spacing_x_mm, spacing_y_mm')
 
@@ -16,11 +18,26 @@ def stored(app):
 
 
 def card_picture(app, card):
-    """The card's pixels, from a screenshot of the display."""
+    """The pixels of the card's 3D preview (below its title and reset button), from a
+    screenshot of the display."""
     from PIL import Image
     x, y, w, h = app.extents(card)
     image = Image.open(app.shot('card')).convert('RGB')
-    return image.crop((x, y, x + w, y + h)).tobytes()
+    return image.crop((x + 16, y + 110, x + w - 16, y + 110 + PREVIEW_HEIGHT))
+
+
+def differing(a, b):
+    """The share of pixels that differ clearly between two pictures of the preview."""
+    from PIL import ImageChops
+    diff = ImageChops.difference(a, b).convert('L').point(lambda v: 255 if v > 48 else 0)
+    return diff.histogram()[255] / float(a.size[0] * a.size[1])
+
+
+def reset_button_at(app, card):
+    """The card's reset button, drawn at the right end of the line above the preview (not a
+    control of its own in the accessibility tree)."""
+    x, y, w, h = app.extents(card)
+    return x + w - 28, y + 94
 
 
 def run(app):
@@ -70,10 +87,16 @@ def run(app):
         finally:
             app._xdotool('mouseup', '1')
         app.settle(0.5)
-        app.wait_for(lambda: card_picture(app, card) != still, 5,
+        app.wait_for(lambda: differing(card_picture(app, card), still) > 0.01, 5,
                      'the preview to turn under the drag')
         expect(not app.has('Modifier le modèle'), 'the drag opened the editor')
         expect(stored(app) == before, 'the drag changed the stored template: %r' % stored(app))
+
+    with app.step('the card\'s reset button, clicked, turns the preview back'):
+        app.click_xy(*reset_button_at(app, card))
+        app.wait_for(lambda: differing(card_picture(app, card), still) < 0.002, 5,
+                     'the preview to turn back on the reset button')
+        expect(not app.has('Modifier le modèle'), 'the reset button opened the editor')
 
     with app.step('the Menu key on the focused card opens its actions menu; Escape closes it'):
         app.click_at(card, dx=0.3, dy=0.04)
