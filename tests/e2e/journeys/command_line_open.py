@@ -6,6 +6,7 @@ one-room project in a folder whose name has a space and an accent, named by a pa
 terminal's folder, is imported and opened over the workspace; a missing file and a folder are
 refused with their reasons shown, and a file that is not a project is refused; none of them adds a
 project. Each step is checked in the database."""
+import contextlib
 import json
 import os
 import subprocess
@@ -65,6 +66,39 @@ def start_again(app, *args, cwd=None, timeout=30):
     return r
 
 
+# A fault of the program this journey found, left to the workspace's owners: with one workspace
+# opened over another, each one's title is put back in the wrong order when the pages change, so
+# the window (and what a screen reader and the window list announce) names the wrong page.
+TITLE_FAULT = ('with a workspace opened over another, the window title names the wrong page '
+               'after Retour')
+
+
+@contextlib.contextmanager
+def known_fault(app, fault):
+    """An expected failure: a check that the program is known to fail. Its failure is printed
+    and the journey goes on; should it pass, that is printed too, so that the mark is removed."""
+    try:
+        yield
+    except Exception as e:  # noqa: B902 - a failed wait is an AppError, a failed expect not
+        if app.exit_status is not None and not app.closed_by_us:
+            raise
+        print('        EXPECTED FAILURE (known fault: %s): %s' % (fault, e), flush=True)
+        return
+    print('        UNEXPECTED PASS: the known fault "%s" seems fixed; remove its mark' % fault,
+          flush=True)
+
+
+def title(app):
+    """The main window's title, as the window manager and a screen reader read it."""
+    frames = [name for role, name in app.windows() if role == 'frame']
+    return frames[0] if frames else None
+
+
+def wait_title(app, wanted):
+    app.wait_for(lambda: title(app) == wanted, 5,
+                 'the window titled %r (it is titled %r)' % (wanted, title(app)))
+
+
 def projects(app):
     return sorted(n for (n,) in app.db('select name from projects'))
 
@@ -114,13 +148,21 @@ def run(app):
         expect(projects(app) == sorted(before + [HANDED]),
                'projects after the hand-over: %r' % (projects(app),))
 
-    with app.step('back from the handed workspace, then back to the shell'):
+    with app.step('the window is titled after the handed workspace'):
+        wait_title(app, '%s — %s' % (HANDED, HANDED_ROOM))
+
+    with app.step('Retour: the first workspace again, the window titled after it'):
         app.press('Retour', role='push button')
-        app.wait_for(lambda: app.has('Mes projets') or app.has(FIRST, role='label'), 20,
-                     'the screen under the handed workspace')
-        if not app.has('Mes projets'):
-            app.press('Retour', role='push button')
+        app.wait_for(lambda: app.has(FIRST, role='label') and not app.has(HANDED, role='label'),
+                     20, 'the first workspace under the handed one')
+        with known_fault(app, TITLE_FAULT):
+            wait_title(app, '%s — %s' % (FIRST, FIRST_ROOM))
+
+    with app.step('Retour: the shell, the window titled after the program'):
+        app.press('Retour', role='push button')
         app.find(HANDED, role='list item', timeout=20)
+        with known_fault(app, TITLE_FAULT):
+            wait_title(app, 'Tavolune+')
 
     with app.step('a missing file and a folder are refused, each reason shown'):
         missing = app.path('nulle part.tavolune')
