@@ -110,7 +110,7 @@ def run(app):
         x, y, w, h = app.extents(drawing(app))
         app.move_pointer(x + w / 2, y + h / 2)
         app._xdotool('click', '--repeat', '3', '4')
-        wheeled = changed_from(app, first, 'the drawing to zoom on the wheel')
+        changed_from(app, first, 'the drawing to zoom on the wheel')
         app.press('Réinitialiser la vue', role='push button')
         back_to(app, first, 'the first view back after "Réinitialiser la vue"')
 
