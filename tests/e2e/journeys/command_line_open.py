@@ -3,7 +3,9 @@ start names a project file of two rooms: it is imported before the shell has eve
 room question comes up; a room clicked there opens in the workspace. Then, while that workspace is
 open, later starts on the same data hand their files to the running program and end at once: a
 one-room project in a folder whose name has a space and an accent, named by a path relative to the
-terminal's folder, is imported and opened over the workspace; a missing file and a folder are
+terminal's folder, is imported and opened over the workspace, and "Retour" twice goes back to the
+first workspace, then to the shell, the window titled after each (the titles are a known fault,
+marked as an expected failure); a missing file and a folder are
 refused with their reasons shown, and a file that is not a project is refused; none of them adds a
 project. Each step is checked in the database."""
 import contextlib
