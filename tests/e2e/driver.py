@@ -81,6 +81,17 @@ def _become_subreaper():
         pass
 
 
+def _allow_core_dumps():
+    """A crash that happens once in many runs leaves its core file, where the system writes one
+    into the program's folder, for crash_backtrace(); where it may not, nothing changes."""
+    try:
+        import resource
+        _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+    except (ImportError, ValueError, OSError):
+        pass
+
+
 def _reap_orphans():
     end = time.time() + 2
     while time.time() < end:
@@ -141,6 +152,7 @@ class App:
 
     def _start(self):
         _become_subreaper()
+        _allow_core_dumps()
         env = dict(os.environ)
         env.pop('QT_QPA_PLATFORM', None)  # the test script's offscreen default
         for var in ('DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS', 'WAYLAND_DISPLAY',
@@ -289,6 +301,20 @@ class App:
                             '-ex', 'thread apply all bt 25'], capture_output=True, text=True,
                            timeout=120)
         return '\n'.join(line for line in r.stdout.splitlines() if line.startswith(('#', 'Thread')))
+
+    def crash_backtrace(self):
+        """Every thread's stack at the crash, read by gdb from the core file the program left in
+        its folder (when the system writes one there and gdb is installed)."""
+        if not shutil.which('gdb'):
+            return ''
+        cores = sorted((os.path.join(self.tmp, n) for n in os.listdir(self.tmp)
+                        if n == 'core' or n.startswith('core.')), key=os.path.getmtime)
+        if not cores:
+            return ''
+        r = subprocess.run(['gdb', '-batch', '-nx', '-ex', 'thread apply all bt 25', self.binary,
+                            cores[-1]], capture_output=True, text=True, timeout=300)
+        lines = [line for line in r.stdout.splitlines() if line.startswith(('#', 'Thread'))]
+        return 'core file %s:\n%s' % (cores[-1], '\n'.join(lines))
 
     def cleanup(self):
         """Removes the desktop's temporary folders (the output folder stays)."""

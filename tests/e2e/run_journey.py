@@ -85,6 +85,8 @@ def main():
                                                                 app.backtrace()))
             if app.crashed():
                 problems.append('the program crashed: ' + app.describe_end())
+                if app.exit_status is not None and app.exit_status < 0:
+                    problems.append(app.crash_backtrace())
     except Exception as e:
         problems.append('FAILED at step: %s\n%s' % (
             app.failed_step or 'starting the program',
