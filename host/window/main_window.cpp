@@ -55,7 +55,7 @@ void MainWindow::awake(const QString &databasesPath)
 void MainWindow::storeOpened()
 {
     const std::shared_ptr<LocalStore> store = m_app->state().store();
-    m_placement->useStore(store);
+    m_placement->useStore(store, m_app->state().windowGeometry());
     if (m_chooser)
         m_chooser->rememberFoldersIn(store);
 }
