@@ -10,7 +10,9 @@
 #include "window/termination_signals.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -63,6 +65,37 @@ void openFiles(MainWindow &window, const QStringList &files)
     });
 }
 
+// Looking the icon up in the icon themes and drawing its SVG cost a start about ten
+// milliseconds: the window shows first, and takes its icon once it has painted.
+class IconAfterFirstPaint final : public QObject
+{
+public:
+    explicit IconAfterFirstPaint(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The first zero timer runs once the frame is flushed, the second after what the
+            // frame's own paints queued.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    QApplication::setWindowIcon(QIcon::fromTheme(
+                        QStringLiteral(TAVOLUNE_APP_ID),
+                        QIcon(QStringLiteral(":/packaging/app.tavolune.TavolunePlus.svg"))));
+                    deleteLater();
+                });
+            });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,9 +112,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TAVOLUNE_VERSION));
     // The desktop matches the window to its entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVOLUNE_APP_ID));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(TAVOLUNE_APP_ID),
-                         QIcon(QStringLiteral(":/packaging/app.tavolune.TavolunePlus.svg"))));
     const CommandLine command = parseCommandLine(QApplication::arguments().mid(1), false);
     if (const int status = finishWithoutWindow(command); status >= 0)
         return status;
@@ -97,6 +127,7 @@ int main(int argc, char *argv[])
         MainWindow window;
         window.awake(databasesPath);
         new TerminationSignals(&window);
+        new IconAfterFirstPaint(&window);
         QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                          [&window](const QStringList &files) {
                              window.raiseFromElsewhere();

@@ -1,6 +1,9 @@
 #include "window/main_window.h"
 
 #include "app/root/tavolune_app.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/projects_controller.h"
 #include "entry/app_entry.h"
 #include "platform/platform_registry.h"
 #include "services/native_file_chooser.h"
@@ -33,17 +36,11 @@ void MainWindow::awake(const QString &databasesPath)
     RootState &root = m_app->state();
     connect(&root, &RootState::opened, this, &MainWindow::storeOpened);
     // A store that cannot be opened has no placement to give: the error screen shows at once.
-    connect(&root, &RootState::stateChanged, this, [this, &root] {
-        if (root.openFailed() && m_showPending) {
-            m_showPending = false;
-            show();
-        }
-    });
-    connect(m_placement, &WindowPlacement::placementRead, this, [this] {
-        if (m_showPending) {
-            m_showPending = false;
-            show();
-        }
+    connect(&root, &RootState::stateChanged, this, &MainWindow::showIfReady);
+    connect(m_placement, &WindowPlacement::placementRead, this, &MainWindow::showIfReady);
+    connect(m_app, &TavoluneApp::shellShown, this, [this] {
+        connect(m_app->shell()->projects()->state(), &ProjectListState::listChanged, this,
+                &MainWindow::showIfReady);
     });
     // Taking the application as central widget may resize the window to its hint.
     setGeometry(frame);
@@ -55,18 +52,33 @@ void MainWindow::awake(const QString &databasesPath)
 void MainWindow::storeOpened()
 {
     const std::shared_ptr<LocalStore> store = m_app->state().store();
-    m_placement->useStore(store);
+    m_placement->useStore(store, m_app->state().windowGeometry());
     if (m_chooser)
         m_chooser->rememberFoldersIn(store);
 }
 
+void MainWindow::showIfReady()
+{
+    if (!m_showPending || !m_app)
+        return;
+    if (!m_app->state().openFailed()) {
+        if (!m_placement->placed())
+            return;
+        AppShell *shell = m_app->shell();
+        if (shell
+            && shell->projects()->state()->listStatus() == ProjectListState::ListStatus::pending)
+            return;
+    }
+    m_showPending = false;
+    show();
+}
+
 void MainWindow::showWhenPlaced()
 {
-    if (m_placement->placed() || (m_app && m_app->state().openFailed())) {
-        show();
-        return;
-    }
     m_showPending = true;
+    showIfReady();
+    if (!m_showPending)
+        return;
     QTimer::singleShot(kPlacementWaitMs, this, [this] {
         if (m_showPending) {
             m_showPending = false;

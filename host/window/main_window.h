@@ -42,7 +42,9 @@ public:
     void fitToScreen(QScreen *screen);
 
     // Shows the window once its remembered placement is applied (or there is none, or the store
-    // is slow or failed to open), so that it does not jump from the first frame to the user's.
+    // is slow or failed to open), so that it does not jump from the first frame to the user's;
+    // and once the shell has its project list, so that the first frame shows the list rather
+    // than an empty one filled a moment later.
     void showWhenPlaced();
 
     TavoluneApp *app() const { return m_app; }
@@ -58,6 +60,7 @@ public:
 
 private:
     void storeOpened();
+    void showIfReady();
 
     TavoluneApp *m_app = nullptr;
     WindowPlacement *m_placement;

@@ -4,9 +4,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace tavolune::host {
 
@@ -14,7 +15,8 @@ namespace tavolune::host {
 // named after the folder, in a folder only the user can reach; a later start hands its files to
 // it and leaves, so two processes never edit one database at once from the interface. Neither
 // side trusts a socket of another user: the paths of the user's files go to the user's own
-// program alone.
+// program alone. The socket is a plain Unix one: Qt's network module would bring a TLS and
+// Kerberos stack into every start for this.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -41,11 +43,17 @@ signals:
     void filesReceived(const QStringList &files);
 
 private:
+    class Connection;
+
     void serveConnection();
-    void readFiles(QLocalSocket *socket);
+    void stopServing();
 
     QString m_name;
-    QLocalServer *m_server = nullptr;
+    QString m_path;
+    int m_listener = -1;
+    // The socket file this instance made (device, inode), removed when it stops serving.
+    std::optional<std::pair<quint64, quint64>> m_socketFile;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace tavolune::host

@@ -51,6 +51,17 @@ void WindowPlacement::useStore(const std::shared_ptr<LocalStore> &store)
         [this](const std::exception_ptr &) { apply(std::nullopt); });
 }
 
+void WindowPlacement::useStore(const std::shared_ptr<LocalStore> &store,
+                               const std::optional<QString> &stored)
+{
+    if (!store)
+        return;
+    m_store = store;
+    if (m_placed || m_reading)
+        return;
+    apply(stored);
+}
+
 void WindowPlacement::apply(const std::optional<QString> &stored)
 {
     m_reading = false;

@@ -38,6 +38,8 @@ public:
     // window's frame or state is written to this store. A later store (an open retried) only
     // takes over the writing.
     void useStore(const std::shared_ptr<LocalStore> &store);
+    // The same with the placement already read (with the store's opening): applied at once.
+    void useStore(const std::shared_ptr<LocalStore> &store, const std::optional<QString> &stored);
     // Writes the current placement at once (the window is closing).
     void saveNow();
 

@@ -61,6 +61,7 @@ TEST(RootStateTest, FirstStartCreatesTheDatabaseWithDefaultPreferences)
     EXPECT_EQ(p.unit, MeasureUnit::mm);
     EXPECT_EQ(p.themeStyle, TavolThemeStyle::anthracite);
     EXPECT_EQ(p.palette, SurfacePalette());
+    EXPECT_EQ(state.windowGeometry(), std::nullopt);       // the window keeps its first frame
     EXPECT_EQ(await(state.store()->projects()).size(), 1); // seeded
 }
 
@@ -72,7 +73,8 @@ TEST(RootStateTest, StoredPreferencesAreReadAndOddValuesFallBack)
                               {"desktop_theme", "Beige"},
                               {"color_floor", "0xFFD9785D"},
                               {"color_wall", "blue"},
-                              {"color_ceiling", "4284721529"}});
+                              {"color_ceiling", "4284721529"},
+                              {"window_geometry", "AdnQywADAAA="}});
     RootState state(openerFor(databases));
     state.open();
     ASSERT_TRUE(waitOpened(state));
@@ -83,6 +85,8 @@ TEST(RootStateTest, StoredPreferencesAreReadAndOddValuesFallBack)
     EXPECT_EQ(p.palette.floor, 0xFFD9785Du);
     EXPECT_EQ(p.palette.wall, SurfacePalette::kDefaultWall);
     EXPECT_EQ(p.palette.ceiling, 0xFF63A979u);
+    // The window's placement comes with them, as stored: the host judges it.
+    EXPECT_EQ(state.windowGeometry(), QStringLiteral("AdnQywADAAA="));
     // What was stored stays as it was.
     EXPECT_EQ(await(state.store()->setting(QStringLiteral("language"))), QStringLiteral("de"));
 }

@@ -110,6 +110,45 @@ TEST(ShellFrameTest, OverlayCoversTheWholeShell)
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->overlay() == nullptr; }, 1000));
 }
 
+// A start has its store before its window shows: the shell is then built once, at the width the
+// window will show at, and the loading screen is never made.
+TEST(ShellFrameTest, AShellMadeBeforeTheWindowShowsIsBuiltOnceAtTheWindowsWidth)
+{
+    for (const int width : {1280, 640}) {
+        SCOPED_TRACE(width);
+        AppFixture f(QSize(width, 800));
+        ASSERT_TRUE(f.settle([&] { return f.app().shell() != nullptr; }));
+        AppShell *shell = f.app().shell();
+        EXPECT_EQ(shell->isWide(), width >= AppShell::kWideFrom);
+        ShellSection *section = shell->currentSection();
+        ASSERT_NE(section, nullptr);
+        f.window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+        QTest::qWait(50);
+        EXPECT_EQ(shell->currentSection(), section); // not built a second time
+        EXPECT_EQ(shell->findChild<DesktopSidebar *>() != nullptr, shell->isWide());
+        EXPECT_EQ(f.app().findChild<StartScreen *>(), nullptr);
+    }
+}
+
+// A store that fails before the window shows still gives the error screen once it does.
+TEST(ShellFrameTest, AnOpenThatFailedBeforeTheWindowShowsShowsTheErrorScreen)
+{
+    AppFixture f;
+    {
+        QFile file(f.databases().databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'z'));
+    }
+    ASSERT_TRUE(f.settle([&] { return f.app().state().openFailed(); }));
+    f.window().show();
+    StartScreen *start = f.app().startScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->isVisible(); }, 1000));
+    EXPECT_TRUE(start->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
+    EXPECT_EQ(start->findChild<QLabel *>(QStringLiteral("startMessage"))->text(),
+              Strings::load(QStringLiteral("fr"))(QStringLiteral("error")));
+}
+
 TEST(ShellFrameTest, UnopenableDatabaseShowsTheErrorScreenAndRetryOpens)
 {
     AppFixture f;

@@ -10,12 +10,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDataStream>
+#include <QtEndian>
+
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace tavolune::host;
@@ -144,4 +153,141 @@ TEST(SingleInstanceTest, TheStartLockIsWaitedForWhileHeldAndNeverLeftStale)
     EXPECT_FALSE(waiting.handOver({}));
     EXPECT_GE(timer.elapsed(), 250);
     release.join();
+}
+
+namespace {
+
+// What a later start sends: the list, serialised, in a length-prefixed block.
+QByteArray filesMessage(const QStringList &files)
+{
+    QByteArray list;
+    QDataStream listStream(&list, QIODevice::WriteOnly);
+    listStream << files;
+    QByteArray message;
+    QDataStream messageStream(&message, QIODevice::WriteOnly);
+    messageStream << list;
+    return message;
+}
+
+QByteArray lengthPrefix(quint32 length)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+// A same-user client writing the parts with a pause between them, then closing its sending
+// side; gives the byte the instance answered, or nothing.
+QByteArray sendRaw(const QString &socketPath, const QList<QByteArray> &parts)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path);
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        for (const QByteArray &part : parts) {
+            // The instance may have dropped the connection already.
+            if (::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL)
+                != ssize_t(part.size()))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        ::shutdown(fd, SHUT_WR);
+        pollfd reply{fd, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&reply, 1, 3000) > 0 && ::read(fd, &byte, 1) == 1)
+            answer.append(byte);
+    }
+    ::close(fd);
+    return answer;
+}
+
+struct RawMessageCase
+{
+    const char *name;
+    QList<QByteArray> parts;
+    // The files the instance is to receive, or none when it must ignore the message.
+    std::optional<QStringList> files;
+};
+
+} // namespace
+
+// Whatever a same-user client sends, and however it cuts it, the running instance neither
+// crashes nor obeys a message that is not a whole list, and still serves the next start.
+TEST(SingleInstanceTest, MessagesAreTakenWholeAndBadOnesAreIgnored)
+{
+    const QStringList files{QStringLiteral("/tmp/un.tavolune"),
+                            QStringLiteral("/tmp/deux é.tavolune")};
+    const QByteArray whole = filesMessage(files);
+    const QList<RawMessageCase> cases{
+        {"cut in three", {whole.left(2), whole.mid(2, 9), whole.mid(11)}, files},
+        {"no files, only the window raised", {filesMessage({})}, QStringList()},
+        {"a length beyond any list", {lengthPrefix(0x7fffffffu), QByteArray(64, 'x')}, {}},
+        {"a block that holds no list", {lengthPrefix(8), QByteArray(8, '\xff')}, {}},
+        {"closed before the end", {whole.left(whole.size() - 3)}, {}},
+        {"nothing at all", {}, {}},
+    };
+    QTemporaryDir data;
+    SingleInstance instance(data.path());
+    ASSERT_FALSE(instance.handOver({}));
+    for (const RawMessageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy received(&instance, &SingleInstance::filesReceived);
+        std::future<QByteArray> answer
+            = std::async(std::launch::async, sendRaw, instance.socketPath(), c.parts);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            10000));
+        QTest::qWait(20);
+        if (c.files) {
+            EXPECT_EQ(answer.get(), QByteArray("A"));
+            ASSERT_EQ(received.size(), 1);
+            EXPECT_EQ(received.at(0).at(0).toStringList(), *c.files);
+        } else {
+            EXPECT_EQ(answer.get(), QByteArray());
+            EXPECT_EQ(received.size(), 0);
+        }
+    }
+
+    // A real later start is still served.
+    std::atomic<int> handedOver{-1};
+    std::thread later([&] {
+        SingleInstance second(data.path());
+        handedOver = second.handOver(files);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handedOver >= 0; }, 10000));
+    later.join();
+    EXPECT_EQ(handedOver, 1);
+}
+
+// An instance that stops takes its socket file with it, but never one a newer instance put in
+// its place (after this one stopped answering, say): later starts must still find that one.
+TEST(SingleInstanceTest, AStoppingInstanceRemovesItsOwnSocketOnly)
+{
+    QTemporaryDir data;
+    auto first = std::make_unique<SingleInstance>(data.path());
+    ASSERT_FALSE(first->handOver({}));
+    const QString path = first->socketPath();
+    ASSERT_TRUE(QFile::exists(path));
+    first.reset();
+    EXPECT_FALSE(QFile::exists(path));
+
+    auto stale = std::make_unique<SingleInstance>(data.path());
+    ASSERT_FALSE(stale->handOver({}));
+    ASSERT_TRUE(QFile::remove(path)); // as a start that found it hanging does
+    SingleInstance newer(data.path());
+    ASSERT_FALSE(newer.handOver({}));
+    stale.reset();
+    EXPECT_TRUE(QFile::exists(path));
+    QSignalSpy received(&newer, &SingleInstance::filesReceived);
+    std::atomic<int> handedOver{-1};
+    std::thread later([&] {
+        SingleInstance third(data.path());
+        handedOver = third.handOver({QStringLiteral("/tmp/trois.tavolune")});
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handedOver >= 0; }, 10000));
+    later.join();
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(received.size(), 1);
 }

@@ -1,5 +1,7 @@
 #include "app/root/tavolune_app.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/projects_controller.h"
 #include "core/database/local_store.h"
 #include "platform/file_chooser_service.h"
 #include "platform/platform_registry.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 using namespace tavolune;
 using tavolune::host::MainWindow;
@@ -171,6 +174,45 @@ TEST(MainWindowTest, APlacementThatIsNoneOfOursLeavesTheWindowFillingTheScreen)
         ASSERT_TRUE(first.shown);
         EXPECT_TRUE(fillsTheScreen(first.window));
     }
+}
+
+// The first frame shows the shell with its project list, not an empty list filled a moment
+// later.
+TEST(MainWindowTest, TheWindowShowsOnceTheShellHasItsProjectList)
+{
+    QTemporaryDir data;
+    PlatformRegistry::instance().clear();
+    MainWindow window;
+    window.awake(data.path());
+    bool listAtShow = false;
+    bool sawShow = false;
+    struct ShowWatch : QObject
+    {
+        std::function<void()> onShow;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && onShow)
+                onShow();
+            return false;
+        }
+    } watch;
+    watch.onShow = [&] {
+        if (sawShow)
+            return;
+        sawShow = true;
+        AppShell *shell = window.app()->shell();
+        listAtShow
+            = shell
+              && shell->projects()->state()->listStatus() == ProjectListState::ListStatus::ready;
+    };
+    window.installEventFilter(&watch);
+    window.showWhenPlaced();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+    EXPECT_TRUE(sawShow);
+    EXPECT_TRUE(listAtShow);
+    window.removeEventFilter(&watch);
+    window.close();
+    PlatformRegistry::instance().clear();
 }
 
 TEST(MainWindowTest, PlacementTextsRoundTripAndRefuseWhatIsNoGeometry)

@@ -48,10 +48,10 @@ void finishAfter(QFuture<T> write, QObject *receiver, Promise<void> promise, OnD
         });
 }
 
-// Opens the store and reads the six preferences in their order. The reads start on the
-// database thread as soon as the open hands the store over, and their answers are gathered
-// there too: the interface thread is reached once, with everything. Jobs on the store run one
-// at a time in submission order, so when the last read is answered the others are too.
+// Opens the store and reads the six preferences in their order, then the window's placement. The
+// reads start on the database thread as soon as the open hands the store over, and their answers
+// are gathered there too: the interface thread is reached once, with everything. Jobs on the store
+// run one at a time in submission order, so when the last read is answered the others are too.
 QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open)
 {
     return open
@@ -65,12 +65,14 @@ QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open
                       = store->setting(settingKeys::colorFloor);
                   const QFuture<std::optional<QString>> wall
                       = store->setting(settingKeys::colorWall);
-                  QFuture<std::optional<QString>> ceiling
+                  const QFuture<std::optional<QString>> ceiling
                       = store->setting(settingKeys::colorCeiling);
-                  return ceiling.then(
+                  QFuture<std::optional<QString>> geometry
+                      = store->setting(settingKeys::windowGeometry);
+                  return geometry.then(
                       QtFuture::Launch::Sync, [=](QFuture<std::optional<QString>> last) {
                           try {
-                              RootState::Opened opened{store, {}};
+                              RootState::Opened opened{store, {}, {}};
                               Preferences &p = opened.preferences;
                               const QString code = language.result();
                               p.language = Strings::supportedLanguages().contains(code)
@@ -81,7 +83,8 @@ QFuture<RootState::Opened> openAndRead(QFuture<std::shared_ptr<LocalStore>> open
                               p.palette = SurfacePalette{
                                   savedColor(floor.result(), SurfacePalette::kDefaultFloor),
                                   savedColor(wall.result(), SurfacePalette::kDefaultWall),
-                                  savedColor(last.result(), SurfacePalette::kDefaultCeiling)};
+                                  savedColor(ceiling.result(), SurfacePalette::kDefaultCeiling)};
+                              opened.windowGeometry = last.result();
                               return opened;
                           } catch (...) {
                               // A store that cannot be read is closed at once.
@@ -135,6 +138,7 @@ void RootState::open()
             // One change: the shell appears with every preference already in force.
             m_store = result.store;
             m_preferences = result.preferences;
+            m_windowGeometry = result.windowGeometry;
             emit opened();
         },
         [this](std::exception_ptr error) {

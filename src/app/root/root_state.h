@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavolune {
 
@@ -43,6 +44,7 @@ public:
     {
         std::shared_ptr<LocalStore> store;
         Preferences preferences;
+        std::optional<QString> windowGeometry;
     };
 
     explicit RootState(StoreOpener opener = {}, QObject *parent = nullptr);
@@ -51,6 +53,9 @@ public:
 
     std::shared_ptr<LocalStore> store() const { return m_store; }
     const Preferences &preferences() const { return m_preferences; }
+    // The window's remembered placement as the open found it: read with the preferences, so that
+    // the host can place and show its window without another wait on the database.
+    const std::optional<QString> &windowGeometry() const { return m_windowGeometry; }
     bool openFailed() const { return m_openFailed; }
     // Why the last open failed, for the error screen; null while none has.
     std::exception_ptr openError() const { return m_openError; }
@@ -85,6 +90,7 @@ private:
     QFuture<Opened> m_pendingOpen;
     bool m_openRunning = false;
     Preferences m_preferences;
+    std::optional<QString> m_windowGeometry;
     bool m_openFailed = false;
     std::exception_ptr m_openError;
     bool m_savingLanguage = false;

@@ -54,17 +54,15 @@ TavoluneApp::TavoluneApp(StoreOpener opener, QWidget *parent)
     // through the event loop, after this constructor. The host registers its services before it
     // makes the root.
     m_state->open();
-    m_start = new StartScreen(this);
-    m_pages = new PageStack(this);
     setObjectName(QStringLiteral("tavoluneApp"));
     setWindowTitle(QStringLiteral("Tavolune+"));
-    m_screens->addWidget(m_start);
-    m_screens->addWidget(m_pages);
-    m_notice = new NoticeBar(this);
-
+    // The look comes before the widgets: a style sheet set once they exist polishes them all a
+    // second time.
     applyLanguage();
     applyTheme(false);
-    connect(m_start, &StartScreen::retryRequested, m_state, &RootState::open);
+    m_pages = new PageStack(this);
+    m_screens->addWidget(m_pages);
+    m_notice = new NoticeBar(this);
     connect(m_state, &RootState::languageChanged, this, [this] {
         applyLanguage();
         refresh();
@@ -172,16 +170,42 @@ void TavoluneApp::connectShell()
             });
 }
 
+StartScreen *TavoluneApp::startScreen()
+{
+    if (!m_start) {
+        m_start = new StartScreen(this);
+        m_screens->insertWidget(0, m_start);
+        connect(m_start, &StartScreen::retryRequested, m_state, &RootState::open);
+    }
+    return m_start;
+}
+
+void TavoluneApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown before the store answered: the loading screen is needed after all.
+    if (!m_state->store() && !m_start)
+        refresh();
+}
+
 void TavoluneApp::refresh()
 {
     if (!m_state->store()) {
-        m_start->showState(m_state->openFailed(), m_strings, m_state->openError());
-        m_screens->setCurrentWidget(m_start);
+        // A start usually has its store before the window shows (the window waits for its
+        // placement, kept in the store): the loading screen is only built when it can be seen.
+        if (!m_start && !m_state->openFailed() && !isVisible())
+            return;
+        StartScreen *start = startScreen();
+        start->showState(m_state->openFailed(), m_strings, m_state->openError());
+        m_screens->setCurrentWidget(start);
         return;
     }
     const ShellInputs inputs = shellInputs();
     if (!m_shell) {
-        m_shell = new AppShell(inputs, m_pages->width());
+        // Before the window first shows, its layout has not sized the pages yet (a child starts
+        // 100 pixels wide): the shell would be built narrow, then again wide at the first resize.
+        const int width = m_pages->isVisible() ? m_pages->width() : window()->width();
+        m_shell = new AppShell(inputs, width);
         connectShell();
         m_pages->setBasePage(m_shell);
         m_screens->setCurrentWidget(m_pages);

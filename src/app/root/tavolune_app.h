@@ -35,7 +35,8 @@ public:
     const Strings &strings() const { return m_strings; }
     AppShell *shell() const { return m_shell; }
     PageStack *pageStack() const { return m_pages; }
-    StartScreen *startScreen() const { return m_start; }
+    // The loading or error screen; made on first use.
+    StartScreen *startScreen();
     NoticeBar *noticeBar() const { return m_notice; }
 
     ShellInputs shellInputs() const;
@@ -51,6 +52,9 @@ public:
 signals:
     // The shell was shown for the first time (the start is over).
     void shellShown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyLanguage();
