@@ -266,16 +266,54 @@ private:
     }
 };
 
-// _openProjectFile of the 50 MiB file with a probe timer every 10 ms: the largest gap between two
-// probes is the longest time the interface could not answer. The hand-written import baseline
-// runs in the same iterations.
+// The longest time the interface thread could not answer: a timer every 10 ms, the largest gap
+// between two of its ticks beyond the period itself.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kPeriodMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed() / 1e6);
+            m_sinceTick.restart();
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_timer.start();
+        m_sinceTick.start();
+    }
+    // The stall so far, the time since the last tick included.
+    double stop()
+    {
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed() / 1e6);
+        return std::max(0.0, m_longest - kPeriodMs);
+    }
+
+private:
+    static constexpr int kPeriodMs = 10;
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
+// _openProjectFile of the 50 MiB file with the probe running from the import's start until the
+// list is shown again. In the same iteration the probe runs as long again with nothing to do:
+// what the machine's load alone costs a sleeping thread that a timer wakes, the floor of the
+// stall. The hand-written import baseline and the service's own decode + persist run in the same
+// iterations too.
 void BM_OpenProjectFileStall(benchmark::State &state)
 {
     ImportFixture &fixture = ImportFixture::instance();
     auto chooser = std::make_shared<FixedChooser>();
     chooser->path = fixture.filePath;
     PlatformRegistry::instance().registerFileChooser(chooser);
-    std::vector<double> stalls, imports, baselines, services;
+    std::vector<double> stalls, idleStalls, imports, baselines, services;
+    StallProbe probe;
     for (auto _ : state) {
         QElapsedTimer timer;
         {
@@ -310,42 +348,41 @@ void BM_OpenProjectFileStall(benchmark::State &state)
         InstantHost host;
         ProjectListState list(inputs, &host);
 
-        QElapsedTimer sinceProbe;
-        double longest = 0;
-        QTimer probe;
-        probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceProbe.nsecsElapsed() / 1e6);
-            sinceProbe.restart();
-        });
         bool finished = false;
         QObject::connect(&list, &ProjectListState::fileOperationFinished, [&] { finished = true; });
         probe.start();
-        sinceProbe.start();
         timer.start();
         list.openProjectFile();
         waitUntil([&] { return finished; });
         imports.push_back(timer.nsecsElapsed() / 1e6);
         // The list read that the import starts belongs to it: the probe runs until it is shown.
         waitUntil([&] { return list.listStatus() != ProjectListState::ListStatus::pending; });
-        probe.stop();
-        // The gap is counted beyond the probe's own 10 ms period.
-        stalls.push_back(std::max(0.0, longest - 10));
+        const double probed = timer.nsecsElapsed() / 1e6;
+        stalls.push_back(probe.stop());
         if (!host.lastNotice.isEmpty())
             state.SkipWithError("the import failed");
         state.SetIterationTime(imports.back() / 1e3);
         inputs.store->close().waitForFinished();
+
+        bool idleOver = false;
+        probe.start();
+        QTimer::singleShot(int(probed), [&] { idleOver = true; });
+        waitUntil([&] { return idleOver; });
+        idleStalls.push_back(probe.stop());
     }
     PlatformRegistry::instance().registerFileChooser(nullptr);
     state.counters["longest_stall_ms"] = median(stalls);
+    state.counters["stall_range_ms"] = bench::range(stalls);
     state.counters["worst_stall_ms"] = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["idle_stall_ms"] = median(idleStalls);
+    state.counters["idle_worst_stall_ms"] = *std::max_element(idleStalls.begin(), idleStalls.end());
     bench::reportTimes(state, "import", imports);
     bench::reportTimes(state, "baseline", baselines);
     bench::reportTimes(state, "service", services);
     state.counters["ratio_to_baseline"] = median(imports) / median(baselines);
     state.counters["ratio_to_service"] = median(imports) / median(services);
 }
-BENCHMARK(BM_OpenProjectFileStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenProjectFileStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

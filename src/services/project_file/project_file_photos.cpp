@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -328,6 +331,16 @@ SetAside setPhotoDataAside(QIODevice &device, qsizetype chunkBytes)
     if (!device.isSequential() && device.size() > limit)
         throw FormatError(QStringLiteral("Project file is too large"));
     SetAside aside;
+    // The text kept grows to the file's size at most (its photo data left out), within the
+    // limit: reserved at once, with the parser's padding, it is never moved as it grows. Moving
+    // it cost as much as decoding the file. The reservation is only address space until written,
+    // so a file made mostly of photos costs no more memory for it.
+    if (!device.isSequential()) {
+        const qint64 textAtMost
+            = std::min<qint64>(device.size() - device.pos(), ProjectFileService::kMaxFileBytes);
+        aside.text.reserve(qsizetype(std::max<qint64>(textAtMost, 0))
+                           + qsizetype(simdjson::SIMDJSON_PADDING));
+    }
     StreamingScan scan(device, aside);
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     qint64 offset = 0;
