@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -115,5 +116,44 @@ TEST(ThemeControlsTest, CheckBoxesAreAtLeastEighteenPixelsWithAFrameThatShows)
         const QColor fill = checked.pixelColor(indicator.left() + 4, indicator.top() + 4);
         EXPECT_EQ(fill.rgb(), theme.primary.rgb()) << qPrintable(fill.name());
         EXPECT_NE(checked, unchecked);
+    }
+}
+
+// A text button that cannot be pressed must look it: the role's own colour used to win over the
+// disabled one, so the photo viewer's "Suivante" looked pressable with one photo.
+TEST(ThemeControlsTest, ADisabledTextButtonLooksDisabled)
+{
+    for (const auto &[name, theme] : themes()) {
+        SCOPED_TRACE(name);
+        const AppliedTheme applied(theme);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *button = new QPushButton(QStringLiteral("Suivante"), &window);
+        button->setProperty("tavRole", QStringLiteral("text"));
+        layout->addWidget(button);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+
+        // Pixels of the text in the role's colour (its anti-aliased edges aside).
+        const auto inPrimary = [&] {
+            const QImage image = button->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - theme.primary.red())
+                            + std::abs(c.green() - theme.primary.green())
+                            + std::abs(c.blue() - theme.primary.blue())
+                        < 24)
+                        ++count;
+                }
+            }
+            return count;
+        };
+        EXPECT_GT(inPrimary(), 10);
+        button->setEnabled(false);
+        EXPECT_EQ(inPrimary(), 0);
     }
 }

@@ -81,6 +81,8 @@ QPushButton[tavRole="filled"]:hover { background: @primaryHover; }
 QPushButton[tavRole="filled"]:disabled { background: @outline; color: @disabled; }
 QPushButton[tavRole="text"] { background: transparent; border: none; color: @primary; font-weight: 600; }
 QPushButton[tavRole="text"]:hover { background: @hover; }
+/* After the role's own colour, which would otherwise win over the generic rule above. */
+QPushButton[tavRole="text"]:disabled { color: @disabled; }
 QPushButton:focus { border: 2px solid @focus; padding: 6px 15px; }
 QPushButton[tavRole="filled"]:focus, QPushButton[tavRole="text"]:focus {
     border: 2px solid @focus; padding: 5px 14px; }

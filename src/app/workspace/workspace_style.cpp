@@ -66,6 +66,7 @@ QPushButton[tavRole="text"]:focus { border: 2px solid @focus; }
 QPushButton[tavRole="dangerText"] { background: transparent; border: none; color: @danger; font-weight: 600;
     border-radius: 7px; padding: 7px 16px; }
 QPushButton[tavRole="dangerText"]:hover { background: @hover; }
+QPushButton[tavRole="dangerText"]:disabled, QPushButton[tavRole="text"]:disabled { color: @disabled; }
 QPushButton[tavRole="dangerText"]:focus { border: 2px solid @focus; padding: 5px 14px; }
 
 QLineEdit[tavRole="coordinate"] { padding: 5px 6px; }
