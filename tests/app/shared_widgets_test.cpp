@@ -4,6 +4,7 @@
 #include "app/widgets/notice_bar.h"
 #include "app/widgets/page_header.h"
 #include "app/widgets/page_stack.h"
+#include "app/widgets/segmented_selector.h"
 #include "tests/app/form_test_support.h"
 
 #include <gtest/gtest.h>
@@ -399,4 +400,29 @@ TEST(FocusReturnTest, APoppedPageGivesTheFocusBackToTheControlThatOpenedIt)
     EXPECT_TRUE(edit->hasFocus());
     stack.pop();
     EXPECT_TRUE(opener->hasFocus());
+}
+
+// The keyboard's focus ring follows a click to the segment clicked: left on the other one, it
+// marked the theme not chosen as if it were.
+TEST(SegmentedSelectorTest, AClickMovesAFocusRingLeftOnAnotherSegment)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *selector = new SegmentedSelector(&window);
+    QToolButton *dark = selector->addSegment(0, QStringLiteral("Anthracite"));
+    QToolButton *light = selector->addSegment(1, QStringLiteral("Beige"));
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(selector);
+    layout->addWidget(elsewhere);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    dark->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(light, Qt::LeftButton);
+    EXPECT_TRUE(light->hasFocus());
+
+    // Where the focus is outside the selector, a click leaves it there (no ring for the pointer).
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(dark, Qt::LeftButton);
+    EXPECT_TRUE(elsewhere->hasFocus());
 }

@@ -4,6 +4,7 @@
 #include "app/widgets/choice_button.h"
 #include "app/widgets/ui_fonts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -32,7 +33,14 @@ QToolButton *SegmentedSelector::addSegment(int id, const QString &text, const QI
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     setStyleRole(button, "segment");
-    connect(button, &QAbstractButton::clicked, this, [this, id] { emit chosen(id); });
+    connect(button, &QAbstractButton::clicked, this, [this, id, button] {
+        // A click does not take the focus (no ring for the pointer), but where the keyboard left
+        // it on another segment its ring would mark the segment not chosen as the chosen one.
+        const QWidget *focused = QApplication::focusWidget();
+        if (focused && focused != button && focused->parentWidget() == this)
+            button->setFocus(Qt::MouseFocusReason);
+        emit chosen(id);
+    });
     m_segments.append({id, button});
     m_layout->insertWidget(m_layout->count() - 1, button);
     return button;

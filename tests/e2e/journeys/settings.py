@@ -44,10 +44,17 @@ def run(app):
 
     with app.step('beige: the light theme'):
         app.press('Settings')
-        app.press('Beige')
+        # The keyboard's focus left on Anthracite, then Beige clicked with the pointer: the focus
+        # ring must not stay on the theme that was not chosen.
+        app.find('Anthracite').queryComponent().grabFocus()
+        app.wait_for(lambda: (app.focused() or None) and app.focused().name == 'Anthracite', 5,
+                     'the focus on Anthracite')
+        app.click_at(app.find('Beige'))
         wait_db(app, "select value from settings where key = 'desktop_theme'",
                 check=lambda r: r == [('beige',)], what='theme stored')
         app.wait_for(lambda: common.window_luminance(app) > dark + 0.3, 5, 'light window')
+        app.wait_for(lambda: (app.focused() or None) and app.focused().name == 'Beige', 5,
+                     'the focus ring on the theme clicked')
 
     with app.step('after a restart on the same data, all three are in force'):
         app = common.restart(app)
