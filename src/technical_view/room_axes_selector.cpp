@@ -49,6 +49,9 @@ OriginCornerButton::OriginCornerButton(OriginCorner corner, const QString &text,
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    // Checked while it is the corner in force, so that assistive technology can tell which one
+    // is chosen (the editors present the four as one choice among several).
+    setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = font();
     f.setPixelSize(12);
@@ -62,6 +65,7 @@ OriginCornerButton::OriginCornerButton(OriginCorner corner, const QString &text,
 
 void OriginCornerButton::setSelectedCorner(bool selected)
 {
+    setChecked(selected);
     if (selected == m_selected)
         return;
     m_selected = selected;

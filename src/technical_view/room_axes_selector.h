@@ -30,6 +30,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The owner decides which corner is chosen; a click only reports it.
+    void nextCheckState() override {}
 
 private:
     OriginCorner m_corner;

@@ -2,6 +2,7 @@
 
 #include "app/editors/limit_texts.h"
 #include "app/editors/readable_length.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/form_refusal.h"
@@ -143,6 +144,9 @@ RoomEditorDialog::RoomEditorDialog(const Project &project, const Room &room,
     column->addWidget(m_error);
     m_axes = new RoomAxesSelector(s, content);
     m_axes->setOriginCorner(m_state.originCorner);
+    for (OriginCorner corner : {OriginCorner::topLeft, OriginCorner::topRight,
+                                OriginCorner::bottomLeft, OriginCorner::bottomRight})
+        markAsChoice(m_axes->cornerButton(corner));
     m_axes->setSwapXY(m_state.swapXY);
     connect(m_axes, &RoomAxesSelector::originChanged, this, [this](OriginCorner corner) {
         m_state.originCorner = corner;

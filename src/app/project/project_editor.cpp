@@ -1,6 +1,7 @@
 #include "app/project/project_editor.h"
 
 #include "app/editors/limit_texts.h"
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
 #include "app/widgets/form_refusal.h"
@@ -108,6 +109,9 @@ ProjectEditor::ProjectEditor(MeasureUnit unit, const Strings &strings, QWidget *
     column->addSpacing(18 - column->spacing());
     m_axes = new RoomAxesSelector(strings, body);
     m_axes->setOriginCorner(m_corner);
+    for (OriginCorner corner : {OriginCorner::topLeft, OriginCorner::topRight,
+                                OriginCorner::bottomLeft, OriginCorner::bottomRight})
+        markAsChoice(m_axes->cornerButton(corner));
     m_axes->setSwapXY(m_swapXY);
     column->addWidget(m_axes);
     connect(m_axes, &RoomAxesSelector::originChanged, this, [this](OriginCorner corner) {

@@ -124,6 +124,12 @@ void markAsChoice(QAbstractButton *button)
     installFactory();
     button->setCheckable(true);
     button->setProperty(kChoiceProperty, true);
+    // A button checked before it was marked (a widget of a lower layer choosing its initial
+    // state) may already have Qt's plain interface cached: drop it, so that the next query goes
+    // through the factory above.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(button);
+        made && made->role() != QAccessible::RadioButton)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void markAsChoiceGroup(QWidget *group)

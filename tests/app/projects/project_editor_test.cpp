@@ -272,6 +272,18 @@ TEST(ProjectEditorDialog, InvalidConfirmationStaysOpenWithTheTextUntilAValidOne)
     QTest::mouseClick(editor->axesSelector()->cornerButton(OriginCorner::topRight), Qt::LeftButton);
     editor->axesSelector()->swapSwitch()->click();
     EXPECT_EQ(editor->axesSelector()->originCorner(), OriginCorner::topRight);
+    // A screen reader hears the four corners as one choice, and which one is in force.
+    for (OriginCorner corner : {OriginCorner::topLeft, OriginCorner::topRight,
+                                OriginCorner::bottomLeft, OriginCorner::bottomRight}) {
+        QAccessibleInterface *node
+            = QAccessible::queryAccessibleInterface(editor->axesSelector()->cornerButton(corner));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->role(), QAccessible::RadioButton);
+        EXPECT_EQ(bool(node->state().checked), corner == OriginCorner::topRight);
+    }
+    // A second click on the corner in force leaves it chosen.
+    QTest::mouseClick(editor->axesSelector()->cornerButton(OriginCorner::topRight), Qt::LeftButton);
+    EXPECT_TRUE(editor->axesSelector()->cornerButton(OriginCorner::topRight)->isChecked());
     QTest::mouseClick(editor->createButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }, 2000));
     const std::optional<ProjectDraft> draft = answer.result();
