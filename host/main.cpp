@@ -131,7 +131,8 @@ int main(int argc, char *argv[])
         QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                          [&window](const QStringList &files) {
                              window.raiseFromElsewhere();
-                             openFiles(window, files);
+                             window.whenNoDialogIsOpen(
+                                 [&window, files] { openFiles(window, files); });
                          });
         window.showWhenPlaced();
         openFiles(window, command.files);

@@ -11,6 +11,7 @@
 #include "sqlite/native_sqlite_service.h"
 #include "window/window_placement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -111,6 +112,51 @@ void MainWindow::raiseFromElsewhere()
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::whenNoDialogIsOpen(std::function<void()> work)
+{
+    m_waitingWork.append(std::move(work));
+    runWaitingWork();
+}
+
+void MainWindow::runWaitingWork()
+{
+    // A project opened under an open dialog would end under it, and whatever the dialog then
+    // opens would stack over it: the work waits for the user to finish with the dialog. The
+    // event loop runs between two works, and a dialog one of them opens holds back the rest.
+    if (m_waitingWork.isEmpty() || m_watchedDialog)
+        return;
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        watchDialog(dialog);
+        return;
+    }
+    const std::function<void()> work = m_waitingWork.takeFirst();
+    work();
+    if (!m_waitingWork.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::runWaitingWork);
+}
+
+void MainWindow::watchDialog(QWidget *dialog)
+{
+    m_watchedDialog = dialog;
+    dialog->installEventFilter(this);
+    // A dialog that goes without being hidden first is over too.
+    connect(dialog, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::runWaitingWork); });
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedDialog && event->type() == QEvent::Hide) {
+        m_watchedDialog->removeEventFilter(this);
+        disconnect(m_watchedDialog, &QObject::destroyed, this, nullptr);
+        m_watchedDialog = nullptr;
+        // What closing the dialog starts (the project it creates opening) comes first; another
+        // dialog shown meanwhile is waited for in turn.
+        QTimer::singleShot(0, this, &MainWindow::runWaitingWork);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 std::shared_ptr<NativeFileChooser> registerPlatformServices(QWidget *dialogParent,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QScreen;
@@ -57,15 +59,25 @@ public:
     void openProjectFiles(const QStringList &files);
     // Brings the window to the front for a start that handed its work over.
     void raiseFromElsewhere();
+    // Runs work (what a later start handed over) now, or, while a dialog holds the window, once
+    // the last one has closed; works wait in the order they came.
+    void whenNoDialogIsOpen(std::function<void()> work);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void storeOpened();
     void showIfReady();
+    void runWaitingWork();
+    void watchDialog(QWidget *dialog);
 
     TavoluneApp *m_app = nullptr;
     WindowPlacement *m_placement;
     std::shared_ptr<NativeFileChooser> m_chooser;
     bool m_showPending = false;
+    QList<std::function<void()>> m_waitingWork;
+    QPointer<QWidget> m_watchedDialog;
 };
 
 // Registers the native services, in the order file chooser, print & share, SQLite; answers the

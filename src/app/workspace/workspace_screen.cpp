@@ -22,6 +22,7 @@
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
 #include "app/workspace/workspace_title_bar.h"
+#include "l10n/room_label.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -250,7 +251,7 @@ void WorkspaceScreen::bind(const WorkspaceInputs &inputs)
 WorkspaceScreen::~WorkspaceScreen()
 {
     m_state->close();
-    restoreWindowTitle();
+    restoreWindowTitle(true);
     // The widgets hold the state: they go first, while it still exists.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
@@ -624,11 +625,20 @@ void WorkspaceScreen::hideEvent(QHideEvent *event)
     restoreWindowTitle();
 }
 
+namespace {
+
+// The title the window had before any workspace named it: the shell's own, given back once no
+// workspace shows. Kept on the window, as workspaces come and go in any order.
+const char *const kShellTitle = "tavoluneShellTitle";
+
+} // namespace
+
 void WorkspaceScreen::refreshWindowTitle()
 {
     if (!isVisible())
         return;
-    const QString title = m_state->project().name + QStringLiteral(" — ") + m_state->room().name;
+    const QString title = m_state->project().name + QStringLiteral(" — ")
+                          + roomLabel(m_state->room().name, m_inputs.strings);
     QWidget *windowWidget = window();
     if (windowWidget == this) {
         setWindowTitle(title);
@@ -637,18 +647,29 @@ void WorkspaceScreen::refreshWindowTitle()
     if (m_titledWindow != windowWidget) {
         restoreWindowTitle();
         m_titledWindow = windowWidget;
-        m_previousWindowTitle = windowWidget->windowTitle();
+        if (!windowWidget->property(kShellTitle).isValid())
+            windowWidget->setProperty(kShellTitle, windowWidget->windowTitle());
     }
     if (windowWidget->windowTitle() != title)
         windowWidget->setWindowTitle(title);
 }
 
-void WorkspaceScreen::restoreWindowTitle()
+void WorkspaceScreen::restoreWindowTitle(bool going)
 {
-    if (m_titledWindow) {
-        m_titledWindow->setWindowTitle(m_previousWindowTitle);
-        m_titledWindow = nullptr;
+    // Pages stack up and go in any order (a file handed over opens one workspace over another):
+    // the title is never put back from what this one found, but taken from what now shows.
+    QWidget *const windowWidget = m_titledWindow;
+    // A minimised window hides its pages and still shows them.
+    if (!windowWidget || (!going && isVisible() && window() == windowWidget))
+        return;
+    m_titledWindow = nullptr;
+    for (WorkspaceScreen *other : windowWidget->findChildren<WorkspaceScreen *>()) {
+        if (other != this && other->isVisible()) {
+            other->refreshWindowTitle();
+            return;
+        }
     }
+    windowWidget->setWindowTitle(windowWidget->property(kShellTitle).toString());
 }
 
 void WorkspaceScreen::requestNewSupport()

@@ -125,8 +125,10 @@ private:
     void showSelection();
     void showView();
     void showStatus();
+    // The window shows the title of the workspace on top, else the shell's own. going: this
+    // screen is being destroyed, shown or not.
     void refreshWindowTitle();
-    void restoreWindowTitle();
+    void restoreWindowTitle(bool going = false);
     void placeAddButton();
     void raiseAddButton();
     void openDetailsSheet();
@@ -152,7 +154,6 @@ private:
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QPointer<QWidget> m_titledWindow;
-    QString m_previousWindowTitle;
 };
 
 } // namespace tavolune

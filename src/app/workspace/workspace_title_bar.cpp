@@ -7,6 +7,7 @@
 #include "app/workspace/workspace_state.h"
 #include "app/workspace/workspace_style.h"
 #include "core/measure_unit.h"
+#include "l10n/room_label.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -261,8 +262,9 @@ void WorkspaceTitleBar::refresh()
     const WorkspaceState &s = *m_state;
     const Room &room = s.room();
     m_titleText = s.project().name;
-    m_subtitleText = room.name + QStringLiteral(" · ") + s.measureValue(room.lengthMm)
-                     + QStringLiteral(" × ") + s.measureValue(room.widthMm) + QStringLiteral(" × ")
+    m_subtitleText = roomLabel(room.name, s.strings()) + QStringLiteral(" · ")
+                     + s.measureValue(room.lengthMm) + QStringLiteral(" × ")
+                     + s.measureValue(room.widthMm) + QStringLiteral(" × ")
                      + s.measureValue(room.heightMm) + QStringLiteral(" ") + symbol(s.unit());
     elide();
     const bool ready = !s.loading() && !s.loadFailed();

@@ -4,11 +4,9 @@ room question comes up; a room clicked there opens in the workspace. Then, while
 open, later starts on the same data hand their files to the running program and end at once: a
 one-room project in a folder whose name has a space and an accent, named by a path relative to the
 terminal's folder, is imported and opened over the workspace, and "Retour" twice goes back to the
-first workspace, then to the shell, the window titled after each (the titles are a known fault,
-marked as an expected failure); a missing file and a folder are
+first workspace, then to the shell, the window titled after each; a missing file and a folder are
 refused with their reasons shown, and a file that is not a project is refused; none of them adds a
 project. Each step is checked in the database."""
-import contextlib
 import json
 import os
 import subprocess
@@ -66,28 +64,6 @@ def start_again(app, *args, cwd=None, timeout=30):
     expect(app.exit_status is None, 'the running program ended when a later start handed it '
            'files (%s)' % app.describe_end())
     return r
-
-
-# A fault of the program this journey found, left to the workspace's owners: with one workspace
-# opened over another, each one's title is put back in the wrong order when the pages change, so
-# the window (and what a screen reader and the window list announce) names the wrong page.
-TITLE_FAULT = ('with a workspace opened over another, the window title names the wrong page '
-               'after Retour')
-
-
-@contextlib.contextmanager
-def known_fault(app, fault):
-    """An expected failure: a check that the program is known to fail. Its failure is printed
-    and the journey goes on; should it pass, that is printed too, so that the mark is removed."""
-    try:
-        yield
-    except Exception as e:  # noqa: B902 - a failed wait is an AppError, a failed expect not
-        if app.exit_status is not None and not app.closed_by_us:
-            raise
-        print('        EXPECTED FAILURE (known fault: %s): %s' % (fault, e), flush=True)
-        return
-    print('        UNEXPECTED PASS: the known fault "%s" seems fixed; remove its mark' % fault,
-          flush=True)
 
 
 def title(app):
@@ -157,14 +133,12 @@ def run(app):
         app.press('Retour', role='push button')
         app.wait_for(lambda: app.has(FIRST, role='label') and not app.has(HANDED, role='label'),
                      20, 'the first workspace under the handed one')
-        with known_fault(app, TITLE_FAULT):
-            wait_title(app, '%s — %s' % (FIRST, FIRST_ROOM))
+        wait_title(app, '%s — %s' % (FIRST, FIRST_ROOM))
 
     with app.step('Retour: the shell, the window titled after the program'):
         app.press('Retour', role='push button')
         app.find(HANDED, role='list item', timeout=20)
-        with known_fault(app, TITLE_FAULT):
-            wait_title(app, 'Tavolune+')
+        wait_title(app, 'Tavolune+')
 
     with app.step('a missing file and a folder are refused, each reason shown'):
         missing = app.path('nulle part.tavolune')

@@ -10,6 +10,7 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/ui_fonts.h"
 #include "core/errors.h"
+#include "l10n/room_label.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -99,7 +100,7 @@ QFuture<std::optional<Room>> ProjectsController::chooseRoom(const QList<Room> &r
     column->addWidget(dialogTitle(dialog->windowTitle(), dialog));
     auto chosen = std::make_shared<int>(-1);
     for (int i = 0; i < rooms.size(); ++i) {
-        auto *entry = new QPushButton(rooms.at(i).name, dialog);
+        auto *entry = new QPushButton(roomLabel(rooms.at(i).name, m_inputs.strings), dialog);
         entry->setObjectName(QStringLiteral("roomChoice%1").arg(i));
         setStyleRole(entry, "text");
         entry->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 12px;"));
