@@ -59,7 +59,7 @@ def run(app):
         choose_in_list(app, PUMP)
         moved_away(app, first, 'the perspective to centre on the pump')
 
-    with app.step('F, typed with the list still in focus, frames the room; the pump stays selected'):
+    with app.step('F typed with the list in focus frames the room; the pump stays selected'):
         app.key('f')
         room_framed(app, first, 'F to show the whole room')
         app.find(PUMP, role='label')
