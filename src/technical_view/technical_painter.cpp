@@ -92,7 +92,7 @@ const SupportPlacement *TechnicalPainter::focusSupport() const
 {
     if (!m_focusIndex) {
         m_focusIndex = -1;
-        if (!m_state.selectedId.isEmpty()) {
+        if (m_state.centreOnSelection && !m_state.selectedId.isEmpty()) {
             for (int i = 0; i < m_supports.size(); ++i) {
                 if (m_supports[i].id == m_state.selectedId) {
                     m_focusIndex = i;

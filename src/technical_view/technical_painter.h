@@ -51,7 +51,7 @@ public:
     // The texts of the drawing come from this table's language.
     const Strings &strings() const { return m_strings; }
 
-    // The selected support, which the perspective centres on.
+    // The selected support, which the perspective centres on; none while the room is framed.
     const SupportPlacement *focusSupport() const;
     const IsometricFrame &frameFor(QSizeF size) const;
     ViewGeometry viewGeometry(QSizeF size) const;

@@ -33,7 +33,10 @@ struct TechnicalViewState
     double zoom = 1;
     double orthographicZoom = 1;
     QPointF orthographicPan;
-    QString selectedId;              // empty: nothing selected
+    QString selectedId; // empty: nothing selected
+    // The perspective is centred on the selected support; framing the room turns this off so
+    // that the whole room is seen again while that support stays selected.
+    bool centreOnSelection = true;
     QSet<QString> selectedIds;       // the others selected with it, outlined too (empty: only one)
     QSet<QString> dimmedIds;         // supports a search leaves out, drawn faded
     QHash<QString, int> photoCounts; // supports with photos and how many: they get a camera mark

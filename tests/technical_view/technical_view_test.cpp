@@ -120,6 +120,14 @@ TEST(TechnicalPainter, PerspectiveCentresOnTheSelectedSupport)
     EXPECT_NEAR(p.y(), 48 + (600 - 86) / 2.0, 1e-9);
     // The frame is worked out once per size.
     EXPECT_EQ(&painter.frameFor(size), &painter.frameFor(size));
+
+    // With the room framed the selection no longer moves the perspective.
+    state.centreOnSelection = false;
+    const TechnicalPainter framed = painterFor(state);
+    EXPECT_EQ(framed.focusSupport(), nullptr);
+    TechnicalViewState unselected = state;
+    unselected.selectedId.clear();
+    EXPECT_EQ(framed.frameFor(size), painterFor(unselected).frameFor(size));
 }
 
 TEST(TechnicalPainter, LabelsFollowTheViewAndTheDetailsFlag)

@@ -26,7 +26,8 @@ ViewGeometry WorkspaceState::canvasGeometry() const
 {
     IsometricFrame frame;
     if (m_view.mode == TechnicalViewMode::perspective) {
-        const std::optional<SupportPlacement> focus = selected();
+        const std::optional<SupportPlacement> focus
+            = m_view.centreOnSelection ? selected() : std::nullopt;
         frame = isometricFrame(m_room, m_canvasSize, focus ? &*focus : nullptr, m_view.pitch,
                                m_view.yaw, m_view.zoom);
     }
@@ -63,7 +64,9 @@ void WorkspaceState::zoomAtCanvasCentre(double verticalDelta)
 
 void WorkspaceState::fitRoom()
 {
-    // At zoom 1 and no pan every view fits the whole room in the canvas.
+    // At zoom 1 and no pan every view fits the whole room in the canvas, once the perspective
+    // stops centring on the selected support: a support near a corner would push the room out.
+    m_view.centreOnSelection = false;
     if (m_view.mode == TechnicalViewMode::perspective) {
         m_view.zoom = 1.0;
     } else {
@@ -81,6 +84,7 @@ void WorkspaceState::fitSelection()
         return;
     }
     if (m_view.mode == TechnicalViewMode::perspective) {
+        m_view.centreOnSelection = true;
         m_view.zoom = std::clamp(kFitPerspectiveZoom, kMinZoom, kMaxZoom);
         emit viewChanged();
         return;

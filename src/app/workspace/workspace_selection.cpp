@@ -19,6 +19,9 @@ void WorkspaceState::applySelection(QSet<QString> ids, QString current)
         return;
     m_selectedIds = std::move(ids);
     const QString previous = std::exchange(m_selectedId, std::move(current));
+    // Another support chosen: the perspective goes to it again, even after the room was framed.
+    if (!m_selectedId.isEmpty() && m_selectedId != previous)
+        m_view.centreOnSelection = true;
     emit selectionChanged(previous, m_selectedId);
 }
 

@@ -43,6 +43,8 @@ void WorkspaceState::setObservedWall(MountSurface wall)
 void WorkspaceState::resetDrawingView()
 {
     resetViewFields();
+    // The reset view shows the whole room, whatever is selected.
+    m_view.centreOnSelection = false;
     emit viewChanged();
 }
 

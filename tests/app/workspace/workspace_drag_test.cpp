@@ -3,6 +3,7 @@
 #include "tests/app/workspace/workspace_state_fixture.h"
 
 #include "technical_view/direct_manipulation.h"
+#include "technical_view/technical_painter.h"
 
 #include <cmath>
 
@@ -38,6 +39,37 @@ PlanPoint shownAt(const WorkspaceState &state, const QString &id)
     ADD_FAILURE() << "no support " << id.toStdString();
     return {};
 }
+
+// Whether the drawing of the state's view, as the painter projects it, has all eight corners of
+// the room box inside the canvas.
+bool wholeRoomShown(const WorkspaceState &state)
+{
+    const TechnicalPainter painter(state.room(), state.supports(), state.viewState(),
+                                   SurfacePalette(), TechnicalColors::dark(), Strings());
+    const ViewGeometry view = painter.viewGeometry(state.canvasSize());
+    const QRectF canvas(QPointF(), state.canvasSize());
+    const Room &room = state.room();
+    for (const double x : {0.0, room.lengthMm}) {
+        for (const double y : {0.0, room.widthMm}) {
+            for (const double z : {0.0, room.heightMm}) {
+                if (!canvas.contains(view.point(x, y, z)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+QPointF drawnAt(const WorkspaceState &state, const QString &id)
+{
+    const TechnicalPainter painter(state.room(), state.supports(), state.viewState(),
+                                   SurfacePalette(), TechnicalColors::dark(), Strings());
+    const PlanPoint p = shownAt(state, id);
+    return painter.viewGeometry(state.canvasSize()).point(p.x, p.y, p.z);
+}
+
+// The middle of the perspective's drawing area in kCanvas, where a centred support is drawn.
+constexpr QPointF kPerspectiveCentre(24 + (800 - 48) / 2.0, 48 + (600 - 86) / 2.0);
 
 } // namespace
 
@@ -129,6 +161,64 @@ TEST_F(WorkspaceDragTest, FitRoomAndFitSelection)
     EXPECT_GT(state->zoom(), 1.5);
     state->fitRoom();
     EXPECT_DOUBLE_EQ(state->zoom(), 1);
+}
+
+TEST_F(WorkspaceDragTest, FramingThePerspectiveShowsTheWholeRoomWhileASupportStaysSelected)
+{
+    const struct
+    {
+        const char *name;
+        void (*frame)(WorkspaceState &);
+    } framings[] = {{"fit room",
+                     [](WorkspaceState &s) {
+                         s.fitRoom();
+                     }},
+                    {"reset view", [](WorkspaceState &s) {
+                         s.resetDrawingView();
+                     }}};
+    for (const auto &framing : framings) {
+        SCOPED_TRACE(framing.name);
+        // Supports near two far corners of the room, so that centring on either pushes part of
+        // the room out of the canvas.
+        auto state = open({plate("a", "S-01", MountSurface::floor, 4900, 3900),
+                           plate("b", "S-02", MountSurface::ceiling, 100, 100, 3000)});
+        state->setCanvasSize(kCanvas);
+        ASSERT_EQ(state->viewMode(), TechnicalViewMode::perspective);
+        EXPECT_TRUE(wholeRoomShown(*state));
+
+        // Choosing a support centres the perspective on it.
+        state->select("a");
+        EXPECT_NEAR(drawnAt(*state, "a").x(), kPerspectiveCentre.x(), 1e-6);
+        EXPECT_NEAR(drawnAt(*state, "a").y(), kPerspectiveCentre.y(), 1e-6);
+        EXPECT_FALSE(wholeRoomShown(*state));
+
+        // Framing brings the whole room back, from zoom 1 as from a zoomed view, and keeps the
+        // selection.
+        framing.frame(*state);
+        EXPECT_TRUE(wholeRoomShown(*state));
+        state->wheelZoom(-120);
+        state->wheelZoom(-120);
+        framing.frame(*state);
+        EXPECT_TRUE(wholeRoomShown(*state));
+        EXPECT_DOUBLE_EQ(state->zoom(), 1);
+        EXPECT_EQ(state->selectedId(), QStringLiteral("a"));
+        // Turning the framed view does not go back to the support.
+        state->beginGesture();
+        state->updateGesture({400, 300}, {15, 0}, 1, 1);
+        state->endGesture();
+        EXPECT_TRUE(wholeRoomShown(*state));
+
+        // Another support chosen afterwards is centred again, and fitting the selection centres
+        // the framed one.
+        state->select("b");
+        EXPECT_NEAR(drawnAt(*state, "b").x(), kPerspectiveCentre.x(), 1e-6);
+        EXPECT_NEAR(drawnAt(*state, "b").y(), kPerspectiveCentre.y(), 1e-6);
+        framing.frame(*state);
+        state->fitSelection();
+        EXPECT_GT(state->zoom(), 1.5);
+        EXPECT_NEAR(drawnAt(*state, "b").x(), kPerspectiveCentre.x(), 1e-6);
+        EXPECT_NEAR(drawnAt(*state, "b").y(), kPerspectiveCentre.y(), 1e-6);
+    }
 }
 
 TEST_F(WorkspaceDragTest, ADragSnapsStopsAtTheWallsAndIsOneUndoStep)
