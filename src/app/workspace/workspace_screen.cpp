@@ -600,6 +600,15 @@ void WorkspaceScreen::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // Escape reaches here once nothing closer (a measure, a drag, the find field, the sheet) had
+    // anything to cancel: it lets go of the selection, and stops here either way. Left to the
+    // page stack it would leave the room, which only the back button does.
+    if (event->key() == Qt::Key_Escape) {
+        if (!m_state->selectedIds().isEmpty())
+            m_state->setSelection({});
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
