@@ -32,7 +32,9 @@ QFuture<bool> askToDiscardChanges(QWidget *parent, const Strings &strings)
         dialog, strings(QStringLiteral("discardChanges")), strings(QStringLiteral("keepEditing")));
     actions.confirm->setObjectName(QStringLiteral("discardChangesButton"));
     actions.cancel->setObjectName(QStringLiteral("keepEditingButton"));
-    // The safe answer is the default one: Enter keeps the edits as Escape does.
+    // The safe answer is the default one, and looks it: Enter keeps the edits as Escape does.
+    setStyleRole(actions.confirm, "text");
+    setStyleRole(actions.cancel, "filled");
     actions.confirm->setDefault(false);
     actions.confirm->setAutoDefault(false);
     actions.cancel->setDefault(true);
