@@ -146,6 +146,17 @@ TEST_F(LibrarySectionTest, LeavingTheEditorWithoutSavingChangesNothing)
     ASSERT_NE(editor, nullptr);
     editor->field(TemplateEditorState::name)->lineEdit()->setText(QStringLiteral("Autre"));
     editor->closeButton()->click();
+    // The edit is dropped only once the question is answered so.
+    QWidget *question = nullptr;
+    ASSERT_TRUE(fixture->settle([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == QStringLiteral("discardChangesDialog"))
+                question = w;
+        }
+        return question != nullptr;
+    }));
+    EXPECT_EQ(fixture->app().pageStack()->depth(), 1);
+    question->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
     ASSERT_TRUE(fixture->settle([&] { return fixture->app().pageStack()->depth() == 0; }));
     const QList<SupportTemplate> after = await(fixture->app().state().store()->supportTemplates());
     ASSERT_EQ(after.size(), before.size());

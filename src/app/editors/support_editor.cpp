@@ -2,6 +2,7 @@
 #include "async/async.h"
 
 #include "app/editors/choice_segments.h"
+#include "app/editors/discard_question.h"
 
 #include "app/widgets/dialogs.h"
 #include "app/widgets/floating_label_field.h"
@@ -99,6 +100,26 @@ SupportEditorDialog::SupportEditorDialog(SupportEditorInputs inputs, const Strin
     setStyleSheet(QString::fromLatin1(kFocusSheet));
     build();
     refresh();
+    m_form->markUnchanged();
+}
+
+void SupportEditorDialog::reject()
+{
+    if (!m_form->changed()) {
+        QDialog::reject();
+        return;
+    }
+    if (m_asking)
+        return;
+    m_asking = true;
+    onResultReady(
+        askToDiscardChanges(this, m_strings), this,
+        [this](bool discard) {
+            m_asking = false;
+            if (discard)
+                QDialog::reject();
+        },
+        [this](const std::exception_ptr &) { m_asking = false; });
 }
 
 SupportEditorDialog::~SupportEditorDialog() = default;

@@ -46,6 +46,9 @@ public:
     // Runs the save action: on success the dialog is accepted with the support, otherwise the
     // message stays shown in the dialog.
     void submit();
+    // Cancel, Escape and the window's close: closes with nothing, after asking whether the
+    // edits may go when there are any.
+    void reject() override;
 
     // The controls, for the workspace's tests and the screenshots. Fields are numbered as in the
     // form (0 label … 14 route order); the notes field (11) is the QPlainTextEdit.
@@ -110,6 +113,7 @@ private:
     QLabel *m_error = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
+    bool m_asking = false;
 };
 
 // Opens the support editor window-modal over parent, without a nested event loop, with the texts

@@ -494,4 +494,20 @@ std::optional<SupportPlacement> SupportEditorForm::submit()
     return support;
 }
 
+SupportEditorForm::Entries SupportEditorForm::entries() const
+{
+    return {m_fields, m_surface,          m_rotationDeg, m_kind,
+            m_model,  m_twoHolesVertical, m_fromLibrary, m_selectedTemplate};
+}
+
+void SupportEditorForm::markUnchanged()
+{
+    m_start = entries();
+}
+
+bool SupportEditorForm::changed() const
+{
+    return !(entries() == m_start);
+}
+
 } // namespace tavolune

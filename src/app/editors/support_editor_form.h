@@ -103,7 +103,28 @@ public:
     // "Support sur mesure": the model of a support drawn up by hand.
     static QString customModel();
 
+    // Takes what the form holds now as its starting point; changed() tells whether the user
+    // moved away from it since (a value typed and then typed back counts as unchanged).
+    void markUnchanged();
+    bool changed() const;
+
 private:
+    // What the user can change, compared as a whole.
+    struct Entries
+    {
+        std::array<QString, FieldCount> fields;
+        MountSurface surface = MountSurface::floor;
+        double rotationDeg = 0;
+        SupportKind kind = SupportKind::plate;
+        QString model;
+        bool twoHolesVertical = false;
+        bool fromLibrary = false;
+        int selectedTemplate = -1;
+
+        bool operator==(const Entries &) const = default;
+    };
+    Entries entries() const;
+
     void showLength(int field, double mm);
     std::optional<double> lengthOf(int field) const;
     std::optional<SupportPlacement> fail(Message message, QList<int> fields = {});
@@ -122,6 +143,7 @@ private:
     std::optional<QString> m_errorText;
     QList<int> m_faults;
     QStringList m_faultReasons;
+    Entries m_start;
 };
 
 } // namespace tavolune

@@ -1,5 +1,6 @@
 #include "app/editors/template_editor.h"
 
+#include "app/editors/discard_question.h"
 #include "app/editors/limit_texts.h"
 
 #include "app/widgets/floating_label_field.h"
@@ -7,6 +8,7 @@
 #include "app/widgets/page_stack.h"
 #include "app/widgets/segmented_selector.h"
 #include "app/widgets/ui_fonts.h"
+#include "async/async.h"
 #include "core/measure_unit.h"
 #include "l10n/strings.h"
 #include "technical_view/template_3d_preview.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -87,7 +90,7 @@ TemplateEditor::TemplateEditor(MeasureUnit unit, std::optional<SupportTemplate> 
     m_close->setAutoRaise(true);
     m_close->setToolTip(strings(QStringLiteral("cancel")));
     m_close->setAccessibleName(strings(QStringLiteral("cancel")));
-    connect(m_close, &QToolButton::clicked, this, [this] { closeWith(std::nullopt); });
+    connect(m_close, &QToolButton::clicked, this, &TemplateEditor::cancel);
     bar->addWidget(m_close);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(0);
@@ -135,6 +138,9 @@ TemplateEditor::TemplateEditor(MeasureUnit unit, std::optional<SupportTemplate> 
 
     arrange(true);
     showState();
+    // Filling the fields above went through the same path as typing: what they show now is
+    // where the user starts from.
+    m_state.markUnchanged();
 }
 
 QWidget *TemplateEditor::buildTools()
@@ -351,6 +357,36 @@ void TemplateEditor::submit()
         return;
     }
     closeWith(result);
+}
+
+void TemplateEditor::cancel()
+{
+    if (!m_state.changed()) {
+        closeWith(std::nullopt);
+        return;
+    }
+    if (m_asking)
+        return;
+    m_asking = true;
+    onResultReady(
+        askToDiscardChanges(this, Strings::of(this)), this,
+        [this](bool discard) {
+            m_asking = false;
+            if (discard)
+                closeWith(std::nullopt);
+        },
+        [this](const std::exception_ptr &) { m_asking = false; });
+}
+
+void TemplateEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the close button's key; left to the page stack it would drop the edits unasked.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TemplateEditor::closeWith(const std::optional<SupportTemplate> &result)

@@ -53,8 +53,12 @@ public:
 
     // Runs the checks; on success the page closes with the template.
     void submit();
+    // The close button, and Escape: closes with nothing, after asking whether the edits may go
+    // when there are any.
+    void cancel();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -84,6 +88,7 @@ private:
     QBoxLayout *m_body = nullptr;
     bool m_wide = false;
     bool m_arranged = false;
+    bool m_asking = false;
 };
 
 } // namespace tavolune

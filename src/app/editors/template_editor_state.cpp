@@ -73,6 +73,7 @@ TemplateEditorState::TemplateEditorState(MeasureUnit unit, std::optional<Support
         m_shownMm[field] = mm;
     m_kind = t.kind;
     m_twoHolesVertical = m_edited && t.holeCount == 2 && t.spacingYmm > 0 && t.spacingXmm == 0;
+    markUnchanged();
 }
 
 std::optional<SupportValue> TemplateEditorState::checkedValue(Field field)
@@ -231,6 +232,19 @@ std::optional<SupportTemplate> TemplateEditorState::submit(const QString &valida
     t.supportHeightMm = m_kind == SupportKind::pipeSaddle ? *height : 0;
     t.pipeDiameterMm = m_kind == SupportKind::pipeSaddle ? *pipe : 0;
     return t;
+}
+
+void TemplateEditorState::markUnchanged()
+{
+    m_startFields = m_fields;
+    m_startKind = m_kind;
+    m_startTwoHolesVertical = m_twoHolesVertical;
+}
+
+bool TemplateEditorState::changed() const
+{
+    return m_fields != m_startFields || m_kind != m_startKind
+           || m_twoHolesVertical != m_startTwoHolesVertical;
 }
 
 } // namespace tavolune

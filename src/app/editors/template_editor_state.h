@@ -45,6 +45,11 @@ public:
     // The fields the last submission was refused for, in the panel's order.
     const QList<Field> &faults() const { return m_faults; }
 
+    // Takes what is held now as the editor's starting point; changed() tells whether the user
+    // moved away from it (a text typed and then typed back counts as unchanged).
+    void markUnchanged();
+    bool changed() const;
+
     // Whether field 4 reads as the integer 2: the pattern then has one spacing and a direction.
     bool twoHoles() const;
     // The single spacing field shown for two holes.
@@ -70,6 +75,9 @@ private:
     bool m_twoHolesVertical = false;
     QString m_errorText;
     QList<Field> m_faults;
+    std::array<QString, fieldCount> m_startFields;
+    SupportKind m_startKind = SupportKind::plate;
+    bool m_startTwoHolesVertical = false;
 };
 
 } // namespace tavolune

@@ -9,9 +9,12 @@
 #include "services/report/report_layout.h"
 #include "services/report/report_service.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 
 namespace tavolune {
 
@@ -58,9 +61,20 @@ QPrintPreviewDialog *openPrintPreview(std::shared_ptr<const report::ReportLayout
                              qCWarning(lcReport) << "print preview:" << error.what();
                          }
                      });
-    // Its default size is wider than a small screen; its tool bar folds what does not fit into
-    // its extension menu once the dialog is inside the screen.
+    // Left to its size hint the dialog opens as a strip with the page a few per cent of its
+    // size: it takes most of the screen the main window is on, the page fitted in it. On a small
+    // screen its tool bar folds what does not fit into its extension menu.
+    const QWidget *anchor = parent ? parent->window() : nullptr;
+    if (QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame(QPoint(), area.size() * 0.9);
+        frame.moveCenter(area.center());
+        dialog->resize(frame.size());
+        dialog->move(frame.topLeft());
+    }
     fitDialogToScreen(dialog);
+    if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
+        pages->setZoomMode(QPrintPreviewWidget::FitInView);
     dialog->open();
     return dialog;
 }

@@ -24,7 +24,9 @@
 #include "app/workspace/workspace_title_bar.h"
 #include "l10n/room_label.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
@@ -33,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -600,6 +603,20 @@ void WorkspaceScreen::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+    }
+    // Escape reaches here once nothing closer (a measure, a drag, the find field, the sheet) had
+    // anything to cancel: from the list or the drawing it lets go of the selection (from a text
+    // field it only leaves what is typed alone), and it stops here either way. Left to the page
+    // stack it would leave the room, which only the back button does.
+    if (event->key() == Qt::Key_Escape) {
+        const QWidget *focus = QApplication::focusWidget();
+        const bool typing = qobject_cast<const QLineEdit *>(focus)
+                            || qobject_cast<const QAbstractSpinBox *>(focus)
+                            || qobject_cast<const QPlainTextEdit *>(focus);
+        if (!typing && !m_state->selectedIds().isEmpty())
+            m_state->setSelection({});
+        event->accept();
+        return;
     }
     QWidget::keyPressEvent(event);
 }

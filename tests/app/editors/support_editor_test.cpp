@@ -6,9 +6,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -403,4 +405,95 @@ TEST(SupportEditorInches, LengthsShowFourDecimalsAndKeepTheirExactValueWhenLeftA
     kept = form.submit();
     ASSERT_TRUE(kept);
     EXPECT_DOUBLE_EQ(kept->supportHeightMm, 889);
+}
+
+namespace {
+
+QDialog *discardQuestion()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("discardChangesDialog") && w->isVisible())
+            return qobject_cast<QDialog *>(w);
+    }
+    return nullptr;
+}
+
+void answer(QDialog *question, const char *button)
+{
+    auto *chosen = question->findChild<QPushButton *>(QString::fromLatin1(button));
+    ASSERT_NE(chosen, nullptr) << button;
+    chosen->click();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// Cancel, Escape and the window's close leave at once when nothing was changed; after a change
+// they ask first, the safe answer keeping the dialog and its typing.
+TEST(SupportEditorCancel, AsksBeforeDroppingEditsAndOnlyThen)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(SupportEditorDialog &)> leave;
+    } ways[] = {
+        {"cancel button",
+         [](SupportEditorDialog &d) {
+             d.cancelButton()->click();
+         }},
+        {"Escape",
+         [](SupportEditorDialog &d) {
+             QTest::keyClick(d.field(F::Label), Qt::Key_Escape);
+         }},
+        {"window close",
+         [](SupportEditorDialog &d) {
+             d.close();
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        SupportEditorInputs inputs = newSupportInputs();
+        inputs.support = storedSupport();
+        {
+            Opened d = open(inputs);
+            way.leave(*d);
+            EXPECT_EQ(discardQuestion(), nullptr);
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(d->result(), QDialog::Rejected);
+        }
+        Opened d = open(inputs);
+        type(d->field(F::Label), QStringLiteral("S-99"));
+        way.leave(*d);
+        QDialog *question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), QStringLiteral("Discard changes?"));
+        EXPECT_TRUE(
+            question->findChild<QPushButton *>(QStringLiteral("keepEditingButton"))->isDefault());
+        answer(question, "keepEditingButton");
+        EXPECT_TRUE(QTest::qWaitFor([] { return discardQuestion() == nullptr; }, 2000));
+        QApplication::processEvents(); // the answer reaches the editor
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->field(F::Label)->text(), QStringLiteral("S-99"));
+
+        way.leave(*d);
+        question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        answer(question, "discardChangesButton");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }, 2000));
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_FALSE(d->builtSupport().has_value());
+    }
+}
+
+TEST(SupportEditorCancel, AValueTypedBackAsItWasCountsAsNoChange)
+{
+    SupportEditorInputs inputs = newSupportInputs();
+    inputs.support = storedSupport();
+    Opened d = open(inputs);
+    const QString label = d->field(F::Label)->text();
+    type(d->field(F::Label), QStringLiteral("S-99"));
+    type(d->field(F::Label), label);
+    d->cancelButton()->click();
+    EXPECT_EQ(discardQuestion(), nullptr);
+    EXPECT_FALSE(d->isVisible());
 }

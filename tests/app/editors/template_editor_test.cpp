@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace tavolune;
 using Field = TemplateEditorState::Field;
 
@@ -339,6 +341,105 @@ TEST_F(TemplateEditorPage, ClosingAnswersNothingAndNarrowWindowsStackThePreview)
     editor->closeButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
     EXPECT_FALSE(result.result().has_value());
+}
+
+TEST(TemplateEditorState, ChangedOnlyWhileSomethingDiffersFromTheStart)
+{
+    TemplateEditorState state(MeasureUnit::mm, std::nullopt);
+    EXPECT_FALSE(state.changed());
+    const QString length = state.text(TemplateEditorState::length);
+    const struct
+    {
+        const char *what;
+        std::function<void(TemplateEditorState &)> change;
+        std::function<void(TemplateEditorState &)> undo;
+    } cases[] = {
+        {"text", [](auto &s) { s.setText(TemplateEditorState::length, QStringLiteral("250")); },
+         [length](auto &s) {
+             s.setText(TemplateEditorState::length, length);
+         }},
+        {"kind", [](auto &s) { s.setKind(SupportKind::pipeSaddle); },
+         [](auto &s) {
+             s.setKind(SupportKind::plate);
+         }},
+        {"direction", [](auto &s) { s.setTwoHolesVertical(true); },
+         [](auto &s) {
+             s.setTwoHolesVertical(false);
+         }},
+    };
+    for (const auto &c : cases) {
+        c.change(state);
+        EXPECT_TRUE(state.changed()) << c.what;
+        c.undo(state);
+        EXPECT_FALSE(state.changed()) << c.what;
+    }
+}
+
+namespace {
+
+QWidget *discardQuestion()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("discardChangesDialog") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The close button and Escape close an untouched editor at once; after a change they ask, and
+// only "Abandonner" drops the edits. Escape never goes on to the page stack unasked.
+TEST_F(TemplateEditorPage, ClosingAfterAChangeAsksFirst)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(TemplateEditor &)> leave;
+    } ways[] = {
+        {"close button",
+         [](TemplateEditor &e) {
+             e.closeButton()->click();
+         }},
+        {"Escape",
+         [](TemplateEditor &e) {
+             QTest::keyClick(e.field(TemplateEditorState::name)->lineEdit(), Qt::Key_Escape);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        TemplateEditor *editor = open();
+        way.leave(*editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+        EXPECT_EQ(discardQuestion(), nullptr);
+        EXPECT_EQ(pages.depth(), 0);
+
+        editor = open();
+        type(editor->field(TemplateEditorState::name), QStringLiteral("Platine neuve"));
+        way.leave(*editor);
+        QWidget *question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), QStringLiteral("Abandonner les modifications ?"));
+        auto *keep = question->findChild<QPushButton *>(QStringLiteral("keepEditingButton"));
+        ASSERT_NE(keep, nullptr);
+        EXPECT_EQ(keep->text(), QStringLiteral("Continuer la saisie"));
+        EXPECT_TRUE(keep->isDefault());
+        keep->click();
+        EXPECT_TRUE(QTest::qWaitFor([] { return discardQuestion() == nullptr; }, 2000));
+        QApplication::processEvents(); // the answer reaches the editor
+        EXPECT_EQ(pages.depth(), 1);
+        EXPECT_FALSE(result.isFinished());
+        EXPECT_EQ(editor->field(TemplateEditorState::name)->text(),
+                  QStringLiteral("Platine neuve"));
+
+        way.leave(*editor);
+        question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        question->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }, 2000));
+        EXPECT_FALSE(result.result().has_value());
+        EXPECT_EQ(pages.depth(), 0);
+    }
 }
 
 TEST_F(TemplateEditorPage, TheEmptyNameFieldTakesAClickAndEveryFieldIsNamedByItsLabel)

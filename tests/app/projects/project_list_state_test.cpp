@@ -1,5 +1,6 @@
 #include "app/shell/projects/project_card_text.h"
 #include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/project_list_watch.h"
 #include "core/database/local_store.h"
 #include "services/project_file/project_file_service.h"
 #include "tests/app/projects/project_test_support.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 using namespace tavolune;
 using namespace tavolune::testing;
@@ -382,6 +385,81 @@ TEST_F(ProjectListStateTest, RefreshKeepsAnUnchangedListAndSeesAnotherConnection
     await(other->deleteProject(QStringLiteral("from-elsewhere")));
     refreshed();
     EXPECT_EQ(state->projects().size(), before.size());
+    await(other->close());
+}
+
+// What another program writes reaches a shown list without a restart: a look finds it, a look
+// with nothing new keeps the list as it is and says nothing.
+TEST_F(ProjectListStateTest, ChecksSeeAnotherProgramsWritesAndStayQuietOtherwise)
+{
+    refreshed();
+    const QList<Project> before = state->projects();
+    QSignalSpy changes(state.get(), &ProjectListState::listChanged);
+    state->checkForChanges();
+    state->checkForChanges(); // one look at a time
+    QTest::qWait(100);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(state->projects().isSharedWith(before));
+
+    const std::shared_ptr<LocalStore> other = databases.openStore();
+    ImportedProject imported;
+    imported.project.id = QStringLiteral("from-the-tool");
+    imported.project.name = QStringLiteral("Imported");
+    imported.project.status = QStringLiteral("in_progress");
+    await(ProjectFileService::persist(*other, imported));
+    state->checkForChanges();
+    ASSERT_TRUE(settle([&] { return state->projects().size() == before.size() + 1; }));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(state->listStatus(), ProjectListState::ListStatus::ready);
+    EXPECT_EQ(state->projects().first().id, QStringLiteral("from-the-tool"));
+    await(other->close());
+}
+
+// The watch looks while the list is on screen and only then: shown again, its window active
+// again, and on its timer; hidden or minimised, no timer runs.
+TEST_F(ProjectListStateTest, TheWatchLooksOnlyWhileTheListIsOnScreen)
+{
+    refreshed();
+    const int before = int(state->projects().size());
+    QWidget window;
+    window.resize(400, 300);
+    auto *list = new QWidget(&window);
+    auto *watch = new ProjectListWatch(list, state.get(), 20);
+    EXPECT_FALSE(watch->timerRunning());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(watch->timerRunning());
+
+    const std::shared_ptr<LocalStore> other = databases.openStore();
+    const auto write = [&](const char *id) {
+        ImportedProject imported;
+        imported.project.id = QString::fromLatin1(id);
+        imported.project.name = QString::fromLatin1(id);
+        imported.project.status = QStringLiteral("in_progress");
+        await(ProjectFileService::persist(*other, imported));
+    };
+    write("on-the-timer");
+    EXPECT_TRUE(settle([&] { return state->projects().size() == before + 1; }));
+
+    list->hide();
+    EXPECT_FALSE(watch->timerRunning());
+    write("while-hidden");
+    QTest::qWait(100);
+    EXPECT_EQ(state->projects().size(), before + 1);
+    list->show(); // the section shown again
+    EXPECT_TRUE(watch->timerRunning());
+    EXPECT_TRUE(settle([&] { return state->projects().size() == before + 2; }));
+
+    window.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_FALSE(watch->timerRunning());
+    write("while-minimised");
+    QTest::qWait(100);
+    EXPECT_EQ(state->projects().size(), before + 2);
+    window.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_TRUE(watch->timerRunning());
+    EXPECT_TRUE(settle([&] { return state->projects().size() == before + 3; }));
     await(other->close());
 }
 

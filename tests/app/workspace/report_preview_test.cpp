@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,13 @@ TEST(ReportPreview, ShowsAsManyPagesAsThePdfAndClosesCleanly)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Aperçu avant impression"));
     EXPECT_EQ(dialog->printer()->docName(), QStringLiteral("Rapport_TavolunePlus_Local_01.pdf"));
     EXPECT_EQ(previewPages(dialog), pdfPages);
+    // Most of the window's screen, the page fitted in it: not a strip at a few per cent.
+    const QSize area = window.screen()->availableGeometry().size();
+    EXPECT_GE(dialog->width(), area.width() * 3 / 4);
+    EXPECT_GE(dialog->height(), area.height() * 3 / 4);
+    auto *pages = dialog->findChild<QPrintPreviewWidget *>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitInView);
     // Opened with open(): the test's own loop runs it, and the call came back at once.
     EXPECT_FALSE(shown.isFinished());
 

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 using namespace tavolune;
 using namespace tavolune::testing;
 
@@ -278,10 +280,68 @@ TEST_F(WorkspaceScreenTest, WindowTitleNamesTheRoomAndEscapeClosesTheSheetBefore
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->detailsSheet() == nullptr; }, 2000));
 
-    QTest::keyClick(screen, Qt::Key_Escape);
+    // Nothing left to cancel: Escape lets go of the selection, and however often it is pressed
+    // the room stays open; only the back button leaves it.
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(state()->selectedIds().isEmpty());
+    EXPECT_EQ(stack->depth(), 1);
+    screen->titleBar()->backButton()->click();
     EXPECT_EQ(stack->depth(), 0);
     screen = nullptr;
     EXPECT_EQ(host->windowTitle(), QStringLiteral("Tavolune+"));
+}
+
+// Escape ends what is under way; a second one, with nothing left, must not leave the room.
+TEST_F(WorkspaceScreenTest, EscapeAfterEndingSomethingStaysInTheRoom)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<QWidget *(WorkspaceScreen &)> start;
+        std::function<bool(WorkspaceScreen &)> ended;
+    };
+    const Case cases[] = {
+        {"measure",
+         [](WorkspaceScreen &s) {
+             s.state()->setMeasuring(true);
+             return s.desktopDrawing()->drawing();
+         },
+         [](WorkspaceScreen &s) {
+             return !s.state()->measuring();
+         }},
+        {"find field",
+         [](WorkspaceScreen &s) {
+             QLineEdit *field = s.supportList()->filterField();
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("pompe"));
+             return field;
+         },
+         [](WorkspaceScreen &s) {
+             return s.supportList()->filterField()->text().isEmpty();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = std::make_unique<QWidget>();
+        host->resize(1280, 860);
+        auto *stack = new PageStack(host.get());
+        stack->setGeometry(host->rect());
+        stack->setBasePage(new QWidget);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        screen = new WorkspaceScreen(inputs(), 1280);
+        stack->push(screen);
+        settle();
+        QWidget *target = c.start(*screen);
+        QApplication::processEvents();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(c.ended(*screen));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                        Qt::Key_Escape);
+        EXPECT_EQ(stack->depth(), 1);
+        screen = nullptr;
+    }
 }
 
 TEST_F(WorkspaceScreenTest, ControlsAndRowsHaveAccessibleNamesAndActions)

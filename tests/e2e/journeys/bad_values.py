@@ -64,6 +64,8 @@ def run(app):
         expect(not app.db('select id from supports where label = ?', ('S-ENORME',)),
                'the huge plate was stored')
         press_in(app, editor, 'Annuler')
+        # What was typed goes only once the question is answered so.
+        press_in(app, dialog(app, 'Abandonner les modifications ?'), 'Abandonner')
         app.wait_for(lambda: not app.has('Ajouter un support', role='dialog'), 5, 'editor closed')
 
     with app.step('back to the projects'):

@@ -24,6 +24,8 @@ def open_card_menu(app, name):
 
 def leave_editor(app):
     app.press('Annuler', role='push button')
+    # The editor holds changes: they go only once the question is answered so.
+    common.press_in(app, common.dialog(app, 'Abandonner les modifications ?'), 'Abandonner')
     app.wait_for(lambda: not app.has('Modifier le modèle')
                  and not app.has('Nouveau support personnalisé'), 10, 'the editor to close')
     app.find(TEMPLATE, role='list item', timeout=10)

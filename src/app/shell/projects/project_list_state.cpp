@@ -118,6 +118,31 @@ void ProjectListState::refresh()
         });
 }
 
+void ProjectListState::checkForChanges()
+{
+    if (!m_inputs.store || !m_hasList || m_status != ListStatus::ready || m_checking)
+        return;
+    m_checking = true;
+    const quint64 generation = m_generation;
+    onResultReady(
+        m_inputs.store->projectsChangedSince(m_listRevision), this,
+        [this, generation](const ProjectListRead &read) {
+            m_checking = false;
+            // A refresh begun meanwhile answers for itself.
+            if (generation != m_generation || !read.projects)
+                return;
+            keepPreviewsOf(*read.projects);
+            m_projects = *read.projects;
+            m_listRevision = read.revision;
+            emit listChanged();
+        },
+        [this](const std::exception_ptr &error) {
+            // The next refresh says so on the screen; a check only keeps what is shown.
+            m_checking = false;
+            logFailure("Project list check failed:", error);
+        });
+}
+
 void ProjectListState::keepPreviewsOf(const QList<Project> &projects)
 {
     if (m_previews.isEmpty())

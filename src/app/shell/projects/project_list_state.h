@@ -67,6 +67,10 @@ public:
     // Reads the project list again. The previews already read stay for the projects that are
     // still there unchanged, so a refresh draws nothing new for them.
     void refresh();
+    // Reads the list again only when the database moved since the last read, whoever wrote
+    // (another program included), and without showing a read under way: cheap enough for a
+    // timer. Does nothing before a first list or while another read is under way.
+    void checkForChanges();
     // Drops the preview of a project whose rooms or supports changed (the project's row is not
     // stamped by those changes, so the list alone cannot tell): the next paint reads it again.
     void forgetPreview(const QString &projectId);
@@ -133,6 +137,7 @@ private:
     quint64 m_generation = 0;
     // The store's revision m_projects was read at: a refresh that finds it again keeps the list.
     std::optional<StoreRevision> m_listRevision;
+    bool m_checking = false;
 };
 
 } // namespace tavolune

@@ -3,6 +3,7 @@
 #include "app/shell/projects/project_grid.h"
 #include "app/shell/projects/project_icons.h"
 #include "app/shell/projects/project_list_state.h"
+#include "app/shell/projects/project_list_watch.h"
 #include "app/shell/projects/projects_controller.h"
 #include "app/shell/section_heading.h"
 #include "app/shell/shell_blocks.h"
@@ -129,6 +130,7 @@ ProjectsSection::ProjectsSection(const ShellInputs &inputs, bool wide,
     connect(m_grid, &ProjectGrid::reportRequested, m_state, &ProjectListState::saveProjectReport);
     connect(m_state, &ProjectListState::listChanged, this, &ProjectsSection::showListState);
     connect(m_state, &ProjectListState::busyChanged, this, &ProjectsSection::updateBusy);
+    new ProjectListWatch(this, m_state);
     setInputs(inputs);
     showListState();
 }
