@@ -72,22 +72,24 @@ protected:
 
 TEST_F(ProgramFilesTest, AFileGivenAtStartIsImportedAndALaterStartHandsItsFileOver)
 {
+    // A project of one room opens straight on it: a room question (a dialog) would hold the
+    // handed-over file back until it is answered, which nobody does here.
     QProcess first;
     start(first,
-          {tavolune::testing::fixturePath(QStringLiteral("project_files/current.tavolune"))});
+          {tavolune::testing::fixturePath(QStringLiteral("project_files/minimal.tavolune"))});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return storedProjects(database).contains(QStringLiteral("Chaufferie Nord")); },
-        20000))
+        [&] { return storedProjects(database).contains(QStringLiteral("Minimal")); }, 20000))
         << first.readAll().constData();
 
     QProcess second;
     start(second,
-          {tavolune::testing::fixturePath(QStringLiteral("project_files/minimal.tavolune"))});
+          {tavolune::testing::fixturePath(QStringLiteral("project_files/current.tavolune"))});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return storedProjects(database).contains(QStringLiteral("Minimal")); }, 20000));
+        [&] { return storedProjects(database).contains(QStringLiteral("Chaufferie Nord")); },
+        20000));
     EXPECT_EQ(first.state(), QProcess::Running); // the first one did the import
 
     stop(first);
