@@ -17,7 +17,9 @@ DetailsSheet::DetailsSheet(WorkspaceState *state, const TavolTheme &theme, QWidg
     , m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("detailsSheet"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Clicked, the sheet keeps Escape for itself; Tab only stops on what it holds.
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(state->strings()(QStringLiteral("supportDetails")));
     m_panel->setObjectName(QStringLiteral("detailsSheetPanel"));
     m_panel->setProperty("tavRole", QStringLiteral("sheet"));
     m_panel->setAttribute(Qt::WA_StyledBackground);

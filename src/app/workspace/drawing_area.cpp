@@ -76,7 +76,9 @@ QString drawingAccessibleName(const WorkspaceState &state)
              count > 1 ? QStringLiteral("supports") : QStringLiteral("support"));
 }
 
-QString drawingAccessibleDescription(const WorkspaceState &state)
+namespace {
+
+QString drawingPhotosDescription(const WorkspaceState &state)
 {
     const QHash<QString, int> &counts = state.photoCounts();
     if (counts.isEmpty())
@@ -91,6 +93,19 @@ QString drawingAccessibleDescription(const WorkspaceState &state)
     if (items.isEmpty())
         return QString();
     return state.strings()(QStringLiteral("drawingPhotos")).arg(items.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QString drawingAccessibleDescription(const WorkspaceState &state)
+{
+    QStringList parts;
+    // The last measure stays readable after its notice is gone, for as long as it is drawn.
+    if (const std::optional<double> distance = state.measuredDistance())
+        parts.append(state.measureResultText(*distance));
+    if (const QString photos = drawingPhotosDescription(state); !photos.isEmpty())
+        parts.append(photos);
+    return parts.join(QStringLiteral(". "));
 }
 
 void showStateInDrawing(TechnicalView *view, const WorkspaceState &state, const TavolTheme &theme)

@@ -87,6 +87,10 @@ Inspector::Inspector(WorkspaceState *state, const TavolTheme &theme, QWidget *pa
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The fields inside take the keys and the area scrolls to them; the area itself is no stop
+    // of Tab (empty, it would be a stop with nothing to say).
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(m_state->strings()(QStringLiteral("supportDetails")));
     m_pages->addWidget(buildEmptyPage());
     setWidget(m_pages);
     refresh();

@@ -1,9 +1,11 @@
 #include "app/workspace/support_list_panel.h"
 
+#include "app/widgets/accessible_roles.h"
 #include "app/widgets/ui_fonts.h"
 #include "app/workspace/support_list_model.h"
 #include "app/workspace/support_row_delegate.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,7 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     , m_empty(new QLabel(strings(QStringLiteral("noPlacedSupports")), this))
     , m_filter(new QLineEdit(this))
     , m_filterCount(new QLabel(this))
+    , m_noMatch(new QLabel(this))
     , m_strings(strings)
 {
     setObjectName(QStringLiteral("supportList"));
@@ -94,6 +97,18 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     setUiFont(m_empty, 14);
     setStyleRole(m_empty, "muted");
     column->addWidget(m_empty);
+    // Said where the rows would be, and spoken when it appears: "0 / 6" alone reads as a fault.
+    m_noMatch->setObjectName(QStringLiteral("noFilterMatch"));
+    m_noMatch->setWordWrap(true);
+    m_noMatch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_noMatch->setContentsMargins(0, 12, 0, 12);
+    setUiFont(m_noMatch, 14);
+    setStyleRole(m_noMatch, "muted");
+    // Marked before it has a text, or the plain label's interface is the one kept.
+    markAsAlert(m_noMatch);
+    m_noMatch->setText(strings(QStringLiteral("noFilterMatch")));
+    m_noMatch->hide();
+    column->addWidget(m_noMatch);
     if (form == Form::column)
         column->addStretch();
 
@@ -147,6 +162,15 @@ void SupportListPanel::refreshCount()
     // A filter that matches nothing leaves an empty list, not the empty room's text.
     m_view->setVisible(total > 0);
     m_empty->setVisible(total == 0);
+    const bool noMatch = total > 0 && rows == 0;
+    if (noMatch != m_noMatch->isVisibleTo(this)) {
+        m_noMatch->setVisible(noMatch);
+        // The user is typing in the field: a screen reader says it without moving there.
+        if (noMatch) {
+            QAccessibleEvent event(m_noMatch, QAccessible::Alert);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void SupportListPanel::showFilterCount(int matching, int total, bool filtering)

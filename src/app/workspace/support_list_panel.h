@@ -35,6 +35,8 @@ public:
     // The find field over the list and its "12 / 150" beside it.
     QLineEdit *filterField() const { return m_filter; }
     QLabel *filterCountText() const { return m_filterCount; }
+    // "No support matches the filter.", shown in place of the rows while the filter hides them all.
+    QLabel *noMatchText() const { return m_noMatch; }
     // Shows the selection without telling anyone: the state is the one that chose it. current
     // is the keyboard's row.
     void showSelected(const QSet<QString> &ids, const QString &current);
@@ -74,6 +76,7 @@ private:
     QLabel *m_empty;
     QLineEdit *m_filter;
     QLabel *m_filterCount;
+    QLabel *m_noMatch;
     Strings m_strings;
     int m_total = -1; // the room's supports, when a filter may hide some of them
     Qt::KeyboardModifiers m_clickModifiers;

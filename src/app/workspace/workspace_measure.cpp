@@ -3,6 +3,7 @@
 #include "app/workspace/workspace_state.h"
 
 #include "technical_view/direct_manipulation.h"
+#include "technical_view/room_drawing.h"
 #include "technical_view/selection_marks.h"
 
 #include <QRectF>
@@ -146,6 +147,14 @@ void WorkspaceState::measurePick(QPointF canvasPoint)
         m_measurePoints.clear();
     m_measurePoints.append(point);
     emit viewChanged();
+    // The distance is otherwise only painted: a screen reader hears it as a notice.
+    if (const std::optional<double> distance = measuredDistance())
+        emit notice(measureResultText(*distance));
+}
+
+QString WorkspaceState::measureResultText(double distanceMm) const
+{
+    return m_strings(QStringLiteral("measureResult")).arg(measurementText(m_unit, distanceMm));
 }
 
 std::optional<double> WorkspaceState::measuredDistance() const

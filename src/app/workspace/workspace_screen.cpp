@@ -23,6 +23,7 @@
 #include "app/workspace/workspace_style.h"
 #include "app/workspace/workspace_title_bar.h"
 #include "l10n/room_label.h"
+#include "technical_view/technical_view.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -94,7 +95,9 @@ WorkspaceScreen::WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth
     setObjectName(QStringLiteral("workspaceScreen"));
     setProperty("tavRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the background still keeps the keys here, but Tab never stops on the whole
+    // page: it has no name to say and no ring to show.
+    setFocusPolicy(Qt::ClickFocus);
     Strings::attach(this, inputs.strings);
     if (bound) {
         // The supports are read while the widgets are built: their answer comes through the
@@ -400,6 +403,9 @@ void WorkspaceScreen::rebuildBody()
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes through the controls inside, and the area follows them; the area itself
+        // would be a stop with nothing to say.
+        scroll->setFocusPolicy(Qt::NoFocus);
         auto *content = new QWidget;
         content->setProperty("tavRole", QStringLiteral("scrollContent"));
         auto *column = new QVBoxLayout(content);
@@ -502,8 +508,13 @@ void WorkspaceScreen::showStatus()
     if (m_desktopDrawing)
         m_desktopDrawing->refreshSaveStatus();
     QWidget *page = s.loading() ? m_loadingPage : s.loadFailed() ? m_errorPage : m_contentPage;
-    if (m_body->currentWidget() != page)
+    if (m_body->currentWidget() != page) {
         m_body->setCurrentWidget(page);
+        // The room's controls arrive after the screen showed, while the keys waited on the page.
+        const QWidget *focus = focusWidget();
+        if (page == m_contentPage && isVisible() && (!focus || focus == this))
+            focusOnOpen();
+    }
     m_addButton->setEnabled(s.canEditSupports());
     raiseAddButton();
 }
@@ -633,6 +644,22 @@ void WorkspaceScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     refreshWindowTitle();
     if (!focusWidget())
+        focusOnOpen();
+}
+
+void WorkspaceScreen::focusOnOpen()
+{
+    // A named control with its own ring: the list when it has rows to walk, else the drawing.
+    if (m_list && m_list->view()->isVisibleTo(this)) {
+        m_list->view()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *drawing = m_desktopDrawing   ? static_cast<QWidget *>(m_desktopDrawing->drawing())
+                       : m_compactDrawing ? static_cast<QWidget *>(m_compactDrawing->drawing())
+                                          : nullptr;
+    if (drawing && drawing->isVisibleTo(this))
+        drawing->setFocus(Qt::OtherFocusReason);
+    else
         setFocus();
 }
 

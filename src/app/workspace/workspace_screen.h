@@ -112,6 +112,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Puts the keys on a named control when the room opens.
+    void focusOnOpen();
     WorkspaceScreen(const WorkspaceInputs &inputs, int initialWidth, QWidget *parent, bool bound);
     // What showing the content page would do first, done ahead on the hidden screen.
     void prepareHidden(QSize size);

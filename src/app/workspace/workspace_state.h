@@ -349,6 +349,8 @@ public:
     void measurePick(QPointF canvasPoint);
     const QList<PlanPoint> &measurePoints() const { return m_measurePoints; }
     std::optional<double> measuredDistance() const;
+    // "Measured distance: 3843 mm", in the display unit and the interface language.
+    QString measureResultText(double distanceMm) const;
 
 signals:
     // Each signal names what moved, so that a panel refreshes only for what it shows: a click
