@@ -108,7 +108,8 @@ SupportListPanel::SupportListPanel(SupportListModel *model, const TavolTheme &th
     markAsAlert(m_noMatch);
     m_noMatch->setText(strings(QStringLiteral("noFilterMatch")));
     m_noMatch->hide();
-    column->addWidget(m_noMatch);
+    // Right under the field, where the first row would be: not below an empty list's height.
+    column->insertWidget(column->indexOf(m_view), m_noMatch);
     if (form == Form::column)
         column->addStretch();
 
