@@ -23,7 +23,9 @@ def focused_name(app):
     return (acc.name if acc is not None else None), (acc.getRoleName() if acc else None)
 
 
-def run(app):
+def focus_and_tab_stops(app):
+    """Opens the demo room, checks where the keys land and that every Tab stop has a name;
+    returns the room's id and its supports as stored."""
     with app.step('open the demo room: the keys are on a named control'):
         _, room_id = open_demo_room(app)
         before = room_rows(app, room_id)
@@ -41,6 +43,12 @@ def run(app):
             expect(name and name.strip(), 'Tab stopped on an unnamed %r after %r' % (role, seen))
             seen.append((name, role))
         expect(len(set(seen)) > 3, 'Tab went round only %r' % (set(seen),))
+
+    return room_id, before
+
+
+def run(app):
+    room_id, before = focus_and_tab_stops(app)
 
     with app.step('a filter that matches nothing says so, and the line goes when it matches'):
         box = app.find(FILTER, role='text')
