@@ -232,8 +232,17 @@ private:
         }
         if (quint32(m_received.size() - 4) < size)
             return; // wait for the rest
+        const QByteArray block = m_received.mid(4, qsizetype(size));
+        // The list's count comes first and every entry takes at least four bytes after it: a
+        // count the block cannot hold is refused here, before Qt reserves room for that many
+        // (a stray connection could otherwise ask for gigabytes).
+        if (block.size() >= 4
+            && qFromBigEndian<quint32>(block.constData()) > quint32(block.size() - 4) / 4) {
+            finish();
+            return;
+        }
         QStringList files;
-        QDataStream in(m_received.mid(4, qsizetype(size)));
+        QDataStream in(block);
         in >> files;
         if (in.status() != QDataStream::Ok) {
             finish();
