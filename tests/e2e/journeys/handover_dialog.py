@@ -20,7 +20,8 @@ BLANK_ROOM = '   '
 BLANK_SHOWN = 'Local sans nom'
 LATER = 'Usine Est'
 LATER_ROOM = 'Local chaudières'
-CREATED = 'Entrepôt Ouest'
+# Typed with xdotool, which under load may drop an accented letter: plain ASCII.
+CREATED = 'Entrepot Ouest'
 CREATED_ROOM = 'Local vannes'
 
 
