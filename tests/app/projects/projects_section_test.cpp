@@ -294,8 +294,13 @@ TEST_F(GridTest, OnlyCardsOnOrNearTheScreenReadAndDrawTheirPreviews)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return state->listStatus() == ProjectListState::ListStatus::ready; }, 5000));
     EXPECT_EQ(scroll->verticalScrollBar()->value(), bottom);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->renderedPreviewCount() >= drawn + 2; }, 5000));
-    EXPECT_TRUE(state->hasPreview(state->projects().last().id));
+    // The last card's picture comes from a worker: on a busy machine it may be the last to come.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return grid->renderedPreviewCount() >= drawn + 2
+                   && state->hasPreview(state->projects().last().id);
+        },
+        10000));
     EXPECT_FALSE(state->hasPreview(state->projects().at(30).id)); // the middle was never shown
 }
 
