@@ -13,7 +13,8 @@ from _common import dialog, expect, fill, press_in, quit_cleanly, wait_db
 
 PROJECT = 'Atelier A'
 TEMPLATE = 'Platine standard 300 × 180'
-NOT_SAVED = 'Platine jamais enregistrée'
+# Typed with xdotool, which under load may drop an accented letter: plain ASCII.
+NOT_SAVED = 'Platine jamais enregistree'
 DISCARD_TITLE = 'Abandonner les modifications ?'
 PREVIEW_TITLE = 'Aperçu avant impression'
 
